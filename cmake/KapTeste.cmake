@@ -1,0 +1,18 @@
+# kap_teste(nome FONTES a.cpp b.cpp BIBLIOTECAS kap_zip ...)
+# Um executável GoogleTest registrado no CTest, caso a caso.
+function(kap_teste nome)
+  cmake_parse_arguments(T "" "" "FONTES;BIBLIOTECAS" ${ARGN})
+  if(NOT KAP_TESTES)
+    return()
+  endif()
+  find_package(GTest REQUIRED)
+  if(NOT T_FONTES)
+    return()
+  endif()
+  add_executable(${nome} ${T_FONTES})
+  target_link_libraries(${nome} PRIVATE ${T_BIBLIOTECAS} GTest::gtest GTest::gtest_main)
+  set_target_properties(${nome} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testes)
+  include(GoogleTest)
+  gtest_discover_tests(${nome} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "KAP_BIN=${CMAKE_BINARY_DIR}/bin;QT_QPA_PLATFORM=offscreen")
+endfunction()

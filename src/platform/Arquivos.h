@@ -1,0 +1,110 @@
+// Arquivos, pastas, tempos e atributos com semântica Windows.
+//
+// Cada chamada recebe caminhos do programa (Windows; longos ou não), traduz com
+// CaminhoNativo e responde um código de erro Windows (0 = sucesso). Nada aqui
+// lança exceções do programa: quem chama decide (GeraExcecaoArquivo...).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/Texto.h"
+
+namespace plataforma {
+
+// FILETIME: intervalos de 100 ns desde 01/01/1601 (UTC).
+using FileTime = uint64_t;
+
+namespace atributo {
+inline constexpr uint32_t kSomenteLeitura = 0x1;
+inline constexpr uint32_t kOculto = 0x2;
+inline constexpr uint32_t kSistema = 0x4;
+inline constexpr uint32_t kPasta = 0x10;
+inline constexpr uint32_t kArquivo = 0x20;
+inline constexpr uint32_t kNormal = 0x80;
+inline constexpr uint32_t kTemporario = 0x100;
+inline constexpr uint32_t kReparse = 0x400;
+inline constexpr uint32_t kInvalido = 0xFFFFFFFF;
+}  // namespace atributo
+
+enum class Acesso { Leitura, Escrita, LeituraEscrita };
+enum class Compartilhamento { Nenhum, Leitura, Escrita, LeituraEscrita };
+enum class Criacao {
+    SoExistente,    // abre; 2 quando não existe
+    CriaSempre,     // cria ou trunca
+    CriaNovo,       // cria; 80 quando já existe
+    AbreOuCria,     // abre, criando quando não existe
+};
+enum class Origem { Inicio, Atual, Fim };
+
+// Um arquivo aberto (RAII: fecha no destrutor). Só movível.
+class Arquivo {
+public:
+    Arquivo() = default;
+    ~Arquivo();
+    Arquivo(Arquivo&& outro) noexcept;
+    Arquivo& operator=(Arquivo&& outro) noexcept;
+    Arquivo(const Arquivo&) = delete;
+    Arquivo& operator=(const Arquivo&) = delete;
+
+    // semanticaBackup: permite abrir pastas (para tempos e segurança).
+    static uint32_t Abre(const WideString& caminho, Acesso acesso, Compartilhamento comp,
+                         Criacao criacao, Arquivo& saida, bool semanticaBackup = false);
+
+    bool Aberto() const { return pFd >= 0; }
+    void Fecha();
+
+    // Lê até n bytes; lidos = 0 com retorno 0 é o fim do arquivo.
+    uint32_t Le(void* destino, uint32_t n, uint32_t& lidos);
+    uint32_t Grava(const void* origem, uint32_t n, uint32_t& gravados);
+    uint32_t Posiciona(int64_t deslocamento, Origem origem, uint64_t* novaPosicao = nullptr);
+    uint32_t Tamanho(uint64_t& tamanho) const;
+    uint32_t TruncaAqui();  // o fim do arquivo passa a ser a posição atual
+    // Ponteiros nulos deixam o tempo como está.
+    uint32_t DefineTempos(const FileTime* criacao, const FileTime* acesso,
+                          const FileTime* gravacao);
+
+    int Descritor() const { return pFd; }  // só para a própria camada de plataforma
+
+private:
+    int pFd = -1;
+};
+
+uint32_t LeAtributos(const WideString& caminho, uint32_t& atributos);
+uint32_t DefineAtributos(const WideString& caminho, uint32_t atributos);
+uint32_t DefineTempos(const WideString& caminho, const FileTime* criacao, const FileTime* acesso,
+                      const FileTime* gravacao);
+uint32_t ApagaArquivoDoSistema(const WideString& caminho);
+uint32_t CriaPastaDoSistema(const WideString& caminho);  // 183 quando já existe
+uint32_t RemovePastaDoSistema(const WideString& caminho);  // 145 quando não vazia
+uint32_t RenomeiaArquivo(const WideString& de, const WideString& para);
+
+// O que uma busca de diretório informa de cada item.
+struct DadosDeBusca {
+    WideString nome;  // só o nome, sem a pasta
+    uint32_t atributos = 0;
+    uint64_t tamanho = 0;
+    FileTime criacao = 0, acesso = 0, gravacao = 0;
+};
+
+// Busca como FindFirstFile/FindNextFile: "pasta\*.*", "pasta\*" ou um nome exato
+// (curingas * e ? no último componente). Proximo responde 18 no fim.
+class Busca {
+public:
+    uint32_t Inicia(const WideString& padrao, DadosDeBusca& dados);
+    uint32_t Proximo(DadosDeBusca& dados);
+
+private:
+    std::vector<DadosDeBusca> pItens;
+    size_t pIndice = 0;
+};
+
+// Pasta temporária do sistema, na forma Z:\..., sem barra final.
+WideString PastaTemporariaDoSistema();
+// Caminho completo do executável em execução, na forma Z:\...
+WideString CaminhoDoExecutavel();
+
+// Tempo atual como FILETIME (UTC) e conversões de/para tempo local.
+FileTime AgoraFileTime();
+
+}  // namespace plataforma

@@ -1,0 +1,150 @@
+#include "platform/Caminhos.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/CodigosErro.h"
+
+namespace plataforma {
+
+MapaDeUnidades& MapaDeUnidades::Global() {
+    static MapaDeUnidades mapa;
+    return mapa;
+}
+
+void MapaDeUnidades::DefineUnidade(char16_t letra, const std::string& pastaNativa) {
+    if (letra >= u'a' && letra <= u'z') {
+        letra -= 32;
+    }
+    pUnidades[letra] = pastaNativa;
+}
+
+void MapaDeUnidades::DefineCompartilhamento(const WideString& compartilhamento,
+                                            const std::string& pastaNativa) {
+    pCompartilhamentos[texto::Maiusculas(compartilhamento)] = pastaNativa;
+}
+
+void MapaDeUnidades::Limpa() {
+    pUnidades.clear();
+    pCompartilhamentos.clear();
+}
+
+std::string MapaDeUnidades::PastaDaUnidade(char16_t letra) const {
+    if (letra >= u'a' && letra <= u'z') {
+        letra -= 32;
+    }
+    if (letra == u'Z') {
+        return "/";
+    }
+    auto it = pUnidades.find(letra);
+    return it == pUnidades.end() ? std::string() : it->second;
+}
+
+std::string MapaDeUnidades::PastaDoCompartilhamento(const WideString& compartilhamento) const {
+    auto it = pCompartilhamentos.find(texto::Maiusculas(compartilhamento));
+    return it == pCompartilhamentos.end() ? std::string() : it->second;
+}
+
+namespace {
+
+bool ComecaCom(const WideString& s, const char16_t* prefixo) {
+    return s.rfind(prefixo, 0) == 0;
+}
+
+// Junta a pasta nativa com o resto (separado por "\"), sem barras duplicadas.
+uint32_t Junta(std::string pasta, WideStringView resto, std::string& nativo) {
+    while (pasta.size() > 1 && pasta.back() == '/') {
+        pasta.pop_back();
+    }
+    std::string r = pasta;
+    size_t i = 0;
+    while (i <= resto.size()) {
+        size_t fim = resto.find(u'\\', i);
+        if (fim == WideStringView::npos) {
+            fim = resto.size();
+        }
+        WideStringView parte = resto.substr(i, fim - i);
+        i = fim + 1;
+        if (parte.empty()) {
+            continue;
+        }
+        if (parte.find(u'/') != WideStringView::npos || parte.find(u'\0') != WideStringView::npos) {
+            return erro::kNomeInvalido;
+        }
+        if (r.empty() || r.back() != '/') {
+            r.push_back('/');
+        }
+        r += texto::ParaUtf8(parte);
+    }
+    nativo = r.empty() ? "/" : r;
+    return erro::kSucesso;
+}
+
+}  // namespace
+
+uint32_t CaminhoNativo(const WideString& entrada, std::string& nativo) {
+    WideString c = entrada;
+    for (auto& ch : c) {
+        if (ch == u'/') {
+            ch = u'\\';
+        }
+    }
+    if (ComecaCom(c, u"\\\\?\\UNC\\")) {
+        c = u"\\\\" + c.substr(8);
+    } else if (ComecaCom(c, u"\\\\?\\")) {
+        c = c.substr(4);
+    }
+    if (c.size() >= 2 && c[1] == u':' &&
+        ((c[0] >= u'A' && c[0] <= u'Z') || (c[0] >= u'a' && c[0] <= u'z'))) {
+        if (c.size() > 2 && c[2] != u'\\') {
+            return erro::kCaminhoNaoEncontrado;  // "C:relativo" não tem sentido aqui
+        }
+        std::string pasta = MapaDeUnidades::Global().PastaDaUnidade(c[0]);
+        if (pasta.empty()) {
+            return erro::kCaminhoNaoEncontrado;
+        }
+        return Junta(pasta, WideStringView(c).substr(2), nativo);
+    }
+    if (ComecaCom(c, u"\\\\")) {
+        size_t fimServidor = c.find(u'\\', 2);
+        if (fimServidor == WideString::npos || fimServidor == 2) {
+            return erro::kCaminhoDeRedeNaoEncontrado;
+        }
+        size_t fimPasta = c.find(u'\\', fimServidor + 1);
+        if (fimPasta == WideString::npos) {
+            fimPasta = c.size();
+        }
+        if (fimPasta == fimServidor + 1) {
+            return erro::kCaminhoDeRedeNaoEncontrado;
+        }
+        std::string pasta =
+            MapaDeUnidades::Global().PastaDoCompartilhamento(c.substr(0, fimPasta));
+        if (pasta.empty()) {
+            return erro::kCaminhoDeRedeNaoEncontrado;
+        }
+        return Junta(pasta, WideStringView(c).substr(fimPasta), nativo);
+    }
+    return erro::kCaminhoNaoEncontrado;
+}
+
+WideString CaminhoDoPrograma(const std::string& nativo) {
+    std::string abs = nativo;
+    if (abs.empty() || abs[0] != '/') {
+        char buf[PATH_MAX];
+        std::string atual = getcwd(buf, sizeof buf) ? buf : "/";
+        abs = atual + (atual.back() == '/' ? "" : "/") + nativo;
+    }
+    WideString r = u"Z:";
+    WideString largo = texto::DeUtf8(abs);
+    for (auto ch : largo) {
+        r.push_back(ch == u'/' ? u'\\' : ch);
+    }
+    // "Z:\pasta\" -> "Z:\pasta" (a raiz fica "Z:\")
+    while (r.size() > 3 && r.back() == u'\\') {
+        r.pop_back();
+    }
+    return r;
+}
+
+}  // namespace plataforma

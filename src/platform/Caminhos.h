@@ -1,0 +1,44 @@
+// Caminhos do programa (Windows) <-> caminhos nativos.
+//
+// Dentro do programa todo caminho é Windows. Só no último momento a camada de
+// plataforma o traduz: a unidade Z: é a raiz nativa "/", outras letras e
+// compartilhamentos só existem quando a seção [UNIDADES] do KAP.ini os mapeia.
+// Prefixos "\\?\" e "\\?\UNC\" são entendidos.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "foundation/Texto.h"
+
+namespace plataforma {
+
+// Tabela de unidades e compartilhamentos mapeados. Estado do processo,
+// reiniciável pelos testes com Limpa().
+class MapaDeUnidades {
+public:
+    static MapaDeUnidades& Global();
+    // letra: 'A'..'Y' (Z: é sempre a raiz); pasta nativa absoluta.
+    void DefineUnidade(char16_t letra, const std::string& pastaNativa);
+    // compartilhamento: "\\servidor\pasta" (sem barra final).
+    void DefineCompartilhamento(const WideString& compartilhamento, const std::string& pastaNativa);
+    void Limpa();
+    // Pasta nativa da letra ou do compartilhamento; vazio quando não mapeado.
+    std::string PastaDaUnidade(char16_t letra) const;
+    std::string PastaDoCompartilhamento(const WideString& compartilhamento) const;
+
+private:
+    std::map<char16_t, std::string> pUnidades;
+    std::map<WideString, std::string> pCompartilhamentos;  // chave em maiúsculas
+};
+
+// Traduz um caminho do programa; devolve 0 e o caminho nativo, ou o código de
+// erro: 3 (unidade não mapeada ou caminho relativo), 53 (compartilhamento não
+// mapeado), 123 (nome com caractere que o nativo não aceita).
+uint32_t CaminhoNativo(const WideString& caminho, std::string& nativo);
+
+// Caminho nativo (absoluto ou relativo à pasta atual) na forma Z:\...
+WideString CaminhoDoPrograma(const std::string& nativo);
+
+}  // namespace plataforma
