@@ -30,16 +30,16 @@ inline constexpr uint32_t kInvalido = 0xFFFFFFFF;
 enum class Acesso { Leitura, Escrita, LeituraEscrita };
 enum class Compartilhamento { Nenhum, Leitura, Escrita, LeituraEscrita };
 enum class Criacao {
-    SoExistente,    // abre; 2 quando não existe
-    CriaSempre,     // cria ou trunca
-    CriaNovo,       // cria; 80 quando já existe
-    AbreOuCria,     // abre, criando quando não existe
+    SoExistente,  // abre; 2 quando não existe
+    CriaSempre,   // cria ou trunca
+    CriaNovo,     // cria; 80 quando já existe
+    AbreOuCria,   // abre, criando quando não existe
 };
 enum class Origem { Inicio, Atual, Fim };
 
 // Um arquivo aberto (RAII: fecha no destrutor). Só movível.
 class Arquivo {
-public:
+  public:
     Arquivo() = default;
     ~Arquivo();
     Arquivo(Arquivo&& outro) noexcept;
@@ -66,7 +66,7 @@ public:
 
     int Descritor() const { return pFd; }  // só para a própria camada de plataforma
 
-private:
+  private:
     int pFd = -1;
 };
 
@@ -75,7 +75,7 @@ uint32_t DefineAtributos(const WideString& caminho, uint32_t atributos);
 uint32_t DefineTempos(const WideString& caminho, const FileTime* criacao, const FileTime* acesso,
                       const FileTime* gravacao);
 uint32_t ApagaArquivoDoSistema(const WideString& caminho);
-uint32_t CriaPastaDoSistema(const WideString& caminho);  // 183 quando já existe
+uint32_t CriaPastaDoSistema(const WideString& caminho);    // 183 quando já existe
 uint32_t RemovePastaDoSistema(const WideString& caminho);  // 145 quando não vazia
 uint32_t RenomeiaArquivo(const WideString& de, const WideString& para);
 
@@ -90,14 +90,18 @@ struct DadosDeBusca {
 // Busca como FindFirstFile/FindNextFile: "pasta\*.*", "pasta\*" ou um nome exato
 // (curingas * e ? no último componente). Proximo responde 18 no fim.
 class Busca {
-public:
+  public:
     uint32_t Inicia(const WideString& padrao, DadosDeBusca& dados);
     uint32_t Proximo(DadosDeBusca& dados);
 
-private:
+  private:
     std::vector<DadosDeBusca> pItens;
     size_t pIndice = 0;
 };
+
+// Se o nome casa com a máscara de busca (curingas * e ?, semântica Windows:
+// "*.*" casa com tudo, também nomes sem ponto; letras sem caixa).
+bool NomeCombinaComMascara(WideStringView nome, WideStringView mascara);
 
 // Pasta temporária do sistema, na forma Z:\..., sem barra final.
 WideString PastaTemporariaDoSistema();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <vector>
 
 #include "platform/CodigosErro.h"
 
@@ -118,8 +119,7 @@ uint32_t CaminhoNativo(const WideString& entrada, std::string& nativo) {
         if (fimPasta == fimServidor + 1) {
             return erro::kCaminhoDeRedeNaoEncontrado;
         }
-        std::string pasta =
-            MapaDeUnidades::Global().PastaDoCompartilhamento(c.substr(0, fimPasta));
+        std::string pasta = MapaDeUnidades::Global().PastaDoCompartilhamento(c.substr(0, fimPasta));
         if (pasta.empty()) {
             return erro::kCaminhoDeRedeNaoEncontrado;
         }
@@ -127,6 +127,39 @@ uint32_t CaminhoNativo(const WideString& entrada, std::string& nativo) {
     }
     return erro::kCaminhoNaoEncontrado;
 }
+
+namespace {
+
+// "/a/./b/../c" -> "/a/c", sem consultar o disco; ".." na raiz fica na raiz.
+std::string ResolveLexico(const std::string& abs) {
+    std::vector<std::string> partes;
+    size_t i = 0;
+    while (i <= abs.size()) {
+        size_t fim = abs.find('/', i);
+        if (fim == std::string::npos) {
+            fim = abs.size();
+        }
+        std::string parte = abs.substr(i, fim - i);
+        i = fim + 1;
+        if (parte.empty() || parte == ".") {
+            continue;
+        }
+        if (parte == "..") {
+            if (!partes.empty()) {
+                partes.pop_back();
+            }
+            continue;
+        }
+        partes.push_back(std::move(parte));
+    }
+    std::string r;
+    for (const auto& p : partes) {
+        r += "/" + p;
+    }
+    return r.empty() ? "/" : r;
+}
+
+}  // namespace
 
 WideString CaminhoDoPrograma(const std::string& nativo) {
     std::string abs = nativo;
@@ -136,7 +169,7 @@ WideString CaminhoDoPrograma(const std::string& nativo) {
         abs = atual + (atual.back() == '/' ? "" : "/") + nativo;
     }
     WideString r = u"Z:";
-    WideString largo = texto::DeUtf8(abs);
+    WideString largo = texto::DeUtf8(ResolveLexico(abs));
     for (auto ch : largo) {
         r.push_back(ch == u'/' ? u'\\' : ch);
     }

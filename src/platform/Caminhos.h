@@ -17,7 +17,7 @@ namespace plataforma {
 // Tabela de unidades e compartilhamentos mapeados. Estado do processo,
 // reiniciável pelos testes com Limpa().
 class MapaDeUnidades {
-public:
+  public:
     static MapaDeUnidades& Global();
     // letra: 'A'..'Y' (Z: é sempre a raiz); pasta nativa absoluta.
     void DefineUnidade(char16_t letra, const std::string& pastaNativa);
@@ -28,7 +28,7 @@ public:
     std::string PastaDaUnidade(char16_t letra) const;
     std::string PastaDoCompartilhamento(const WideString& compartilhamento) const;
 
-private:
+  private:
     std::map<char16_t, std::string> pUnidades;
     std::map<WideString, std::string> pCompartilhamentos;  // chave em maiúsculas
 };
@@ -38,7 +38,8 @@ private:
 // mapeado), 123 (nome com caractere que o nativo não aceita).
 uint32_t CaminhoNativo(const WideString& caminho, std::string& nativo);
 
-// Caminho nativo (absoluto ou relativo à pasta atual) na forma Z:\...
+// Caminho nativo (absoluto ou relativo à pasta atual) na forma Z:\...; "." e ".."
+// são resolvidos só pelo texto (sem seguir links).
 WideString CaminhoDoPrograma(const std::string& nativo);
 
 }  // namespace plataforma

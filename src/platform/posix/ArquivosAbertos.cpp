@@ -1,0 +1,202 @@
+// Arquivo aberto: abrir/criar, ler, gravar, posicionar, tamanho.
+//
+// Compartilhamento: o Windows recusa (32) abrir um arquivo que outro abriu sem
+// compartilhar. Aqui isso é aproximado com flock consultivo: Nenhum toma o
+// bloqueio exclusivo, os demais o compartilhado, sempre sem esperar. Vale entre
+// as aberturas deste programa (e de quem também usa flock); os outros modos de
+// compartilhamento não distinguem leitura de escrita.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/Arquivos.h"
+#include "platform/Caminhos.h"
+#include "platform/CodigosErro.h"
+#include "platform/posix/ArquivosPosix.h"
+
+namespace plataforma {
+
+namespace {
+constexpr uint32_t kPosicaoNegativa = 131;  // ERROR_NEGATIVE_SEEK
+
+int FlagsDeAbertura(Acesso acesso, Criacao criacao) {
+    int f = O_CLOEXEC;
+    f |= acesso == Acesso::Leitura ? O_RDONLY : acesso == Acesso::Escrita ? O_WRONLY : O_RDWR;
+    switch (criacao) {
+        case Criacao::SoExistente:
+            break;
+        case Criacao::CriaSempre:
+            f |= O_CREAT | O_TRUNC;
+            break;
+        case Criacao::CriaNovo:
+            f |= O_CREAT | O_EXCL;
+            break;
+        case Criacao::AbreOuCria:
+            f |= O_CREAT;
+            break;
+    }
+    return f;
+}
+
+// O que o Windows diria antes de abrir um item que já existe.
+uint32_t ConfereExistente(const struct stat& st, Acesso acesso, Criacao criacao,
+                          bool semanticaBackup) {
+    if (criacao == Criacao::CriaNovo) {
+        return erro::kArquivoExiste;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        // Pastas só com semântica de backup, e sem criar nem truncar.
+        bool soAbre = criacao == Criacao::SoExistente || criacao == Criacao::AbreOuCria;
+        return semanticaBackup && soAbre ? erro::kSucesso : erro::kAcessoNegado;
+    }
+    // Arquivo somente leitura: nada de escrita (nem para o superusuário).
+    if (acesso != Acesso::Leitura && posix::SemEscrita(st.st_mode)) {
+        return erro::kAcessoNegado;
+    }
+    return erro::kSucesso;
+}
+}  // namespace
+
+Arquivo::~Arquivo() {
+    Fecha();
+}
+
+Arquivo::Arquivo(Arquivo&& outro) noexcept : pFd(outro.pFd) {
+    outro.pFd = -1;
+}
+
+Arquivo& Arquivo::operator=(Arquivo&& outro) noexcept {
+    if (this != &outro) {
+        Fecha();
+        pFd = outro.pFd;
+        outro.pFd = -1;
+    }
+    return *this;
+}
+
+void Arquivo::Fecha() {
+    if (pFd >= 0) {
+        close(pFd);  // fechar também solta o flock
+        pFd = -1;
+    }
+}
+
+uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhamento comp,
+                       Criacao criacao, Arquivo& saida, bool semanticaBackup) {
+    saida.Fecha();
+    std::string nativo;
+    if (uint32_t r = CaminhoNativo(caminho, nativo)) {
+        return r;
+    }
+    struct stat st {};
+    bool existe = stat(nativo.c_str(), &st) == 0;
+    if (existe) {
+        if (uint32_t r = ConfereExistente(st, acesso, criacao, semanticaBackup)) {
+            return r;
+        }
+    }
+    bool pasta = existe && S_ISDIR(st.st_mode);
+    int flags = pasta ? (O_RDONLY | O_DIRECTORY | O_CLOEXEC) : FlagsDeAbertura(acesso, criacao);
+    int fd = open(nativo.c_str(), flags, 0666);
+    if (fd < 0) {
+        int e = errno;
+        if (e == EEXIST && criacao == Criacao::CriaNovo) {
+            return erro::kArquivoExiste;
+        }
+        return posix::ErroNoCaminho(e, nativo);
+    }
+    if (!pasta && flock(fd, (comp == Compartilhamento::Nenhum ? LOCK_EX : LOCK_SH) | LOCK_NB)) {
+        close(fd);
+        return erro::kViolacaoDeCompartilhamento;
+    }
+    saida.pFd = fd;
+    return erro::kSucesso;
+}
+
+uint32_t Arquivo::Le(void* destino, uint32_t n, uint32_t& lidos) {
+    lidos = 0;
+    if (pFd < 0) {
+        return erro::kIdentificadorInvalido;
+    }
+    auto* p = static_cast<char*>(destino);
+    while (lidos < n) {
+        ssize_t r = read(pFd, p + lidos, n - lidos);
+        if (r < 0 && errno == EINTR) {
+            continue;
+        }
+        if (r < 0) {
+            return posix::ErroDoErrno(errno);
+        }
+        if (r == 0) {
+            break;
+        }
+        lidos += static_cast<uint32_t>(r);
+    }
+    return erro::kSucesso;
+}
+
+uint32_t Arquivo::Grava(const void* origem, uint32_t n, uint32_t& gravados) {
+    gravados = 0;
+    if (pFd < 0) {
+        return erro::kIdentificadorInvalido;
+    }
+    const auto* p = static_cast<const char*>(origem);
+    while (gravados < n) {
+        ssize_t r = write(pFd, p + gravados, n - gravados);
+        if (r < 0 && errno == EINTR) {
+            continue;
+        }
+        if (r < 0) {
+            return posix::ErroDoErrno(errno);
+        }
+        if (r == 0) {
+            return erro::kDiscoCheio2;
+        }
+        gravados += static_cast<uint32_t>(r);
+    }
+    return erro::kSucesso;
+}
+
+uint32_t Arquivo::Posiciona(int64_t deslocamento, Origem origem, uint64_t* novaPosicao) {
+    if (pFd < 0) {
+        return erro::kIdentificadorInvalido;
+    }
+    int de = origem == Origem::Inicio ? SEEK_SET : origem == Origem::Atual ? SEEK_CUR : SEEK_END;
+    off_t r = lseek(pFd, static_cast<off_t>(deslocamento), de);
+    if (r < 0) {
+        return errno == EINVAL ? kPosicaoNegativa : posix::ErroDoErrno(errno);
+    }
+    if (novaPosicao) {
+        *novaPosicao = static_cast<uint64_t>(r);
+    }
+    return erro::kSucesso;
+}
+
+uint32_t Arquivo::Tamanho(uint64_t& tamanho) const {
+    tamanho = 0;
+    struct stat st {};
+    if (pFd < 0) {
+        return erro::kIdentificadorInvalido;
+    }
+    if (fstat(pFd, &st) != 0) {
+        return posix::ErroDoErrno(errno);
+    }
+    tamanho = static_cast<uint64_t>(st.st_size);
+    return erro::kSucesso;
+}
+
+uint32_t Arquivo::TruncaAqui() {
+    if (pFd < 0) {
+        return erro::kIdentificadorInvalido;
+    }
+    off_t aqui = lseek(pFd, 0, SEEK_CUR);
+    if (aqui < 0 || ftruncate(pFd, aqui) != 0) {
+        return posix::ErroDoErrno(errno);
+    }
+    return erro::kSucesso;
+}
+
+}  // namespace plataforma
