@@ -1,0 +1,182 @@
+// Leitura e gravação de arquivos INI no disco (POSIX).
+#include "platform/Ini.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/Caminhos.h"
+#include "platform/CodigosErro.h"
+#include "platform/posix/ArquivosPosix.h"
+
+namespace plataforma {
+
+namespace {
+
+// Gravações do processo no mesmo INI não se atropelam.
+std::mutex travaDeGravacao;
+
+// Lê o arquivo inteiro; um arquivo que não existe é vazio.
+uint32_t LeBytes(const std::string& nativo, std::string& bytes) {
+    bytes.clear();
+    int fd = ::open(nativo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? erro::kSucesso : posix::ErroNoCaminho(errno, nativo);
+    }
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            int e = errno;
+            ::close(fd);
+            return posix::ErroDoErrno(e);
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return erro::kSucesso;
+}
+
+// Grava num arquivo ao lado e troca de nome: o INI nunca fica pela metade.
+uint32_t GravaBytes(const std::string& nativo, const std::string& bytes) {
+    std::string temporario = nativo + ".kap-XXXXXX";
+    int fd = ::mkstemp(temporario.data());
+    if (fd < 0) {
+        return posix::ErroNoCaminho(errno, nativo);
+    }
+    struct stat st {};
+    mode_t modo = ::stat(nativo.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    ::fchmod(fd, modo);
+    size_t feito = 0;
+    while (feito < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + feito, bytes.size() - feito);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            int e = errno;
+            ::close(fd);
+            ::unlink(temporario.c_str());
+            return posix::ErroDoErrno(e);
+        }
+        feito += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        int e = errno;
+        ::unlink(temporario.c_str());
+        return posix::ErroDoErrno(e);
+    }
+    if (::rename(temporario.c_str(), nativo.c_str()) != 0) {
+        int e = errno;
+        ::unlink(temporario.c_str());
+        return posix::ErroDoErrno(e);
+    }
+    return erro::kSucesso;
+}
+
+uint32_t LeConteudo(const WideString& arquivo, ConteudoIni& conteudo) {
+    std::string nativo;
+    std::string bytes;
+    uint32_t r = CaminhoNativo(arquivo, nativo);
+    if (r == erro::kSucesso) {
+        r = LeBytes(nativo, bytes);
+    }
+    if (r == erro::kSucesso) {
+        conteudo = ConteudoIni::DeBytes(bytes);
+    }
+    return r;
+}
+
+}  // namespace
+
+uint32_t LeValorIni(const WideString& arquivo, const WideString& secao, const WideString& chave,
+                    std::optional<WideString>& valor) {
+    ConteudoIni conteudo;
+    uint32_t r = LeConteudo(arquivo, conteudo);
+    valor = r == erro::kSucesso ? conteudo.Le(secao, chave) : std::nullopt;
+    return r;
+}
+
+uint32_t LeSecaoIni(const WideString& arquivo, const WideString& secao,
+                    std::vector<ParIni>& pares) {
+    ConteudoIni conteudo;
+    uint32_t r = LeConteudo(arquivo, conteudo);
+    pares = r == erro::kSucesso ? conteudo.LeSecao(secao) : std::vector<ParIni>();
+    return r;
+}
+
+uint32_t GravaValorIni(const WideString& arquivo, const WideString& secao, const WideString& chave,
+                       const WideString& valor) {
+    std::lock_guard<std::mutex> trava(travaDeGravacao);
+    std::string nativo;
+    uint32_t r = CaminhoNativo(arquivo, nativo);
+    std::string bytes;
+    if (r == erro::kSucesso) {
+        r = LeBytes(nativo, bytes);
+    }
+    if (r != erro::kSucesso) {
+        return r;
+    }
+    ConteudoIni conteudo = ConteudoIni::DeBytes(bytes);
+    conteudo.Grava(secao, chave, valor);
+    return GravaBytes(nativo, conteudo.ParaBytes());
+}
+
+namespace {
+
+// Cria a pasta e as que faltam acima dela (como mkdir -p).
+bool CriaPastas(const std::string& pasta) {
+    for (size_t i = 1; i <= pasta.size(); ++i) {
+        if (i == pasta.size() || pasta[i] == '/') {
+            std::string parte = pasta.substr(0, i);
+            if (::mkdir(parte.c_str(), 0700) != 0 && errno != EEXIST) {
+                return false;
+            }
+        }
+    }
+    struct stat st {};
+    return ::stat(pasta.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+WideString PastaAlternativaDeConfiguracao() {
+    const char* estado = std::getenv("XDG_STATE_HOME");
+    std::string base;
+    if (estado && estado[0] == '/') {
+        base = estado;
+    } else {
+        const char* casa = std::getenv("HOME");
+        if (!casa || casa[0] != '/') {
+            return WideString();
+        }
+        base = std::string(casa) + "/.local/state";
+    }
+    std::string pasta = base + "/kap-restaura";
+    if (!CriaPastas(pasta)) {
+        return WideString();
+    }
+    return CaminhoDoPrograma(pasta);
+}
+
+bool PastaAceitaGravacao(const WideString& pasta) {
+    std::string nativo;
+    if (CaminhoNativo(pasta, nativo) != erro::kSucesso) {
+        return false;
+    }
+    struct stat st {};
+    return ::stat(nativo.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           ::access(nativo.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace plataforma
