@@ -1,0 +1,102 @@
+// A chamada de gravação de backup (fluxos de backup do Windows), emulada.
+//
+// Um backup de arquivo é uma sequência de registros: identificador (u32),
+// atributos (u32), tamanho (u64), tamanho do nome em bytes (u32), o nome em
+// UTF-16 e os dados; tudo little-endian, sem alinhamento. O contexto recebe
+// pedaços quaisquer (cortados em qualquer byte) e aplica cada registro:
+//  - dados (1): o conteúdo do arquivo, em sequência desde o início;
+//  - bloco esparso (9): os dados começam com o deslocamento (i64) em que os
+//    bytes seguintes vão; um bloco vazio só estende o arquivo até lá;
+//  - fluxo alternativo (4), nome ":nome:$DATA": vira o atributo estendido
+//    "user.DosStream.nome:$DATA" com os dados e um zero no fim (como o Samba);
+//  - segurança (3), só com o processamento de segurança ligado: os bytes do
+//    descritor, intactos, no atributo estendido "user.KAP.Seguranca";
+//  - os demais são pulados.
+// Atributos estendidos só cabem até 64 KiB: fluxos maiores são pulados, e um
+// sistema de arquivos sem atributos estendidos os perde em silêncio; os bytes
+// do próprio arquivo saem sempre exatos. Nenhum tamanho declarado aloca memória
+// sem limite. Um cabeçalho malformado (nome de tamanho ímpar ou grande demais,
+// bloco esparso sem deslocamento, deslocamento negativo) responde 13 e o erro
+// fica: o contexto só responde 13 até ser descartado.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Arquivos.h"
+
+namespace plataforma {
+
+namespace fluxo {
+inline constexpr uint32_t kDados = 1;
+inline constexpr uint32_t kAtributosEstendidos = 2;
+inline constexpr uint32_t kSeguranca = 3;
+inline constexpr uint32_t kAlternativo = 4;
+inline constexpr uint32_t kLink = 5;
+inline constexpr uint32_t kEsparso = 9;
+inline constexpr uint32_t kTamanhoCabecalho = 20;
+inline constexpr uint32_t kMaiorNome = 1024;           // bytes (512 caracteres)
+inline constexpr uint32_t kMaiorAtributo = 64 * 1024;  // limite do Linux para um valor
+inline constexpr const char* kXattrSeguranca = "user.KAP.Seguranca";
+inline constexpr const char* kPrefixoXattrFluxo = "user.DosStream.";
+}  // namespace fluxo
+
+// Nome do atributo estendido de um fluxo alternativo (":nome:$DATA" ->
+// "user.DosStream.nome:$DATA"); vazio quando o nome não serve.
+std::string NomeXattrDoFluxo(const WideString& nomeDoFluxo);
+
+// Contexto por arquivo (ou pasta) aberto. Guarda o descritor do arquivo, sem ser
+// dono dele: não deve viver mais que o Arquivo. Movível.
+class ContextoBackupWrite {
+  public:
+    explicit ContextoBackupWrite(const Arquivo& arquivo);
+
+    // Como a gravação de backup: consome os bytes, responde 0 ou o código do erro;
+    // consumidos diz quantos bytes foram aplicados antes de parar.
+    uint32_t Grava(const void* dados, uint32_t n, uint32_t& consumidos, bool processarSeguranca);
+    // Libera o contexto (como a chamada com "abortar"); depois disso Grava responde 6.
+    void Aborta();
+    // Se parou entre registros, sem erro: o backup recebido está completo.
+    bool Completo() const;
+
+  private:
+    enum class Estado { Cabecalho, Nome, Deslocamento, Dados, Erro, Abortado };
+
+    uint32_t ConsomeCabecalho(const uint8_t* p, uint32_t n, uint32_t& usados);
+    uint32_t ConsomeNome(const uint8_t* p, uint32_t n, uint32_t& usados);
+    uint32_t ConsomeDeslocamento(const uint8_t* p, uint32_t n, uint32_t& usados);
+    uint32_t ConsomeDados(const uint8_t* p, uint32_t n, uint32_t& usados);
+    uint32_t IniciaDados();
+    uint32_t FimDoFluxo();
+    uint32_t Falha(uint32_t codigo);
+
+    int pFd = -1;
+    bool pProcessarSeguranca = false;
+    Estado pEstado = Estado::Cabecalho;
+    uint32_t pCodigoErro = 0;
+    // Registro em curso.
+    std::array<uint8_t, fluxo::kTamanhoCabecalho> pCabecalho{};
+    uint32_t pNoCabecalho = 0;
+    uint32_t pId = 0;
+    uint64_t pRestante = 0;  // bytes de dados que faltam do registro
+    uint32_t pTamanhoNome = 0;
+    std::vector<uint8_t> pNome;
+    std::array<uint8_t, 8> pBytesDeslocamento{};
+    uint32_t pNoDeslocamento = 0;
+    uint64_t pPosicao = 0;          // onde o próximo byte de dados vai no arquivo
+    uint64_t pPosicaoDosDados = 0;  // fim do fluxo de dados (id 1) até agora
+    bool pAcumula = false;          // juntando bytes para um atributo estendido
+    std::string pNomeXattr;
+    std::vector<uint8_t> pAcumulado;
+};
+
+// A chamada inteira, no formato da gravação de backup do sistema: o contexto é
+// criado na primeira chamada e liberado pela chamada com abortar.
+uint32_t BackupWrite(const Arquivo& arquivo, const void* dados, uint32_t n, uint32_t& consumidos,
+                     bool abortar, bool processarSeguranca,
+                     std::unique_ptr<ContextoBackupWrite>& contexto);
+
+}  // namespace plataforma
