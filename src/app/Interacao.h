@@ -1,0 +1,163 @@
+// Interacao: a porta pela qual motores e coordenadores chegam ao usuário.
+//
+// Nenhum motor abre diálogo: pergunta aqui. Implementações: as telas Qt, a
+// roteirizada dos testes (InteracaoRoteirizada.h) e a da linha de comando. Cada
+// pergunta é um método virtual com um tipo de resposta próprio; quem acrescentar
+// perguntas dá a elas um padrão sensato aqui ou as declara abstratas.
+//
+// Tudo roda na thread da interface. Uma thread de trabalho só pergunta por meio
+// de ExecutaNaThreadDaInterface.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "foundation/EstadoGlobal.h"
+#include "foundation/Texto.h"
+
+// Título da aplicação: legenda das caixas de mensagem do programa.
+inline const char16_t* const kTituloAplicacao = u"K.A.P Restaura";
+
+// Estilos da caixa de mensagem do sistema (combinados por "ou").
+namespace estilo {
+inline constexpr uint32_t kOK = 0x0;
+inline constexpr uint32_t kOKCancelar = 0x1;
+inline constexpr uint32_t kSimNao = 0x4;
+inline constexpr uint32_t kIconeErro = 0x10;
+inline constexpr uint32_t kIconeAviso = 0x30;  // exclamação
+inline constexpr uint32_t kSempreNoTopo = 0x40000;
+// As combinações que o programa usa.
+inline constexpr uint32_t kErro = 0x40010;
+inline constexpr uint32_t kAviso = 0x40030;
+inline constexpr uint32_t kAvisoSimNao = 0x40034;
+inline constexpr uint32_t kAvisoOKCancelar = 0x40031;  // pedidos de disco
+}  // namespace estilo
+
+// Botões que a caixa de mensagem devolve.
+namespace botao {
+inline constexpr int kOK = 1;
+inline constexpr int kCancelar = 2;
+inline constexpr int kSim = 6;
+inline constexpr int kNao = 7;
+}  // namespace botao
+
+// Pedido de disco de um arquivo ZIP em discos (o texto é o que aparece).
+struct TPedidoDeDisco {
+    enum Tipo { Proximo, Numero, Ultimo };
+    Tipo tipo = Proximo;
+    uint32_t disco = 0;  // número do disco pedido, a partir de 0 (Numero e Proximo)
+    WideString texto;
+};
+
+// Pergunta de sobrescrita: as duas linhas já montadas por quem pergunta.
+struct TPerguntaSobrescrita {
+    WideString arquivoOriginal;    // o arquivo que existe
+    WideString descricaoOriginal;  // "dd/mm/yyyy hh:mm - tamanho"
+    WideString arquivoNovo;        // o nome do arquivo no backup
+    WideString descricaoNovo;
+};
+enum class TRespostaSobrescrita { Sim, SimParaTodos, Nao, Cancelar };
+
+// Pergunta de continuar depois da falha de um arquivo ou pasta.
+struct TPerguntaContinuar {
+    WideString titulo;
+    WideString fileName;
+    WideString msg;  // "Erro: " + detalhe + " Continuar com a restauração?"
+    bool pasta = false;
+};
+enum class TRespostaContinuar { Sim, SimParaTodos, Nao };
+
+// Texto digitado (a senha de um ZIP: título "Se&nha", "Informe a senha:").
+struct TPedidoDeTexto {
+    WideString titulo;
+    WideString prompt;
+    WideString texto;  // texto inicial
+    bool mascarado = false;
+    bool podeCancelar = true;
+};
+
+// Janela de pesquisa (leitura do diretório central e buscas longas).
+class TJanelaPesquisa {
+  public:
+    virtual ~TJanelaPesquisa() = default;  // fecha a janela
+    virtual void SetData(int64_t min, int64_t max) = 0;
+    virtual void SetParcial(int64_t parcial) = 0;
+    virtual void SetTotal(int64_t total) = 0;
+    // Mostra o progresso e processa mensagens; false: o usuário cancelou.
+    virtual bool SetProgress() = 0;
+    virtual void AtualizaForm() = 0;
+};
+
+// O que se mostra ao abrir a janela de progresso de uma restauração.
+struct TDadosProgresso {
+    WideString status;
+    int64_t tamanhoTotal = 0;
+    int64_t quantArquivosTotal = 0;
+};
+
+// Janela de progresso de uma restauração, vista por quem trabalha.
+class TJanelaProgresso {
+  public:
+    virtual ~TJanelaProgresso() = default;
+    virtual void SetTamanhoParcial(int64_t valor) = 0;
+    // Processa mensagens pendentes; false: o usuário pediu para parar.
+    virtual bool ContinuaProcessando() = 0;
+    virtual void Atualiza() = 0;
+};
+
+class TInteracao {
+  public:
+    virtual ~TInteracao() = default;
+
+    // Caixa de mensagem do sistema; devolve o botão (namespace botao).
+    virtual int ExibeMensagem(const WideString& texto, const WideString& caption,
+                              uint32_t flags) = 0;
+    // ExibeMensagem(texto, título da aplicação, estilo::kErro); a resposta é ignorada.
+    void ExibeErro(const WideString& texto);
+    // Aviso que se fecha sozinho depois de tempoDeEspera (em dias) quando usarTimeout.
+    virtual int ExibeMensagemComTimeout(const WideString& texto, const WideString& caption,
+                                        uint32_t flags, bool usarTimeout, double tempoDeEspera,
+                                        bool& ocorreuTimeout, bool botaoCancel) = 0;
+    virtual void TrazAplicacaoParaFrente() {}
+
+    // Pedido de disco: true para OK. Padrão: traz a aplicação para a frente e
+    // pergunta com OK e Cancelar, ícone de aviso, no topo.
+    virtual bool PedeDisco(const TPedidoDeDisco& pedido);
+    virtual TRespostaSobrescrita PerguntaSobrescrita(const TPerguntaSobrescrita& pergunta) = 0;
+    virtual TRespostaContinuar PerguntaContinuar(const TPerguntaContinuar& pergunta) = 0;
+    // Texto digitado; false quando cancelado (texto fica como estava).
+    virtual bool PedeTexto(const TPedidoDeTexto& pedido, WideString& texto) = 0;
+
+    // Janela de pesquisa aberta até o objeto devolvido ser liberado.
+    virtual std::unique_ptr<TJanelaPesquisa> AbreJanelaPesquisa(const WideString& mensagem,
+                                                                const WideString& arquivo,
+                                                                const WideString& caption) = 0;
+    // A janela de progresso (no máximo uma): aberta, consultada e fechada aqui.
+    virtual TJanelaProgresso& AbreJanelaProgresso(const TDadosProgresso& dados) = 0;
+    virtual TJanelaProgresso* JanelaProgresso() = 0;  // nula quando não há
+    virtual void FechaJanelaProgresso() = 0;
+
+    // Processa as mensagens pendentes da interface (sem bloquear).
+    virtual void ProcessaMensagens() = 0;
+    // Roda a ação na thread da interface e espera que termine; exceções da ação
+    // voltam a quem chamou.
+    virtual void ExecutaNaThreadDaInterface(const std::function<void()>& acao) = 0;
+};
+
+// A porta do processo. Interacao() lança std::logic_error quando não há nenhuma.
+TInteracao& Interacao();
+TInteracao* InteracaoAtual();
+void DefineInteracao(TInteracao* porta);
+
+// Instala uma porta enquanto existir e devolve a anterior no fim (RAII).
+class TInteracaoInstalada {
+  public:
+    explicit TInteracaoInstalada(TInteracao& porta);
+    ~TInteracaoInstalada();
+    TInteracaoInstalada(const TInteracaoInstalada&) = delete;
+    TInteracaoInstalada& operator=(const TInteracaoInstalada&) = delete;
+
+  private:
+    TInteracao* pAnterior;
+};

@@ -1,0 +1,252 @@
+#include "app/InteracaoRoteirizada.h"
+
+const char* NomeDoTipo(TTipoPergunta tipo) {
+    switch (tipo) {
+        case TTipoPergunta::Mensagem:
+            return "mensagem";
+        case TTipoPergunta::MensagemComTimeout:
+            return "mensagem com timeout";
+        case TTipoPergunta::Disco:
+            return "pedido de disco";
+        case TTipoPergunta::Sobrescrita:
+            return "sobrescrita";
+        case TTipoPergunta::Continuar:
+            return "continuar";
+        case TTipoPergunta::Texto:
+            return "texto";
+    }
+    return "?";
+}
+
+// Janelas: só registram o que o trabalho pede e respondem pelo roteiro.
+class TInteracaoRoteirizada::Progresso : public TJanelaProgresso {
+  public:
+    explicit Progresso(TInteracaoRoteirizada& dono) : pDono(dono) {}
+    void SetTamanhoParcial(int64_t valor) override {
+        std::lock_guard<std::recursive_mutex> trava(pDono.pTrava);
+        pDono.pTamanhosParciais.push_back(valor);
+    }
+    bool ContinuaProcessando() override { return pDono.ConsultaProgresso(); }
+    void Atualiza() override {}
+
+  private:
+    TInteracaoRoteirizada& pDono;
+};
+
+class TInteracaoRoteirizada::Pesquisa : public TJanelaPesquisa {
+  public:
+    explicit Pesquisa(TInteracaoRoteirizada& dono) : pDono(dono) {}
+    ~Pesquisa() override {
+        std::lock_guard<std::recursive_mutex> trava(pDono.pTrava);
+        pDono.pPesquisaAberta = false;
+    }
+    void SetData(int64_t, int64_t) override {}
+    void SetParcial(int64_t) override {}
+    void SetTotal(int64_t total) override {
+        std::lock_guard<std::recursive_mutex> trava(pDono.pTrava);
+        pDono.pTotalPesquisa = total;
+    }
+    bool SetProgress() override { return pDono.ConsultaPesquisa(); }
+    void AtualizaForm() override {}
+
+  private:
+    TInteracaoRoteirizada& pDono;
+};
+
+void TInteracaoRoteirizada::RespondeMensagem(int b) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    pMensagens.push_back(b);
+}
+
+void TInteracaoRoteirizada::RespondeMensagemComTimeout(int b, bool ocorreuTimeout) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    pTimeouts.emplace_back(b, ocorreuTimeout);
+}
+
+void TInteracaoRoteirizada::RespondeDisco(bool ok) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    pDiscos.push_back(ok);
+}
+
+void TInteracaoRoteirizada::RespondeSobrescrita(TRespostaSobrescrita resposta) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    pSobrescritas.push_back(resposta);
+}
+
+void TInteracaoRoteirizada::RespondeContinuar(TRespostaContinuar resposta) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    pContinuar.push_back(resposta);
+}
+
+void TInteracaoRoteirizada::RespondeTexto(std::optional<WideString> texto) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    pTextos.push_back(std::move(texto));
+}
+
+void TInteracaoRoteirizada::CancelaProgressoNaConsulta(int n) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    pCancelaProgressoEm = n;
+}
+
+void TInteracaoRoteirizada::CancelaPesquisaNaConsulta(int n) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    pCancelaPesquisaEm = n;
+}
+
+template <class T>
+T TInteracaoRoteirizada::Proxima(std::deque<T>& fila, TPerguntaRegistrada pergunta) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    pPerguntas.push_back(pergunta);
+    if (fila.empty()) {
+        std::string descricao = std::string("pergunta inesperada (") + NomeDoTipo(pergunta.tipo) +
+                                "): " + texto::ParaUtf8(pergunta.texto);
+        pInesperadas.push_back(descricao);
+        throw EPerguntaInesperada(descricao);
+    }
+    T resposta = std::move(fila.front());
+    fila.pop_front();
+    return resposta;
+}
+
+int TInteracaoRoteirizada::ExibeMensagem(const WideString& texto, const WideString& caption,
+                                         uint32_t flags) {
+    return Proxima(pMensagens, {TTipoPergunta::Mensagem, texto, caption, flags});
+}
+
+int TInteracaoRoteirizada::ExibeMensagemComTimeout(const WideString& texto,
+                                                   const WideString& caption, uint32_t flags,
+                                                   bool usarTimeout, double tempoDeEspera,
+                                                   bool& ocorreuTimeout, bool botaoCancel) {
+    auto resposta = Proxima(pTimeouts, {TTipoPergunta::MensagemComTimeout, texto, caption, flags});
+    // Sem timeout ligado não há como ele ocorrer.
+    ocorreuTimeout = usarTimeout && resposta.second;
+    return resposta.first;
+}
+
+bool TInteracaoRoteirizada::PedeDisco(const TPedidoDeDisco& pedido) {
+    return Proxima(
+        pDiscos, {TTipoPergunta::Disco, pedido.texto, kTituloAplicacao, estilo::kAvisoOKCancelar});
+}
+
+TRespostaSobrescrita TInteracaoRoteirizada::PerguntaSobrescrita(
+    const TPerguntaSobrescrita& pergunta) {
+    return Proxima(pSobrescritas,
+                   {TTipoPergunta::Sobrescrita, pergunta.arquivoOriginal, pergunta.arquivoNovo});
+}
+
+TRespostaContinuar TInteracaoRoteirizada::PerguntaContinuar(const TPerguntaContinuar& pergunta) {
+    return Proxima(pContinuar, {TTipoPergunta::Continuar, pergunta.msg, pergunta.titulo});
+}
+
+bool TInteracaoRoteirizada::PedeTexto(const TPedidoDeTexto& pedido, WideString& texto) {
+    auto resposta = Proxima(pTextos, {TTipoPergunta::Texto, pedido.prompt, pedido.titulo});
+    if (!resposta) {
+        return false;
+    }
+    texto = *resposta;
+    return true;
+}
+
+std::unique_ptr<TJanelaPesquisa> TInteracaoRoteirizada::AbreJanelaPesquisa(
+    const WideString& mensagem, const WideString& arquivo, const WideString& caption) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    pPesquisaAberta = true;
+    return std::make_unique<Pesquisa>(*this);
+}
+
+TJanelaProgresso& TInteracaoRoteirizada::AbreJanelaProgresso(const TDadosProgresso& dados) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    if (!pProgresso) {
+        pProgresso = std::make_unique<Progresso>(*this);
+    }
+    return *pProgresso;
+}
+
+TJanelaProgresso* TInteracaoRoteirizada::JanelaProgresso() {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    return pProgresso.get();
+}
+
+void TInteracaoRoteirizada::FechaJanelaProgresso() {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    pProgresso.reset();
+}
+
+void TInteracaoRoteirizada::ProcessaMensagens() {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    ++pMensagensProcessadas;
+}
+
+void TInteracaoRoteirizada::ExecutaNaThreadDaInterface(const std::function<void()>& acao) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    acao();
+}
+
+bool TInteracaoRoteirizada::ConsultaProgresso() {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    ++pConsultasProgresso;
+    return pCancelaProgressoEm == 0 || pConsultasProgresso < pCancelaProgressoEm;
+}
+
+bool TInteracaoRoteirizada::ConsultaPesquisa() {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    ++pConsultasPesquisa;
+    return pCancelaPesquisaEm == 0 || pConsultasPesquisa < pCancelaPesquisaEm;
+}
+
+std::vector<TPerguntaRegistrada> TInteracaoRoteirizada::Perguntas() const {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    return pPerguntas;
+}
+
+std::vector<TPerguntaRegistrada> TInteracaoRoteirizada::PerguntasDoTipo(TTipoPergunta tipo) const {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    std::vector<TPerguntaRegistrada> r;
+    for (const auto& p : pPerguntas) {
+        if (p.tipo == tipo) {
+            r.push_back(p);
+        }
+    }
+    return r;
+}
+
+std::vector<std::string> TInteracaoRoteirizada::Inesperadas() const {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    return pInesperadas;
+}
+
+size_t TInteracaoRoteirizada::RespostasNaoUsadas() const {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    return pMensagens.size() + pTimeouts.size() + pDiscos.size() + pSobrescritas.size() +
+           pContinuar.size() + pTextos.size();
+}
+
+int TInteracaoRoteirizada::MensagensProcessadas() const {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    return pMensagensProcessadas;
+}
+
+int TInteracaoRoteirizada::ConsultasDeProgresso() const {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    return pConsultasProgresso;
+}
+
+std::vector<int64_t> TInteracaoRoteirizada::TamanhosParciais() const {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    return pTamanhosParciais;
+}
+
+int TInteracaoRoteirizada::ConsultasDePesquisa() const {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    return pConsultasPesquisa;
+}
+
+int64_t TInteracaoRoteirizada::TotalDaPesquisa() const {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    return pTotalPesquisa;
+}
+
+bool TInteracaoRoteirizada::PesquisaAberta() const {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    return pPesquisaAberta;
+}

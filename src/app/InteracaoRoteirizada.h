@@ -1,0 +1,116 @@
+// Porta de interação roteirizada, para testes: as respostas são enfileiradas pelo
+// teste, por tipo de pergunta; toda pergunta fica registrada (tipo + texto). Uma
+// pergunta sem resposta na fila não bloqueia: registra a falha e lança
+// EPerguntaInesperada.
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/Interacao.h"
+
+enum class TTipoPergunta {
+    Mensagem,
+    MensagemComTimeout,
+    Disco,
+    Sobrescrita,
+    Continuar,
+    Texto,
+};
+
+// Nome legível do tipo (para mensagens de falha).
+const char* NomeDoTipo(TTipoPergunta tipo);
+
+struct TPerguntaRegistrada {
+    TTipoPergunta tipo;
+    WideString texto;    // o texto mostrado (no pedido de texto, o prompt)
+    WideString caption;  // legenda ou título, quando há
+    uint32_t flags = 0;  // estilo da caixa de mensagem, quando há
+};
+
+// Pergunta que o roteiro não previa. Deriva de std::logic_error: é erro do teste.
+class EPerguntaInesperada : public std::logic_error {
+  public:
+    explicit EPerguntaInesperada(const std::string& descricao) : std::logic_error(descricao) {}
+};
+
+class TInteracaoRoteirizada : public TInteracao {
+  public:
+    // Respostas, na ordem em que serão dadas, por tipo de pergunta.
+    void RespondeMensagem(int botao);
+    void RespondeMensagemComTimeout(int botao, bool ocorreuTimeout);
+    void RespondeDisco(bool ok);
+    void RespondeSobrescrita(TRespostaSobrescrita resposta);
+    void RespondeContinuar(TRespostaContinuar resposta);
+    // nullopt: cancelado.
+    void RespondeTexto(std::optional<WideString> texto);
+    // A janela de progresso (ou de pesquisa) responde "parar" a partir da
+    // n-ésima consulta (1 = a primeira); 0 = nunca.
+    void CancelaProgressoNaConsulta(int n);
+    void CancelaPesquisaNaConsulta(int n);
+
+    // O que aconteceu.
+    std::vector<TPerguntaRegistrada> Perguntas() const;
+    std::vector<TPerguntaRegistrada> PerguntasDoTipo(TTipoPergunta tipo) const;
+    // Descrição de cada pergunta inesperada (vazio: nenhuma).
+    std::vector<std::string> Inesperadas() const;
+    // Respostas que ninguém pediu, por tipo.
+    size_t RespostasNaoUsadas() const;
+    int MensagensProcessadas() const;
+    int ConsultasDeProgresso() const;
+    std::vector<int64_t> TamanhosParciais() const;  // valores dados a SetTamanhoParcial
+    int ConsultasDePesquisa() const;
+    int64_t TotalDaPesquisa() const;
+    bool PesquisaAberta() const;
+
+    int ExibeMensagem(const WideString& texto, const WideString& caption, uint32_t flags) override;
+    int ExibeMensagemComTimeout(const WideString& texto, const WideString& caption, uint32_t flags,
+                                bool usarTimeout, double tempoDeEspera, bool& ocorreuTimeout,
+                                bool botaoCancel) override;
+    bool PedeDisco(const TPedidoDeDisco& pedido) override;
+    TRespostaSobrescrita PerguntaSobrescrita(const TPerguntaSobrescrita& pergunta) override;
+    TRespostaContinuar PerguntaContinuar(const TPerguntaContinuar& pergunta) override;
+    bool PedeTexto(const TPedidoDeTexto& pedido, WideString& texto) override;
+    std::unique_ptr<TJanelaPesquisa> AbreJanelaPesquisa(const WideString& mensagem,
+                                                        const WideString& arquivo,
+                                                        const WideString& caption) override;
+    TJanelaProgresso& AbreJanelaProgresso(const TDadosProgresso& dados) override;
+    TJanelaProgresso* JanelaProgresso() override;
+    void FechaJanelaProgresso() override;
+    void ProcessaMensagens() override;
+    // Roda a ação na thread de quem chama, uma por vez.
+    void ExecutaNaThreadDaInterface(const std::function<void()>& acao) override;
+
+  private:
+    class Progresso;
+    class Pesquisa;
+
+    // Registra a pergunta e tira a próxima resposta da fila (ou falha).
+    template <class T>
+    T Proxima(std::deque<T>& fila, TPerguntaRegistrada pergunta);
+    bool ConsultaProgresso();
+    bool ConsultaPesquisa();
+
+    mutable std::recursive_mutex pTrava;
+    std::deque<int> pMensagens;
+    std::deque<std::pair<int, bool>> pTimeouts;
+    std::deque<bool> pDiscos;
+    std::deque<TRespostaSobrescrita> pSobrescritas;
+    std::deque<TRespostaContinuar> pContinuar;
+    std::deque<std::optional<WideString>> pTextos;
+    std::vector<TPerguntaRegistrada> pPerguntas;
+    std::vector<std::string> pInesperadas;
+    int pMensagensProcessadas = 0;
+    int pCancelaProgressoEm = 0;
+    int pConsultasProgresso = 0;
+    std::vector<int64_t> pTamanhosParciais;
+    int pCancelaPesquisaEm = 0;
+    int pConsultasPesquisa = 0;
+    int64_t pTotalPesquisa = 0;
+    bool pPesquisaAberta = false;
+    std::unique_ptr<TJanelaProgresso> pProgresso;
+};

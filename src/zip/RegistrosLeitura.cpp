@@ -1,0 +1,128 @@
+#include "zip/RegistrosLeitura.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/Erros.h"
+#include "foundation/RegrasDeCaminho.h"
+
+namespace {
+constexpr uint32_t kErroHandleInvalido = 6;
+constexpr uint32_t kErroPosicaoNegativa = 131;
+}  // namespace
+
+uint32_t TFonteArquivo::Le(void* destino, uint32_t n, uint32_t& lidos) {
+    lidos = 0;
+    if (!pArquivo.Aberto()) {
+        return kErroHandleInvalido;
+    }
+    return pArquivo.Le(destino, n, lidos);
+}
+
+uint32_t TFonteArquivo::Posiciona(int64_t deslocamento, plataforma::Origem origem,
+                                  uint64_t* novaPosicao) {
+    if (!pArquivo.Aberto()) {
+        return kErroHandleInvalido;
+    }
+    return pArquivo.Posiciona(deslocamento, origem, novaPosicao);
+}
+
+uint32_t TFonteArquivo::Tamanho(uint64_t& tamanho) {
+    tamanho = 0;
+    if (!pArquivo.Aberto()) {
+        return kErroHandleInvalido;
+    }
+    return pArquivo.Tamanho(tamanho);
+}
+
+TFonteMemoria::TFonteMemoria(std::vector<uint8_t> bytes, uint32_t pedaco)
+    : pBytes(std::move(bytes)), pPedaco(pedaco) {}
+
+uint32_t TFonteMemoria::Le(void* destino, uint32_t n, uint32_t& lidos) {
+    uint64_t resta = pPosicao < pBytes.size() ? pBytes.size() - pPosicao : 0;
+    uint64_t conta = std::min<uint64_t>(n, resta);
+    if (pPedaco) {
+        conta = std::min<uint64_t>(conta, pPedaco);
+    }
+    if (conta) {
+        std::memcpy(destino, pBytes.data() + pPosicao, conta);
+    }
+    pPosicao += conta;
+    lidos = static_cast<uint32_t>(conta);
+    return 0;
+}
+
+uint32_t TFonteMemoria::Posiciona(int64_t deslocamento, plataforma::Origem origem,
+                                  uint64_t* novaPosicao) {
+    int64_t base = 0;
+    if (origem == plataforma::Origem::Atual) {
+        base = static_cast<int64_t>(pPosicao);
+    } else if (origem == plataforma::Origem::Fim) {
+        base = static_cast<int64_t>(pBytes.size());
+    }
+    int64_t nova = base + deslocamento;
+    if (nova < 0) {
+        return kErroPosicaoNegativa;
+    }
+    pPosicao = static_cast<uint64_t>(nova);
+    if (novaPosicao) {
+        *novaPosicao = pPosicao;
+    }
+    return 0;
+}
+
+uint32_t TFonteMemoria::Tamanho(uint64_t& tamanho) {
+    tamanho = pBytes.size();
+    return 0;
+}
+
+uint32_t LeAteOFim(TFonteZip& fonte, void* destino, uint32_t n, uint32_t& erro) {
+    auto* p = static_cast<uint8_t*>(destino);
+    uint32_t total = 0;
+    erro = 0;
+    while (total < n) {
+        uint32_t lidos = 0;
+        erro = fonte.Le(p + total, n - total, lidos);
+        if (erro != 0 || lidos == 0) {
+            break;
+        }
+        total += lidos;
+    }
+    return total;
+}
+
+void LeRegistro(TFonteZip& fonte, void* destino, uint32_t n, const WideString& nomeArquivo) {
+    uint32_t erro = 0;
+    uint32_t lidos = LeAteOFim(fonte, destino, n, erro);
+    if (lidos == n) {
+        return;
+    }
+    if (lidos == 0 && erro == 0) {
+        throw EDCLEOD(WideString());
+    }
+    throw EFileRead(nomeArquivo);
+}
+
+void LeCampo(TFonteZip& fonte, void* destino, uint32_t n, const WideString& nomeArquivo) {
+    uint32_t erro = 0;
+    if (LeAteOFim(fonte, destino, n, erro) != n) {
+        throw EFileRead(nomeArquivo);
+    }
+}
+
+WideString DecodificaNomeRegistro(std::string_view bytes, bool unicode) {
+    if (!unicode) {
+        return DecodificaNomeZip(bytes.substr(0, bytes.find('\0')));
+    }
+    WideString nome;
+    nome.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        char16_t c = static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
+                                           (static_cast<uint8_t>(bytes[i + 1]) << 8));
+        if (c == 0) {
+            break;
+        }
+        nome.push_back(c);
+    }
+    return nome;
+}

@@ -1,0 +1,81 @@
+// Leitura dos registros ZIP: a fonte de bytes e a regra das leituras curtas.
+//
+// Os registros leem "na posição atual do arquivo" por uma TFonteZip: o disco ou
+// parte aberto (TFonteArquivo), um buffer (TFonteMemoria) ou o leitor que passa
+// de um disco ao seguinte (TLeitorDeDiscos, PartesEDiscos.h). Uma fonte pode
+// entregar menos bytes que o pedido sem ter chegado ao fim; só 0 bytes sem erro
+// é o fim (do disco atual).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "foundation/Texto.h"
+#include "platform/Arquivos.h"
+
+class TFonteZip {
+  public:
+    virtual ~TFonteZip() = default;
+    // Lê até n bytes; lidos = 0 com retorno 0 é o fim. Retorno: código Windows.
+    virtual uint32_t Le(void* destino, uint32_t n, uint32_t& lidos) = 0;
+    virtual uint32_t Posiciona(int64_t deslocamento, plataforma::Origem origem,
+                               uint64_t* novaPosicao = nullptr) = 0;
+    // Tamanho do disco ou parte atual.
+    virtual uint32_t Tamanho(uint64_t& tamanho) = 0;
+};
+
+// Um arquivo aberto da plataforma (não é dono dele). Fechado: erro 6 em tudo.
+class TFonteArquivo : public TFonteZip {
+  public:
+    explicit TFonteArquivo(plataforma::Arquivo& arquivo) : pArquivo(arquivo) {}
+    uint32_t Le(void* destino, uint32_t n, uint32_t& lidos) override;
+    uint32_t Posiciona(int64_t deslocamento, plataforma::Origem origem,
+                       uint64_t* novaPosicao = nullptr) override;
+    uint32_t Tamanho(uint64_t& tamanho) override;
+
+  private:
+    plataforma::Arquivo& pArquivo;
+};
+
+// Bytes em memória, entregues em pedaços de no máximo `pedaco` bytes (0: sem
+// limite), como uma fonte lenta.
+class TFonteMemoria : public TFonteZip {
+  public:
+    explicit TFonteMemoria(std::vector<uint8_t> bytes, uint32_t pedaco = 0);
+    uint32_t Le(void* destino, uint32_t n, uint32_t& lidos) override;
+    uint32_t Posiciona(int64_t deslocamento, plataforma::Origem origem,
+                       uint64_t* novaPosicao = nullptr) override;
+    uint32_t Tamanho(uint64_t& tamanho) override;
+    uint64_t Posicao() const { return pPosicao; }
+
+  private:
+    std::vector<uint8_t> pBytes;
+    uint32_t pPedaco;
+    uint64_t pPosicao = 0;
+};
+
+// Lê exatamente n bytes (juntando pedaços). 0 bytes no fim: EDCLEOD (vazia);
+// qualquer outra contagem, ou erro de leitura: EFileRead(nomeArquivo).
+void LeRegistro(TFonteZip& fonte, void* destino, uint32_t n, const WideString& nomeArquivo);
+// Lê exatamente n bytes de um campo do meio do registro: menos que isso, mesmo
+// 0, é EFileRead(nomeArquivo).
+void LeCampo(TFonteZip& fonte, void* destino, uint32_t n, const WideString& nomeArquivo);
+// Junta pedaços até n bytes, o fim ou um erro; devolve quantos vieram.
+uint32_t LeAteOFim(TFonteZip& fonte, void* destino, uint32_t n, uint32_t& erro);
+
+// Inteiros little-endian de um registro já lido.
+inline uint16_t LeU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+inline uint32_t LeU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+inline uint64_t LeU64(const uint8_t* p) {
+    return static_cast<uint64_t>(LeU32(p)) | (static_cast<uint64_t>(LeU32(p + 4)) << 32);
+}
+
+// Nome de n bytes: UTF-16LE quando unicode (n/2 caracteres), senão 8 bits por
+// DecodificaNomeZip. Nos dois casos um caractere nulo termina o nome.
+WideString DecodificaNomeRegistro(std::string_view bytes, bool unicode);

@@ -1,0 +1,28 @@
+// Regras de campo comuns ao cabeçalho local e à entrada do diretório central.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/Texto.h"
+#include "zip/RegistrosConstantes.h"
+
+namespace zip {
+
+// Entrada de pasta: nome terminado em "\" ou "/".
+bool EhNomeDePasta(const WideString& nome);
+// Flags que o produto grava: 8, ou 9 com senha.
+inline bool FlagsValidas(uint16_t flags) {
+    return flags == kFlagsSemSenha || flags == kFlagsComSenha;
+}
+// Pastas só guardadas; arquivos guardados, deflate ou implode.
+bool MetodoValido(bool pasta, uint16_t metodo);
+// _NoneCompress para o método 0, _Normal para os outros.
+inline TDCLCompressionMode ModoDoMetodo(uint16_t metodo) {
+    return metodo == kMetodoGuardado ? _NoneCompress : _Normal;
+}
+// Lança EDCLExplode (mensagem vazia) quando a condição falha.
+void Exige(bool condicao);
+// Valor de 64 bits que precisa caber num inteiro com sinal; senão EDCLExplode.
+int64_t ComSinal(uint64_t valor);
+
+}  // namespace zip
