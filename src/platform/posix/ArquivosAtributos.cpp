@@ -85,8 +85,14 @@ uint32_t LeAtributos(const WideString& caminho, uint32_t& atributos) {
 uint32_t DefineAtributos(const WideString& caminho, uint32_t atributos) {
     std::string nativo;
     struct stat st {};
-    if (uint32_t r = posix::NativoEStat(caminho, nativo, st, true)) {
+    if (uint32_t r = posix::NativoEStat(caminho, nativo, st)) {
         return r;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        // Como num ponto de reparse: vale para o próprio link, nunca para o alvo.
+        // Links não têm bits de escrita nem (no Linux) atributos "user.".
+        posix::GravaDosAttrib(nativo, atributos & ~atributo::kNormal);
+        return erro::kSucesso;
     }
     mode_t modo = st.st_mode & 07777;
     if (atributos & atributo::kSomenteLeitura) {
