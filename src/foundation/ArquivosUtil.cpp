@@ -88,8 +88,7 @@ TArquivoACL CriaArquivoACL(const WideString& fileName) {
                       Criacao::CriaSempre, f, true) != plataforma::erro::kSucesso) {
         throw EFileCreate(fileName);
     }
-    plataforma::ContextoBackupWrite contexto(f);  // o descritor não muda ao mover f
-    return TArquivoACL{std::move(f), std::move(contexto)};
+    return TArquivoACL{std::move(f), plataforma::ContextoBackupWrite()};
 }
 
 bool ApagaArquivo(const WideString& fileName) {

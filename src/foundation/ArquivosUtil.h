@@ -19,10 +19,14 @@ plataforma::Arquivo OpenFile2(const WideString& fileName);
 plataforma::Arquivo CriaArquivo(const WideString& fileName);
 
 // Um arquivo criado para a gravação de backup e o contexto dessa gravação.
-// pContexto usa o descritor de pArquivo: os dois andam juntos (movíveis).
 struct TArquivoACL {
     plataforma::Arquivo pArquivo;
     plataforma::ContextoBackupWrite pContexto;
+
+    // A gravação de backup neste arquivo (ver plataforma::ContextoBackupWrite).
+    uint32_t Grava(const void* dados, uint32_t n, uint32_t& consumidos, bool processarSeguranca) {
+        return pContexto.Grava(pArquivo, dados, n, consumidos, processarSeguranca);
+    }
 };
 
 // Cria o arquivo, substituindo um existente, para escrita com semântica de backup

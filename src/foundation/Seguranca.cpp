@@ -12,8 +12,8 @@ void GravaSeguranca(const WideString& path, const void* data, uint32_t size) {
             plataforma::Criacao::SoExistente, f, true) != plataforma::erro::kSucesso) {
         return;
     }
-    plataforma::ContextoBackupWrite contexto(f);
+    plataforma::ContextoBackupWrite contexto;
     uint32_t consumidos = 0;
-    (void)contexto.Grava(data, size, consumidos, true);
+    (void)contexto.Grava(f, data, size, consumidos, true);
     contexto.Aborta();
 }

@@ -48,15 +48,18 @@ inline constexpr const char* kPrefixoXattrFluxo = "user.DosStream.";
 // "user.DosStream.nome:$DATA"); vazio quando o nome não serve.
 std::string NomeXattrDoFluxo(const WideString& nomeDoFluxo);
 
-// Contexto por arquivo (ou pasta) aberto. Guarda o descritor do arquivo, sem ser
-// dono dele: não deve viver mais que o Arquivo. Movível.
+// Contexto por arquivo (ou pasta) aberto: o estado entre as chamadas. Como na
+// chamada do sistema, o arquivo vem em cada chamada (o contexto não guarda o
+// descritor, então mover o arquivo ou o contexto é seguro). Movível.
 class ContextoBackupWrite {
   public:
-    explicit ContextoBackupWrite(const Arquivo& arquivo);
+    ContextoBackupWrite() = default;
 
     // Como a gravação de backup: consome os bytes, responde 0 ou o código do erro;
-    // consumidos diz quantos bytes foram aplicados antes de parar.
-    uint32_t Grava(const void* dados, uint32_t n, uint32_t& consumidos, bool processarSeguranca);
+    // consumidos diz quantos bytes foram aplicados antes de parar. Um arquivo
+    // fechado responde 6.
+    uint32_t Grava(const Arquivo& arquivo, const void* dados, uint32_t n, uint32_t& consumidos,
+                   bool processarSeguranca);
     // Libera o contexto (como a chamada com "abortar"); depois disso Grava responde 6.
     void Aborta();
     // Se parou entre registros, sem erro: o backup recebido está completo.
@@ -73,7 +76,7 @@ class ContextoBackupWrite {
     uint32_t FimDoFluxo();
     uint32_t Falha(uint32_t codigo);
 
-    int pFd = -1;
+    int pFd = -1;  // o do arquivo da chamada em curso
     bool pProcessarSeguranca = false;
     Estado pEstado = Estado::Cabecalho;
     uint32_t pCodigoErro = 0;

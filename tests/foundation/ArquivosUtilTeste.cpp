@@ -100,8 +100,7 @@ TEST_F(ArquivosUtil, CriaArquivoACLDaOContextoDaGravacaoDeBackup) {
     TArquivoACL criado = CriaArquivoACL(P("\\a.bin"));
     TArquivoACL movido = std::move(criado);
     uint32_t consumidos = 0;
-    ASSERT_EQ(movido.pContexto.Grava(backup.data(), static_cast<uint32_t>(backup.size()),
-                                     consumidos, true),
+    ASSERT_EQ(movido.Grava(backup.data(), static_cast<uint32_t>(backup.size()), consumidos, true),
               0u);
     EXPECT_EQ(consumidos, backup.size());
     EXPECT_TRUE(movido.pContexto.Completo());

@@ -76,11 +76,11 @@ class BackupStreams : public ::testing::Test {
         ASSERT_EQ(Arquivo::Abre(pasta.Programa() + u"\\a.bin", Acesso::Escrita,
                                 Compartilhamento::Nenhum, Criacao::CriaSempre, f, true),
                   0u);
-        ContextoBackupWrite ctx(f);
+        ContextoBackupWrite ctx;
         size_t inicio = 0;
         for (size_t fim : cortes) {
             uint32_t consumidos = 0;
-            ASSERT_EQ(ctx.Grava(backup.data() + inicio, static_cast<uint32_t>(fim - inicio),
+            ASSERT_EQ(ctx.Grava(f, backup.data() + inicio, static_cast<uint32_t>(fim - inicio),
                                 consumidos, true),
                       0u)
                 << rotulo;
@@ -162,13 +162,14 @@ TEST(BackupStreamsMalformado, CabecalhoRuimResponde13EFica) {
         ASSERT_EQ(Arquivo::Abre(pasta.Programa() + u"\\m.bin", Acesso::Escrita,
                                 Compartilhamento::Nenhum, Criacao::CriaSempre, f),
                   0u);
-        ContextoBackupWrite ctx(f);
+        ContextoBackupWrite ctx;
         uint32_t consumidos = 0;
         EXPECT_EQ(
-            ctx.Grava(c.fluxo.data(), static_cast<uint32_t>(c.fluxo.size()), consumidos, true), 13u)
+            ctx.Grava(f, c.fluxo.data(), static_cast<uint32_t>(c.fluxo.size()), consumidos, true),
+            13u)
             << c.nome;
         EXPECT_EQ(consumidos, c.consumidosAte) << c.nome;
-        EXPECT_EQ(ctx.Grava("x", 1, consumidos, true), 13u) << c.nome;
+        EXPECT_EQ(ctx.Grava(f, "x", 1, consumidos, true), 13u) << c.nome;
         EXPECT_EQ(consumidos, 0u) << c.nome;
         EXPECT_FALSE(ctx.Completo()) << c.nome;
     }
@@ -182,32 +183,37 @@ TEST(BackupStreamsMalformado, TamanhosDeclaradosEnormesNaoAlocamNemQuebram) {
               0u);
     // Fluxo alternativo e segurança de 2^60 bytes: pulados, sem juntar nada.
     for (uint32_t id : {fluxo::kAlternativo, fluxo::kSeguranca, 77u}) {
-        ContextoBackupWrite ctx(f);
+        ContextoBackupWrite ctx;
         std::string r = Registro(id, u":x:$DATA", "abcdef", uint64_t{1} << 60);
         uint32_t consumidos = 0;
-        EXPECT_EQ(ctx.Grava(r.data(), static_cast<uint32_t>(r.size()), consumidos, true), 0u);
+        EXPECT_EQ(ctx.Grava(f, r.data(), static_cast<uint32_t>(r.size()), consumidos, true), 0u);
         EXPECT_EQ(consumidos, r.size());
         EXPECT_FALSE(ctx.Completo());
     }
     // Bloco esparso lá no fim do que um arquivo pode ter: erro, não quebra.
-    ContextoBackupWrite ctx(f);
+    ContextoBackupWrite ctx;
     std::string longe = Esparso(uint64_t{1} << 62, "dados");
     uint32_t consumidos = 0;
-    EXPECT_NE(ctx.Grava(longe.data(), static_cast<uint32_t>(longe.size()), consumidos, true), 0u);
+    EXPECT_NE(ctx.Grava(f, longe.data(), static_cast<uint32_t>(longe.size()), consumidos, true),
+              0u);
     EXPECT_EQ(Xattr(pasta / "h.bin", "user.DosStream.x:$DATA"), "<ausente>");
 }
 
-TEST(BackupStreamsMalformado, DepoisDeAbortarResponde6) {
+TEST(BackupStreamsMalformado, DepoisDeAbortarOuSemArquivoResponde6) {
     PastaDeTeste pasta;
     Arquivo f;
     ASSERT_EQ(Arquivo::Abre(pasta.Programa() + u"\\c.bin", Acesso::Escrita,
                             Compartilhamento::Nenhum, Criacao::CriaSempre, f),
               0u);
-    ContextoBackupWrite ctx(f);
+    ContextoBackupWrite ctx;
     ctx.Aborta();
     uint32_t consumidos = 9;
-    EXPECT_EQ(ctx.Grava("abc", 3, consumidos, true), 6u);
+    EXPECT_EQ(ctx.Grava(f, "abc", 3, consumidos, true), 6u);
     EXPECT_EQ(consumidos, 0u);
+    // Arquivo já fechado: nada é gravado em descritor nenhum.
+    ContextoBackupWrite outro;
+    f.Fecha();
+    EXPECT_EQ(outro.Grava(f, "abc", 3, consumidos, true), 6u);
 }
 
 TEST(BackupStreamsNomes, NomeDoAtributoDoFluxo) {

@@ -71,8 +71,6 @@ std::string NomeXattrDoFluxo(const WideString& nomeDoFluxo) {
     return fluxo::kPrefixoXattrFluxo + texto::ParaUtf8(nome) + ":$DATA";
 }
 
-ContextoBackupWrite::ContextoBackupWrite(const Arquivo& arquivo) : pFd(arquivo.Descritor()) {}
-
 uint32_t ContextoBackupWrite::Falha(uint32_t codigo) {
     pEstado = Estado::Erro;
     pCodigoErro = codigo;
@@ -81,9 +79,10 @@ uint32_t ContextoBackupWrite::Falha(uint32_t codigo) {
     return codigo;
 }
 
-uint32_t ContextoBackupWrite::Grava(const void* dados, uint32_t n, uint32_t& consumidos,
-                                    bool processarSeguranca) {
+uint32_t ContextoBackupWrite::Grava(const Arquivo& arquivo, const void* dados, uint32_t n,
+                                    uint32_t& consumidos, bool processarSeguranca) {
     consumidos = 0;
+    pFd = arquivo.Descritor();
     if (pEstado == Estado::Abortado || pFd < 0) {
         return erro::kIdentificadorInvalido;
     }
@@ -263,9 +262,9 @@ uint32_t BackupWrite(const Arquivo& arquivo, const void* dados, uint32_t n, uint
         return erro::kSucesso;
     }
     if (!contexto) {
-        contexto = std::make_unique<ContextoBackupWrite>(arquivo);
+        contexto = std::make_unique<ContextoBackupWrite>();
     }
-    return contexto->Grava(dados, n, consumidos, processarSeguranca);
+    return contexto->Grava(arquivo, dados, n, consumidos, processarSeguranca);
 }
 
 }  // namespace plataforma
