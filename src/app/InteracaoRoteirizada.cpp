@@ -63,9 +63,9 @@ void TInteracaoRoteirizada::RespondeMensagemComTimeout(int b, bool ocorreuTimeou
     pTimeouts.emplace_back(b, ocorreuTimeout);
 }
 
-void TInteracaoRoteirizada::RespondeDisco(bool ok) {
+void TInteracaoRoteirizada::RespondeDisco(bool ok, std::function<void()> antes) {
     std::lock_guard<std::recursive_mutex> trava(pTrava);
-    pDiscos.push_back(ok);
+    pDiscos.emplace_back(ok, std::move(antes));
 }
 
 void TInteracaoRoteirizada::RespondeSobrescrita(TRespostaSobrescrita resposta) {
@@ -124,8 +124,12 @@ int TInteracaoRoteirizada::ExibeMensagemComTimeout(const WideString& texto,
 }
 
 bool TInteracaoRoteirizada::PedeDisco(const TPedidoDeDisco& pedido) {
-    return Proxima(
+    auto resposta = Proxima(
         pDiscos, {TTipoPergunta::Disco, pedido.texto, kTituloAplicacao, estilo::kAvisoOKCancelar});
+    if (resposta.second) {
+        resposta.second();
+    }
+    return resposta.first;
 }
 
 TRespostaSobrescrita TInteracaoRoteirizada::PerguntaSobrescrita(

@@ -43,7 +43,8 @@ class TInteracaoRoteirizada : public TInteracao {
     // Respostas, na ordem em que serão dadas, por tipo de pergunta.
     void RespondeMensagem(int botao);
     void RespondeMensagemComTimeout(int botao, bool ocorreuTimeout);
-    void RespondeDisco(bool ok);
+    // antes: roda ao responder (o teste troca o disco no "drive", por exemplo).
+    void RespondeDisco(bool ok, std::function<void()> antes = {});
     void RespondeSobrescrita(TRespostaSobrescrita resposta);
     void RespondeContinuar(TRespostaContinuar resposta);
     // nullopt: cancelado.
@@ -98,7 +99,7 @@ class TInteracaoRoteirizada : public TInteracao {
     mutable std::recursive_mutex pTrava;
     std::deque<int> pMensagens;
     std::deque<std::pair<int, bool>> pTimeouts;
-    std::deque<bool> pDiscos;
+    std::deque<std::pair<bool, std::function<void()>>> pDiscos;
     std::deque<TRespostaSobrescrita> pSobrescritas;
     std::deque<TRespostaContinuar> pContinuar;
     std::deque<std::optional<WideString>> pTextos;
