@@ -13,6 +13,14 @@ std::string U8(const WideString& s) {
     return texto::ParaUtf8(s);
 }
 
+// Confere uma tabela de casos: f(entrada) == esperado.
+template <class F, class Caso, size_t N>
+void Confere(F f, const Caso (&casos)[N]) {
+    for (const auto& c : casos) {
+        EXPECT_EQ(f(c.entrada), c.esperado) << U8(c.entrada);
+    }
+}
+
 struct CasoTexto {
     const char16_t* entrada;
     bool opcao;

@@ -1,0 +1,44 @@
+// Processos: separar uma linha de comando pelas regras do Windows e iniciar o
+// programa sem shell.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/Texto.h"
+
+namespace plataforma {
+
+// Separa a linha de comando como o Windows entrega argv: brancos separam fora de
+// aspas; aspas abrem e fecham; 2n barras invertidas antes de aspas viram n barras
+// (e as aspas contam), 2n+1 viram n barras e aspas literais; barras que não
+// precedem aspas ficam como estão; "" dentro de aspas é uma aspa literal. O nome
+// do programa (o primeiro) vai até o próximo branco ou entre aspas, sem escapes.
+std::vector<WideString> DivideLinhaDeComando(WideStringView linha);
+
+// Estado de um processo iniciado; o término é colhido sem deixar zumbis.
+class EstadoDeProcesso;
+
+class InformacaoDeProcesso {
+  public:
+    InformacaoDeProcesso() = default;
+    explicit InformacaoDeProcesso(std::shared_ptr<EstadoDeProcesso> estado);
+
+    bool Iniciado() const { return pEstado != nullptr; }
+    uint32_t dwProcessId() const;  // 0 quando não iniciou
+    // Espera o término; 0 e o código de saída, ou 6 quando não há processo.
+    uint32_t EsperaTermino(uint32_t& codigoDeSaida) const;
+
+  private:
+    std::shared_ptr<EstadoDeProcesso> pEstado;
+};
+
+// Inicia o programa com os argumentos (nativos: argumentos[0] é o programa; sem
+// "/" é procurado no PATH) na pasta nativa dada (vazia: a atual). 0 ou o código
+// de erro (2 programa não encontrado, 3 pasta não encontrada, 5 acesso negado...).
+uint32_t IniciaProcesso(const std::vector<std::string>& argumentos, const std::string& pasta,
+                        InformacaoDeProcesso& info);
+
+}  // namespace plataforma

@@ -1,0 +1,181 @@
+#include "platform/Ini.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "PastaTemporaria.h"
+
+namespace {
+
+using plataforma::ConteudoIni;
+
+std::string Grava(const std::string& antes, const char16_t* secao, const char16_t* chave,
+                  const char16_t* valor) {
+    ConteudoIni c = ConteudoIni::DeBytes(antes);
+    c.Grava(secao, chave, valor);
+    return c.ParaBytes();
+}
+
+TEST(Ini, Leitura) {
+    const std::string arquivo =
+        "; comentário\r\n"
+        "[Geral]\r\n"
+        "  Nome  =  valor com brancos  \r\n"
+        "Aspas=\"  entre aspas \"\r\n"
+        "Simples='x'\r\n"
+        "Meia=\"só uma\r\n"
+        ";Comentada=1\r\n"
+        "Vazia=\r\n"
+        "Repetida=primeira\r\n"
+        "repetida=segunda\r\n"
+        "SemIgual\r\n"
+        "Igual=a=b\r\n"
+        "[ geral ]\r\n"
+        "Outra=da segunda seção\r\n"
+        "[UNIDADES]   ; comentário depois do cabeçalho\r\n"
+        "C=/srv/c\r\n";
+    ConteudoIni c = ConteudoIni::DeBytes(arquivo);
+    struct Caso {
+        const char16_t* secao;
+        const char16_t* chave;
+        const char* esperado;  // nullptr: não existe
+    };
+    const Caso casos[] = {
+        {u"Geral", u"Nome", "valor com brancos"},
+        {u"GERAL", u"nome", "valor com brancos"},
+        {u"Geral", u"Aspas", "  entre aspas "},
+        {u"Geral", u"Simples", "x"},
+        {u"Geral", u"Meia", "\"só uma"},
+        {u"Geral", u"Comentada", nullptr},
+        {u"Geral", u"Vazia", ""},
+        {u"Geral", u"Repetida", "primeira"},
+        {u"Geral", u"SemIgual", nullptr},
+        {u"Geral", u"Igual", "a=b"},
+        {u"Geral", u"Outra", nullptr},  // só a primeira seção com o nome vale
+        {u"unidades", u"c", "/srv/c"},
+        {u"Falta", u"Nome", nullptr},
+    };
+    for (const auto& caso : casos) {
+        auto v = c.Le(caso.secao, caso.chave);
+        if (caso.esperado) {
+            ASSERT_TRUE(v.has_value()) << texto::ParaUtf8(caso.chave);
+            EXPECT_EQ(texto::ParaUtf8(*v), caso.esperado);
+        } else {
+            EXPECT_FALSE(v.has_value()) << texto::ParaUtf8(caso.chave);
+        }
+    }
+    auto unidades = c.LeSecao(u"UNIDADES");
+    ASSERT_EQ(unidades.size(), 1u);
+    EXPECT_EQ(unidades[0].first, u"C");
+    EXPECT_EQ(unidades[0].second, u"/srv/c");
+    auto geral = c.LeSecao(u"geral");
+    EXPECT_EQ(geral.size(), 7u);  // Repetida conta uma vez
+}
+
+TEST(Ini, GravacaoPreservaOResto) {
+    struct Caso {
+        const char* antes;
+        const char16_t* secao;
+        const char16_t* chave;
+        const char16_t* valor;
+        const char* depois;
+    };
+    const Caso casos[] = {
+        // arquivo novo: CR LF
+        {"", u"ZIP_FILE", u"Const_part_zip", u"#part#", "[ZIP_FILE]\r\nConst_part_zip=#part#\r\n"},
+        // seção nova no fim, com o fim de linha do arquivo (LF)
+        {"[A]\nx=1\n", u"B", u"y", u"2", "[A]\nx=1\n[B]\ny=2\n"},
+        // chave nova no fim da sua seção, antes das linhas vazias
+        {"[A]\r\nx=1\r\n\r\n[B]\r\nz=3\r\n", u"a", u"y", u"2",
+         "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n"},
+        // chave existente: troca só o valor, mantém o nome como estava
+        {"; c\r\n[A]\r\n  Chave = velho \r\nw=9\r\n", u"A", u"CHAVE", u"novo",
+         "; c\r\n[A]\r\nChave=novo\r\nw=9\r\n"},
+        // comentário com o mesmo nome não é a chave
+        {"[A]\r\n;x=1\r\n", u"A", u"x", u"2", "[A]\r\n;x=1\r\nx=2\r\n"},
+        // seção vazia no fim do arquivo sem fim de linha
+        {"[A]", u"A", u"x", u"1", "[A]\r\nx=1\r\n"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(Grava(c.antes, c.secao, c.chave, c.valor), c.depois) << c.antes;
+    }
+}
+
+TEST(Ini, TextoEmWindows1252ELidoComoTal) {
+    ConteudoIni c = ConteudoIni::DeBytes("[A]\r\nx=S\xE3o Paulo\r\n");
+    EXPECT_EQ(c.Le(u"A", u"x"), W("São Paulo"));
+    ConteudoIni bom = ConteudoIni::DeBytes("\xEF\xBB\xBF[A]\r\nx=S\xC3\xA3o\r\n");
+    EXPECT_EQ(bom.Le(u"a", u"X"), W("São"));
+}
+
+TEST(Ini, InteiroDoPerfil) {
+    struct Caso {
+        const char16_t* valor;
+        int32_t esperado;
+    };
+    const Caso casos[] = {{u"120", 120}, {u" 42 ", 42}, {u"12abc", 12}, {u"abc", 0},
+                          {u"-5", -5},   {u"0x1F", 31}, {u"+7", 7},     {u"4294967297", 1}};
+    for (const auto& c : casos) {
+        EXPECT_EQ(plataforma::InteiroDoPerfil(c.valor), c.esperado) << texto::ParaUtf8(c.valor);
+    }
+}
+
+TEST(Ini, ArquivoNoDisco) {
+    PastaDeTeste pasta;
+    const WideString arquivo = pasta.Programa() + u"\\KAP.ini";
+    std::optional<WideString> v;
+    EXPECT_EQ(plataforma::LeValorIni(arquivo, u"A", u"x", v), 0u);  // falta: vazio
+    EXPECT_FALSE(v.has_value());
+    EXPECT_FALSE(std::filesystem::exists(pasta / "KAP.ini"));
+
+    EXPECT_EQ(plataforma::GravaValorIni(arquivo, u"A", u"x", W("ação")), 0u);
+    EXPECT_EQ(LeArquivoInteiro(pasta / "KAP.ini"), "[A]\r\nx=ação\r\n");
+    EXPECT_EQ(plataforma::LeTextoIni(arquivo, u"a", u"X", u"padrão"), W("ação"));
+    EXPECT_EQ(plataforma::LeTextoIni(arquivo, u"a", u"y", u"padrão"), u"padrão");
+
+    GravaArquivoInteiro(pasta / "KAP.ini", "[T]\nn=\nm=15\n");
+    EXPECT_EQ(plataforma::LeInteiroIni(arquivo, u"T", u"n", 7), 7);  // vazio: padrão
+    EXPECT_EQ(plataforma::LeInteiroIni(arquivo, u"T", u"m", 7), 15);
+    EXPECT_EQ(plataforma::GravaValorIni(arquivo, u"T", u"o", u"1"), 0u);
+    EXPECT_EQ(LeArquivoInteiro(pasta / "KAP.ini"), "[T]\nn=\nm=15\no=1\n");
+    // Nenhum arquivo temporário fica para trás.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta.Nativa()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(Ini, FalhasRespondemCodigo) {
+    PastaDeTeste pasta;
+    const WideString naPastaQueFalta = pasta.Programa() + u"\\falta\\KAP.ini";
+    EXPECT_NE(plataforma::GravaValorIni(naPastaQueFalta, u"A", u"x", u"1"), 0u);
+    EXPECT_NE(plataforma::GravaValorIni(u"Q:\\nao\\mapeada.ini", u"A", u"x", u"1"), 0u);
+    EXPECT_EQ(plataforma::LeTextoIni(u"Q:\\nao\\mapeada.ini", u"A", u"x", u"p"), u"p");
+}
+
+TEST(Ini, PastaAlternativaEGravavel) {
+    PastaDeTeste pasta;
+    EXPECT_TRUE(plataforma::PastaAceitaGravacao(pasta.Programa()));
+    EXPECT_FALSE(plataforma::PastaAceitaGravacao(pasta.Programa() + u"\\falta"));
+    GravaArquivoInteiro(pasta / "arquivo", "x");
+    EXPECT_FALSE(plataforma::PastaAceitaGravacao(pasta.Programa() + u"\\arquivo"));
+
+    const char* antesEstado = std::getenv("XDG_STATE_HOME");
+    const std::string guardaEstado = antesEstado ? antesEstado : "";
+    const std::string guardaCasa = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("XDG_STATE_HOME", (pasta / "estado").c_str(), 1);
+    WideString comEstado = plataforma::PastaAlternativaDeConfiguracao();
+    unsetenv("XDG_STATE_HOME");
+    setenv("HOME", (pasta / "casa").c_str(), 1);
+    WideString comCasa = plataforma::PastaAlternativaDeConfiguracao();
+    setenv("HOME", guardaCasa.c_str(), 1);
+    if (antesEstado) {
+        setenv("XDG_STATE_HOME", guardaEstado.c_str(), 1);
+    }
+    EXPECT_EQ(comEstado, pasta.Programa() + u"\\estado\\kap-restaura");
+    EXPECT_EQ(comCasa, pasta.Programa() + u"\\casa\\.local\\state\\kap-restaura");
+    EXPECT_TRUE(
+        std::filesystem::is_directory(pasta / "casa" / ".local" / "state" / "kap-restaura"));
+}
+
+}  // namespace
