@@ -51,33 +51,35 @@ bool NomeCombinaComMascara(WideStringView nomeOriginal, WideStringView mascaraOr
     const size_t n = nome.size(), t = p.size();
     const size_t ultimoPonto = nome.rfind(u'.');
     // casa[i][j]: as peças a partir de i casam com o nome a partir de j.
-    std::vector<std::vector<char>> casa(t + 1, std::vector<char>(n + 1, 0));
-    casa[t][n] = 1;
+    // Só duas linhas vivas: casa[i] depende apenas de casa[i] e casa[i + 1].
+    std::vector<char> linha(n + 1, 0), seguinte(n + 1, 0);
+    seguinte[n] = 1;
     for (size_t i = t; i-- > 0;) {
         for (size_t j = n + 1; j-- > 0;) {
             bool fim = j == n;
             bool r = false;
             switch (p[i].tipo) {
                 case Tipo::Literal:
-                    r = !fim && nome[j] == p[i].c && casa[i + 1][j + 1];
+                    r = !fim && nome[j] == p[i].c && seguinte[j + 1];
                     break;
                 case Tipo::Estrela:
-                    r = casa[i + 1][j] || (!fim && casa[i][j + 1]);
+                    r = seguinte[j] || (!fim && linha[j + 1]);
                     break;
                 case Tipo::EstrelaDos:
-                    r = casa[i + 1][j] || (!fim && j != ultimoPonto && casa[i][j + 1]);
+                    r = seguinte[j] || (!fim && j != ultimoPonto && linha[j + 1]);
                     break;
                 case Tipo::Interrogacao:
-                    r = (fim || nome[j] == u'.') ? casa[i + 1][j] : casa[i + 1][j + 1];
+                    r = (fim || nome[j] == u'.') ? seguinte[j] : seguinte[j + 1];
                     break;
                 case Tipo::PontoDos:
-                    r = fim ? casa[i + 1][j] : (nome[j] == u'.' && casa[i + 1][j + 1]);
+                    r = fim ? seguinte[j] : (nome[j] == u'.' && seguinte[j + 1]);
                     break;
             }
-            casa[i][j] = r;
+            linha[j] = r;
         }
+        linha.swap(seguinte);
     }
-    return casa[0][0];
+    return seguinte[0];
 }
 
 }  // namespace plataforma
