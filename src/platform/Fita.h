@@ -202,6 +202,10 @@ enum class TipoDeApagamento : uint32_t {
 inline uint64_t JuntaPosicao(uint32_t baixo, uint32_t alto) {
     return (static_cast<uint64_t>(alto) << 32) | baixo;
 }
+inline void DividePosicao(uint64_t posicao, uint32_t& baixo, uint32_t& alto) {
+    baixo = static_cast<uint32_t>(posicao);
+    alto = static_cast<uint32_t>(posicao >> 32);
+}
 
 // Um dispositivo de fita aberto. Fechar = destruir (libera a exclusividade).
 // Usado por uma thread de cada vez.

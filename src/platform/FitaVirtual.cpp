@@ -1,0 +1,622 @@
+// Unidade de fita virtual sobre imagens SIMH (ver FitaVirtual.h).
+#include "platform/FitaVirtual.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <system_error>
+
+#include "platform/CodigosErro.h"
+#include "platform/Ini.h"
+
+namespace plataforma {
+
+namespace {
+
+// Palavras de controle do formato.
+constexpr uint32_t kPalavraFilemark = 0x00000000;
+constexpr uint32_t kPalavraSetmark = 0xE0000001;
+constexpr uint32_t kPalavraLacuna = 0xFFFFFFFE;
+constexpr uint32_t kClasseIlegivel = 0x80000000;
+constexpr uint32_t kMascaraClasse = 0xFF000000;
+constexpr uint32_t kMascaraComprimento = 0x00FFFFFF;
+
+// Capacidade nominal de uma fita virtual (para Capacity/Remaining).
+constexpr int64_t kCapacidadeVirtual = int64_t{1} << 40;
+
+enum class TipoDeObjeto : uint8_t { Dados, Ilegivel, Filemark, Setmark };
+
+struct Objeto {
+    uint64_t deslocamento = 0;  // da palavra de controle
+    uint32_t comprimento = 0;   // bytes de dados (registros)
+    TipoDeObjeto tipo = TipoDeObjeto::Dados;
+};
+
+uint32_t Palavra(const uint8_t (&b)[4]) {
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+}
+
+void Bytes(uint32_t palavra, uint8_t (&b)[4]) {
+    for (int i = 0; i < 4; ++i) {
+        b[i] = static_cast<uint8_t>(palavra >> (8 * i));
+    }
+}
+
+}  // namespace
+
+// Uma imagem aberta: leitura direta no buffer de quem chama e um índice dos
+// objetos construído aos poucos, só até onde alguém já pediu.
+class ImagemDaFita {
+  public:
+    // 0, ou 1112 quando a imagem não existe (ou não é um arquivo comum legível).
+    static uint32_t Abre(const std::string& caminho, std::unique_ptr<ImagemDaFita>& saida) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(caminho, ec)) {
+            return erro::kSemMidia;
+        }
+        auto imagem = std::unique_ptr<ImagemDaFita>(new ImagemDaFita(caminho));
+        auto& arq = imagem->pArquivo;
+        arq.rdbuf()->pubsetbuf(nullptr, 0);  // sem buffer: leituras vão direto ao destino
+        arq.open(caminho, std::ios::in | std::ios::out | std::ios::binary);
+        if (!arq.is_open()) {
+            arq.clear();
+            arq.open(caminho, std::ios::in | std::ios::binary);
+            imagem->pSomenteLeitura = true;
+        }
+        const auto tamanho = std::filesystem::file_size(caminho, ec);
+        if (!arq.is_open() || ec) {
+            return erro::kSemMidia;
+        }
+        imagem->pTamanho = tamanho;
+        saida = std::move(imagem);
+        return erro::kSucesso;
+    }
+
+    bool SomenteLeitura() const { return pSomenteLeitura; }
+
+    // O objeto no endereço p; vazio no fim dos dados.
+    std::optional<Objeto> Em(uint64_t p) {
+        while (pIndice.size() <= p && IndexaMaisUm()) {
+        }
+        if (p < pIndice.size()) {
+            return pIndice[p];
+        }
+        return std::nullopt;
+    }
+
+    // Endereço do fim dos dados (número de objetos).
+    uint64_t Total() {
+        while (IndexaMaisUm()) {
+        }
+        return pIndice.size();
+    }
+
+    // Deslocamento onde começa o objeto p (p <= Total()).
+    uint64_t InicioDe(uint64_t p) {
+        if (auto objeto = Em(p)) {
+            return objeto->deslocamento;
+        }
+        return pFimDosDados;
+    }
+
+    bool LeDados(const Objeto& objeto, void* destino) {
+        return LeEm(objeto.deslocamento + 4, destino, objeto.comprimento);
+    }
+
+    // Descarta tudo do objeto p em diante.
+    uint32_t Trunca(uint64_t p) {
+        const uint64_t corte = InicioDe(p);
+        pArquivo.flush();
+        std::error_code ec;
+        std::filesystem::resize_file(pCaminho, corte, ec);
+        if (ec) {
+            return erro::kFalhaDeGravacao;
+        }
+        pTamanho = corte;
+        pIndice.resize(std::min<uint64_t>(p, pIndice.size()));
+        pProximo = corte;
+        pCompleto = false;
+        return erro::kSucesso;
+    }
+
+    // Acrescenta bytes no fim do arquivo; o índice os encontra quando precisar.
+    uint32_t Acrescenta(std::span<const uint8_t> bytes) {
+        pArquivo.clear();
+        pArquivo.seekp(static_cast<std::streamoff>(pTamanho));
+        pArquivo.write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+        pArquivo.flush();
+        if (!pArquivo) {
+            pArquivo.clear();
+            return erro::kFalhaDeGravacao;
+        }
+        pTamanho += bytes.size();
+        pCompleto = false;
+        return erro::kSucesso;
+    }
+
+  private:
+    explicit ImagemDaFita(std::string caminho) : pCaminho(std::move(caminho)) {}
+
+    bool LeEm(uint64_t deslocamento, void* destino, uint64_t n) {
+        if (deslocamento > pTamanho || n > pTamanho - deslocamento) {
+            return false;
+        }
+        pArquivo.clear();
+        pArquivo.seekg(static_cast<std::streamoff>(deslocamento));
+        pArquivo.read(static_cast<char*>(destino), static_cast<std::streamsize>(n));
+        const bool ok = pArquivo && static_cast<uint64_t>(pArquivo.gcount()) == n;
+        pArquivo.clear();
+        return ok;
+    }
+
+    void FimEm(uint64_t deslocamento) {
+        pCompleto = true;
+        pFimDosDados = deslocamento;
+    }
+
+    // Indexa o próximo objeto endereçável; false no fim dos dados.
+    bool IndexaMaisUm() {
+        if (pCompleto) {
+            return false;
+        }
+        uint64_t o = pProximo;
+        for (;;) {
+            uint8_t b[4];
+            if (!LeEm(o, b, 4)) {
+                FimEm(o);  // fim do arquivo (ou sobra de menos de 4 bytes)
+                return false;
+            }
+            const uint32_t w = Palavra(b);
+            if (w == kPalavraLacuna) {
+                o += 4;
+                continue;
+            }
+            if (w == kPalavraFilemark || w == kPalavraSetmark) {
+                pIndice.push_back(
+                    {o, 0, w == kPalavraFilemark ? TipoDeObjeto::Filemark : TipoDeObjeto::Setmark});
+                pProximo = o + 4;
+                return true;
+            }
+            const uint32_t classe = w & kMascaraClasse;
+            const uint32_t n = w & kMascaraComprimento;
+            if ((classe != 0 && classe != kClasseIlegivel) || n == 0) {
+                FimEm(o);  // fim da mídia, ou palavra desconhecida: nada mais se lê
+                return false;
+            }
+            const uint64_t dados = uint64_t{n} + (n & 1);
+            uint8_t final[4];
+            if (!LeEm(o + 4 + dados, final, 4)) {
+                FimEm(o);  // registro truncado: o comprimento passa do fim do arquivo
+                return false;
+            }
+            const bool legivel = classe == 0 && Palavra(final) == w;
+            pIndice.push_back({o, n, legivel ? TipoDeObjeto::Dados : TipoDeObjeto::Ilegivel});
+            pProximo = o + 4 + dados + 4;
+            return true;
+        }
+    }
+
+    std::string pCaminho;
+    std::fstream pArquivo;
+    bool pSomenteLeitura = false;
+    uint64_t pTamanho = 0;
+    std::vector<Objeto> pIndice;
+    uint64_t pProximo = 0;  // onde a indexação continua
+    bool pCompleto = false;
+    uint64_t pFimDosDados = 0;  // deslocamento do fim dos dados, quando pCompleto
+};
+
+FitaVirtual::FitaVirtual(ConfiguracaoFitaVirtual configuracao) : pCfg(std::move(configuracao)) {}
+
+FitaVirtual::~FitaVirtual() = default;
+
+// Abre a imagem carregada quando preciso; 1112 sem mídia (só para quem precisa
+// dela); 1110 uma vez depois de uma troca.
+uint32_t FitaVirtual::Entrada(bool precisaDaMidia) {
+    if (!pImagem && pCarregada < pCfg.imagens.size()) {
+        ImagemDaFita::Abre(pCfg.imagens[pCarregada], pImagem);
+    }
+    if (!pImagem) {
+        return precisaDaMidia ? erro::kSemMidia : erro::kSucesso;
+    }
+    if (pMidiaTrocada) {
+        pMidiaTrocada = false;
+        return erro::kMidiaTrocada;
+    }
+    return erro::kSucesso;
+}
+
+uint32_t FitaVirtual::TamanhoDoBlocoDaMidia() const {
+    return pCfg.mudaTamanhoBloco ? pTamanhoBloco : pCfg.tamanhoBlocoPadrao;
+}
+
+uint32_t FitaVirtual::LeParametrosDoDrive(ParametrosDoDrive& saida) {
+    if (uint32_t r = Entrada(false)) {
+        return r;
+    }
+    ParametrosDoDrive p;
+    p.ReportSetmarks = pCfg.setmarks;
+    p.DefaultBlockSize = pCfg.tamanhoBlocoPadrao;
+    p.MaximumBlockSize = kMaiorBlocoVirtual;
+    p.MinimumBlockSize = 1;
+    p.FeaturesLow = recursoBaixo::kBlocoFixo | recursoBaixo::kBlocoVariavel |
+                    recursoBaixo::kLeBlocoLogico | (pCfg.ejeta ? recursoBaixo::kEjeta : 0);
+    uint32_t alto = recursoAlto::kBlocoLogico | recursoAlto::kFilemarks |
+                    recursoAlto::kGravaFilemarks | recursoAlto::kFimDosDados;
+    if (pCfg.setmarks) {
+        alto |= recursoAlto::kSetmarks | recursoAlto::kGravaSetmarks;
+    }
+    if (pCfg.mudaTamanhoBloco) {
+        alto |= recursoAlto::kDefineTamanhoBloco;
+    }
+    p.FeaturesHigh = alto & ~recursoAlto::kMarcador;
+    saida = p;
+    return erro::kSucesso;
+}
+
+uint32_t FitaVirtual::LeParametrosDaMidia(ParametrosDaMidia& saida) {
+    if (uint32_t r = Entrada(true)) {
+        return r;
+    }
+    const auto usado = static_cast<int64_t>(pImagem->InicioDe(pPosicao));
+    saida.Capacity = kCapacidadeVirtual;
+    saida.Remaining = std::max<int64_t>(0, kCapacidadeVirtual - usado);
+    saida.BlockSize = TamanhoDoBlocoDaMidia();
+    saida.PartitionCount = 1;
+    saida.WriteProtected = pImagem->SomenteLeitura();
+    return erro::kSucesso;
+}
+
+uint32_t FitaVirtual::DefineTamanhoDoBloco(uint32_t tamanho) {
+    if (uint32_t r = Entrada(true)) {
+        return r;
+    }
+    if (!pCfg.mudaTamanhoBloco) {
+        return erro::kFuncaoInvalida;
+    }
+    if (tamanho > kMaiorBlocoVirtual) {
+        return erro::kParametroInvalido;
+    }
+    pTamanhoBloco = tamanho;
+    return erro::kSucesso;
+}
+
+uint32_t FitaVirtual::DefineParametrosDoDrive(const DefinicaoDoDrive&) {
+    // Nada a ajustar: sem ECC, compressão, preenchimento ou zona de aviso.
+    return Entrada(false);
+}
+
+uint32_t FitaVirtual::Prepara(Preparo operacao, bool) {
+    switch (operacao) {
+        case Preparo::Carrega:  // a fita já está carregada: só volta ao início
+            pPosicao = 0;
+            return erro::kSucesso;
+        case Preparo::Descarrega:
+            pImagem.reset();
+            if (!pCfg.imagens.empty()) {
+                pCarregada = (pCarregada + 1) % pCfg.imagens.size();
+            }
+            pPosicao = 0;
+            pMidiaTrocada = true;
+            return erro::kSucesso;
+        case Preparo::Tensiona:
+        case Preparo::Trava:
+        case Preparo::Destrava:
+        case Preparo::Formata: {
+            if (uint32_t r = Entrada(true)) {
+                return r;
+            }
+            if (operacao == Preparo::Formata) {
+                return erro::kFuncaoInvalida;
+            }
+            if (operacao == Preparo::Tensiona) {
+                pPosicao = 0;
+            }
+            return erro::kSucesso;
+        }
+    }
+    return erro::kParametroInvalido;
+}
+
+uint32_t FitaVirtual::Localiza(uint64_t endereco) {
+    if (pImagem->Em(endereco) || endereco == pImagem->Total()) {
+        pPosicao = endereco;
+        return erro::kSucesso;
+    }
+    pPosicao = pImagem->Total();
+    return erro::kSemDados;
+}
+
+// Espaça marcas de um tipo; passa por registros e pelas marcas do outro tipo.
+// Sequenciais: só conta uma série de marcas seguidas.
+uint32_t FitaVirtual::EspacaMarcas(int tipo, int32_t contagem, bool sequenciais) {
+    const auto alvo = static_cast<TipoDeObjeto>(tipo);
+    const uint64_t n = contagem < 0 ? -static_cast<int64_t>(contagem) : contagem;
+    uint64_t p = pPosicao;
+    uint64_t serie = 0;
+    if (contagem > 0) {
+        while (auto objeto = pImagem->Em(p)) {
+            ++p;
+            if (objeto->tipo == alvo) {
+                if (++serie == n) {
+                    pPosicao = p;  // logo depois da última marca
+                    return erro::kSucesso;
+                }
+            } else if (sequenciais) {
+                serie = 0;
+            }
+        }
+        pPosicao = p;
+        return erro::kSemDados;
+    }
+    while (contagem < 0 && p > 0) {
+        --p;
+        if (pImagem->Em(p)->tipo == alvo) {
+            if (++serie == n) {
+                pPosicao = p;  // do lado do início da marca
+                return erro::kSucesso;
+            }
+        } else if (sequenciais) {
+            serie = 0;
+        }
+    }
+    pPosicao = p;
+    return contagem == 0 ? erro::kSucesso : erro::kInicioDaMidia;
+}
+
+// Espaça registros; uma marca encontrada interrompe (1101/1103), como num drive.
+uint32_t FitaVirtual::EspacaBlocos(int32_t contagem) {
+    auto interrompe = [](TipoDeObjeto tipo) {
+        return tipo == TipoDeObjeto::Filemark  ? erro::kMarcaDeArquivo
+               : tipo == TipoDeObjeto::Setmark ? erro::kSetmark
+                                               : erro::kSucesso;
+    };
+    for (int64_t i = 0; i < contagem; ++i) {
+        auto objeto = pImagem->Em(pPosicao);
+        if (!objeto) {
+            return erro::kSemDados;
+        }
+        ++pPosicao;
+        if (uint32_t r = interrompe(objeto->tipo)) {
+            return r;
+        }
+    }
+    for (int64_t i = 0; i > contagem; --i) {
+        if (pPosicao == 0) {
+            return erro::kInicioDaMidia;
+        }
+        --pPosicao;
+        if (uint32_t r = interrompe(pImagem->Em(pPosicao)->tipo)) {
+            return r;
+        }
+    }
+    return erro::kSucesso;
+}
+
+uint32_t FitaVirtual::DefinePosicao(MetodoDePosicao metodo, uint32_t, uint32_t baixo, uint32_t alto,
+                                    bool) {
+    if (uint32_t r = Entrada(true)) {
+        return r;
+    }
+    const auto contagem = static_cast<int32_t>(baixo);
+    switch (metodo) {
+        case MetodoDePosicao::Rebobina:
+            pPosicao = 0;
+            return erro::kSucesso;
+        case MetodoDePosicao::BlocoAbsoluto:
+        case MetodoDePosicao::BlocoLogico:
+        case MetodoDePosicao::BlocoPseudoLogico:
+            return Localiza(JuntaPosicao(baixo, alto));
+        case MetodoDePosicao::FimDosDados:
+            pPosicao = pImagem->Total();
+            return erro::kSucesso;
+        case MetodoDePosicao::BlocosRelativos:
+            return EspacaBlocos(contagem);
+        case MetodoDePosicao::Filemarks:
+        case MetodoDePosicao::FilemarksSequenciais:
+            return EspacaMarcas(static_cast<int>(TipoDeObjeto::Filemark), contagem,
+                                metodo == MetodoDePosicao::FilemarksSequenciais);
+        case MetodoDePosicao::Setmarks:
+        case MetodoDePosicao::SetmarksSequenciais:
+            if (!pCfg.setmarks) {
+                return erro::kFuncaoInvalida;
+            }
+            return EspacaMarcas(static_cast<int>(TipoDeObjeto::Setmark), contagem,
+                                metodo == MetodoDePosicao::SetmarksSequenciais);
+    }
+    return erro::kParametroInvalido;
+}
+
+uint32_t FitaVirtual::LePosicao(TipoDePosicao tipo, uint32_t& particao, uint32_t& baixo,
+                                uint32_t& alto) {
+    if (uint32_t r = Entrada(true)) {
+        return r;
+    }
+    if (static_cast<uint32_t>(tipo) > static_cast<uint32_t>(TipoDePosicao::PseudoLogica)) {
+        return erro::kParametroInvalido;
+    }
+    particao = 0;
+    DividePosicao(pPosicao, baixo, alto);
+    return erro::kSucesso;
+}
+
+uint32_t FitaVirtual::LeBloco(void* destino, uint32_t n, uint32_t& lidos) {
+    lidos = 0;
+    if (uint32_t r = Entrada(true)) {
+        return r;
+    }
+    auto objeto = pImagem->Em(pPosicao);
+    if (!objeto) {
+        return erro::kSemDados;  // a posição não muda
+    }
+    ++pPosicao;
+    switch (objeto->tipo) {
+        case TipoDeObjeto::Filemark:
+            return erro::kMarcaDeArquivo;
+        case TipoDeObjeto::Setmark:
+            return erro::kSetmark;
+        case TipoDeObjeto::Ilegivel:
+            return erro::kErroDeCRC;
+        case TipoDeObjeto::Dados:
+            break;
+    }
+    const uint32_t fixo = TamanhoDoBlocoDaMidia();
+    if (n < objeto->comprimento || (fixo != 0 && fixo != objeto->comprimento)) {
+        return erro::kTamanhoDeBlocoInvalido;
+    }
+    if (!pImagem->LeDados(*objeto, destino)) {
+        return erro::kErroDeCRC;  // o arquivo mudou por baixo da unidade
+    }
+    lidos = objeto->comprimento;
+    return erro::kSucesso;
+}
+
+// Trunca na posição e acrescenta 'vezes' objetos iguais (palavra [+ dados]).
+uint32_t FitaVirtual::AcrescentaAqui(uint32_t palavra, const void* dados, uint32_t n,
+                                     uint32_t vezes) {
+    if (pImagem->SomenteLeitura()) {
+        return erro::kProtegidoContraGravacao;
+    }
+    if (uint32_t r = pImagem->Trunca(pPosicao)) {
+        return r;
+    }
+    uint8_t cabeca[4];
+    Bytes(palavra, cabeca);
+    if (dados != nullptr) {
+        const uint8_t zero[1] = {0};
+        const auto corpo = std::span(static_cast<const uint8_t*>(dados), n);
+        for (auto parte :
+             {std::span<const uint8_t>(cabeca), corpo, std::span<const uint8_t>(zero, n & 1),
+              std::span<const uint8_t>(cabeca)}) {
+            if (uint32_t r = pImagem->Acrescenta(parte)) {
+                return r;
+            }
+        }
+        ++pPosicao;
+        return erro::kSucesso;
+    }
+    // Marcas: em lotes, para não alocar contagens enormes de uma vez.
+    std::vector<uint8_t> lote;
+    while (vezes > 0) {
+        const uint32_t agora = std::min<uint32_t>(vezes, 4096);
+        lote.clear();
+        for (uint32_t i = 0; i < agora; ++i) {
+            lote.insert(lote.end(), cabeca, cabeca + 4);
+        }
+        if (uint32_t r = pImagem->Acrescenta(lote)) {
+            return r;
+        }
+        pPosicao += agora;
+        vezes -= agora;
+    }
+    return erro::kSucesso;
+}
+
+uint32_t FitaVirtual::GravaBloco(const void* origem, uint32_t n, uint32_t& gravados) {
+    gravados = 0;
+    if (uint32_t r = Entrada(true)) {
+        return r;
+    }
+    const uint32_t fixo = TamanhoDoBlocoDaMidia();
+    if (n == 0 || n > kMaiorBlocoVirtual || (fixo != 0 && n != fixo)) {
+        return erro::kParametroInvalido;
+    }
+    if (uint32_t r = AcrescentaAqui(n, origem, n, 1)) {
+        return r;
+    }
+    gravados = n;
+    return erro::kSucesso;
+}
+
+uint32_t FitaVirtual::GravaMarcas(TipoDeMarca tipo, uint32_t quantidade, bool) {
+    if (uint32_t r = Entrada(true)) {
+        return r;
+    }
+    if (static_cast<uint32_t>(tipo) > static_cast<uint32_t>(TipoDeMarca::FilemarksLongos)) {
+        return erro::kParametroInvalido;
+    }
+    if (tipo == TipoDeMarca::Setmarks && !pCfg.setmarks) {
+        return erro::kFuncaoInvalida;
+    }
+    if (quantidade == 0) {
+        return erro::kSucesso;  // só esvazia o buffer do drive
+    }
+    const uint32_t palavra = tipo == TipoDeMarca::Setmarks ? kPalavraSetmark : kPalavraFilemark;
+    return AcrescentaAqui(palavra, nullptr, 0, quantidade);
+}
+
+uint32_t FitaVirtual::Apaga(TipoDeApagamento tipo, bool) {
+    if (uint32_t r = Entrada(true)) {
+        return r;
+    }
+    if (static_cast<uint32_t>(tipo) > static_cast<uint32_t>(TipoDeApagamento::Longo)) {
+        return erro::kParametroInvalido;
+    }
+    if (pImagem->SomenteLeitura()) {
+        return erro::kProtegidoContraGravacao;
+    }
+    return pImagem->Trunca(pPosicao);
+}
+
+uint32_t FitaVirtual::Estado() {
+    return Entrada(true);
+}
+
+namespace {
+
+WideStringView SemBrancos(WideStringView s) {
+    while (!s.empty() && (s.front() == u' ' || s.front() == u'\t')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (s.back() == u' ' || s.back() == u'\t')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+}  // namespace
+
+ConfiguracaoFitaVirtual LeConfiguracaoFitaVirtual(const ParesDaSecao& secao) {
+    ConfiguracaoFitaVirtual cfg;
+    auto valor = [&](const char16_t* chave) -> std::optional<WideString> {
+        for (const auto& [k, v] : secao) {  // a primeira ocorrência vale
+            if (texto::IguaisSemCaixa(SemBrancos(k), chave)) {
+                return v;
+            }
+        }
+        return std::nullopt;
+    };
+    auto booleano = [&](const char16_t* chave, bool padrao) {
+        auto v = valor(chave);
+        return v && !SemBrancos(*v).empty() ? InteiroDoPerfil(*v) != 0 : padrao;
+    };
+    if (auto imagens = valor(u"Imagens")) {
+        WideStringView resto = *imagens;
+        while (!resto.empty()) {
+            const size_t fim = std::min(resto.find(u';'), resto.size());
+            const WideStringView item = SemBrancos(resto.substr(0, fim));
+            if (!item.empty()) {
+                cfg.imagens.push_back(texto::ParaUtf8(item));
+            }
+            resto.remove_prefix(std::min(fim + 1, resto.size()));
+        }
+    }
+    if (auto id = valor(u"Identificador"); id && !SemBrancos(*id).empty()) {
+        cfg.identificador = WideString(SemBrancos(*id));
+    }
+    cfg.setmarks = booleano(u"Setmarks", cfg.setmarks);
+    cfg.mudaTamanhoBloco = booleano(u"MudaTamanhoBloco", cfg.mudaTamanhoBloco);
+    cfg.ejeta = booleano(u"Ejeta", cfg.ejeta);
+    if (auto t = valor(u"TamanhoBlocoPadrao"); t && !SemBrancos(*t).empty()) {
+        const int64_t n = static_cast<uint32_t>(InteiroDoPerfil(*t));
+        if (n >= 1 && n <= kMaiorBlocoVirtual) {
+            cfg.tamanhoBlocoPadrao = static_cast<uint32_t>(n);
+        }
+    }
+    return cfg;
+}
+
+}  // namespace plataforma
