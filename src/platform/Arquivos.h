@@ -28,6 +28,8 @@ inline constexpr uint32_t kInvalido = 0xFFFFFFFF;
 }  // namespace atributo
 
 enum class Acesso { Leitura, Escrita, LeituraEscrita };
+// No POSIX, aproximado com flock consultivo: Nenhum é exclusivo (uma segunda
+// abertura responde 32), os demais são compartilhados entre si.
 enum class Compartilhamento { Nenhum, Leitura, Escrita, LeituraEscrita };
 enum class Criacao {
     SoExistente,  // abre; 2 quando não existe

@@ -156,6 +156,18 @@ TEST_F(ArquivosErros, SituacoesReaisDaoOCodigoDoWindows) {
     }
 }
 
+TEST_F(ArquivosErros, RecriarUmArquivoEmUsoNaoApagaOConteudo) {
+    Arquivo dono;
+    ASSERT_EQ(Arquivo::Abre(P("\\arq.txt"), Acesso::Leitura, Compartilhamento::Nenhum,
+                            Criacao::SoExistente, dono),
+              0u);
+    EXPECT_EQ(Abre(P("\\arq.txt"), Acesso::Escrita, Criacao::CriaSempre), 32u);
+    EXPECT_EQ(LeArquivoInteiro(pasta / "arq.txt"), "abc");
+    dono.Fecha();
+    EXPECT_EQ(Abre(P("\\arq.txt"), Acesso::Escrita, Criacao::CriaSempre), 0u);
+    EXPECT_EQ(LeArquivoInteiro(pasta / "arq.txt"), "");
+}
+
 TEST_F(ArquivosErros, ImutavelRespondeAcessoNegado) {
     // EPERM de um arquivo imutável; precisa de privilégio para marcar.
     GravaArquivoInteiro(pasta / "imutavel", "x");

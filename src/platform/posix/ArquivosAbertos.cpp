@@ -29,7 +29,7 @@ int FlagsDeAbertura(Acesso acesso, Criacao criacao) {
         case Criacao::SoExistente:
             break;
         case Criacao::CriaSempre:
-            f |= O_CREAT | O_TRUNC;
+            f |= O_CREAT;  // trunca só depois do bloqueio (ver Abre)
             break;
         case Criacao::CriaNovo:
             f |= O_CREAT | O_EXCL;
@@ -111,6 +111,12 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
     if (!pasta && flock(fd, (comp == Compartilhamento::Nenhum ? LOCK_EX : LOCK_SH) | LOCK_NB)) {
         close(fd);
         return erro::kViolacaoDeCompartilhamento;
+    }
+    // Só com o bloqueio tomado: quem não pode abrir não apaga o conteúdo alheio.
+    if (criacao == Criacao::CriaSempre && !pasta && ftruncate(fd, 0) != 0) {
+        int e = errno;
+        close(fd);
+        return posix::ErroDoErrno(e);
     }
     saida.pFd = fd;
     return erro::kSucesso;
