@@ -65,6 +65,21 @@ TEST(ArquivosAtributos, SemAtributoEstendidoArquivoEArquivoMortoEPastaE0x10) {
     EXPECT_EQ(a, 0x12u);
 }
 
+TEST(ArquivosAtributos, PastaSomenteLeituraContinuaAceitandoItens) {
+    PastaDeTeste pasta;
+    fs::create_directory(pasta / "sub");
+    const WideString sub = pasta.Programa() + u"\\sub";
+    ASSERT_EQ(DefineAtributos(sub, 0x11), 0u);
+    uint32_t a = 0;
+    ASSERT_EQ(LeAtributos(sub, a), 0u);
+    EXPECT_EQ(a, 0x11u);
+    EXPECT_NE(fs::status(pasta / "sub").permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_EQ(CriaPastaDoSistema(sub + u"\\dentro"), 0u);
+    ASSERT_EQ(DefineAtributos(sub, 0x10), 0u);
+    ASSERT_EQ(LeAtributos(sub, a), 0u);
+    EXPECT_EQ(a, 0x10u);
+}
+
 TEST(ArquivosAtributos, LinkSimbolicoEPontoDeReparse) {
     PastaDeTeste pasta;
     fs::create_directory(pasta / "alvo");

@@ -46,7 +46,7 @@ void GravaDosAttrib(const std::string& nativo, uint32_t valor) {
 }
 
 uint32_t AtributosDe(const std::string& nativo, const struct stat& st) {
-    uint32_t guardado = 0;
+    uint32_t guardado = 0;  // fica 0 quando não há
     bool temGuardado = LeDosAttrib(nativo, guardado);
     uint32_t a = temGuardado ? (guardado & ~kBitsDoModo) : 0;
     if (S_ISLNK(st.st_mode)) {
@@ -59,12 +59,15 @@ uint32_t AtributosDe(const std::string& nativo, const struct stat& st) {
         return a;
     }
     if (S_ISDIR(st.st_mode)) {
-        a |= atributo::kPasta;
-    } else if (!temGuardado) {
-        a |= atributo::kArquivo;  // como um arquivo recém-criado no Windows
-    }
-    if (SemEscrita(st.st_mode)) {
-        a |= atributo::kSomenteLeitura;
+        // Numa pasta o somente leitura do Windows não impede nada: fica só guardado.
+        a |= atributo::kPasta | (guardado & atributo::kSomenteLeitura);
+    } else {
+        if (!temGuardado) {
+            a |= atributo::kArquivo;  // como um arquivo recém-criado no Windows
+        }
+        if (SemEscrita(st.st_mode)) {
+            a |= atributo::kSomenteLeitura;
+        }
     }
     return a == 0 ? atributo::kNormal : a;
 }
@@ -95,7 +98,10 @@ uint32_t DefineAtributos(const WideString& caminho, uint32_t atributos) {
         return erro::kSucesso;
     }
     mode_t modo = st.st_mode & 07777;
-    if (atributos & atributo::kSomenteLeitura) {
+    if (S_ISDIR(st.st_mode)) {
+        // Pasta: o somente leitura não tira os bits de escrita (no Windows ele não
+        // impede criar itens nela); fica só no atributo estendido.
+    } else if (atributos & atributo::kSomenteLeitura) {
         modo &= ~static_cast<mode_t>(0222);
     } else if (posix::SemEscrita(modo)) {
         modo |= S_IWUSR;
