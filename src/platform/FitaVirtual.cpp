@@ -213,11 +213,17 @@ FitaVirtual::FitaVirtual(ConfiguracaoFitaVirtual configuracao) : pCfg(std::move(
 
 FitaVirtual::~FitaVirtual() = default;
 
+void FitaVirtual::Solta() {
+    pImagem.reset();
+}
+
 // Abre a imagem carregada quando preciso; 1112 sem mídia (só para quem precisa
 // dela); 1110 uma vez depois de uma troca.
 uint32_t FitaVirtual::Entrada(bool precisaDaMidia) {
-    if (!pImagem && pCarregada < pCfg.imagens.size()) {
-        ImagemDaFita::Abre(pCfg.imagens[pCarregada], pImagem);
+    if (!pImagem && pCarregada < pCfg.imagens.size() &&
+        ImagemDaFita::Abre(pCfg.imagens[pCarregada], pImagem) == erro::kSucesso && pPosicao > 0 &&
+        !pImagem->Em(pPosicao - 1)) {
+        pPosicao = pImagem->Total();  // a imagem encolheu enquanto estava solta
     }
     if (!pImagem) {
         return precisaDaMidia ? erro::kSemMidia : erro::kSucesso;
@@ -354,7 +360,8 @@ uint32_t FitaVirtual::EspacaMarcas(int tipo, int32_t contagem, bool sequenciais)
     }
     while (contagem < 0 && p > 0) {
         --p;
-        if (pImagem->Em(p)->tipo == alvo) {
+        const auto objeto = pImagem->Em(p);
+        if (objeto && objeto->tipo == alvo) {
             if (++serie == n) {
                 pPosicao = p;  // do lado do início da marca
                 return erro::kSucesso;
@@ -389,7 +396,8 @@ uint32_t FitaVirtual::EspacaBlocos(int32_t contagem) {
             return erro::kInicioDaMidia;
         }
         --pPosicao;
-        if (uint32_t r = interrompe(pImagem->Em(pPosicao)->tipo)) {
+        const auto objeto = pImagem->Em(pPosicao);
+        if (uint32_t r = objeto ? interrompe(objeto->tipo) : erro::kSucesso) {
             return r;
         }
     }

@@ -60,6 +60,10 @@ class FitaVirtual : public Fita {
 
     const ConfiguracaoFitaVirtual& Configuracao() const { return pCfg; }
     size_t ImagemCarregada() const { return pCarregada; }  // índice no magazine
+    // Fecha o arquivo da imagem (ao fechar o dispositivo); magazine, posição e
+    // tamanho de bloco ficam. A próxima chamada reabre e reindexa o que precisar,
+    // de modo que uma imagem regravada entre aberturas é lida como está.
+    void Solta();
 
     uint32_t LeParametrosDoDrive(ParametrosDoDrive& saida) override;
     uint32_t LeParametrosDaMidia(ParametrosDaMidia& saida) override;

@@ -15,8 +15,16 @@ namespace {
 // número (o marcador morre com ela).
 class FitaAberta : public Fita {
   public:
-    FitaAberta(std::shared_ptr<Fita> fita, std::shared_ptr<void> marcador)
-        : pFita(std::move(fita)), pMarcador(std::move(marcador)) {}
+    FitaAberta(std::shared_ptr<Fita> fita, std::shared_ptr<void> marcador,
+               std::function<void()> aoFechar)
+        : pFita(std::move(fita)), pMarcador(std::move(marcador)), pAoFechar(std::move(aoFechar)) {}
+    ~FitaAberta() override {
+        if (pAoFechar) {
+            pAoFechar();
+        }
+    }
+    FitaAberta(const FitaAberta&) = delete;
+    FitaAberta& operator=(const FitaAberta&) = delete;
 
     uint32_t LeParametrosDoDrive(ParametrosDoDrive& s) override {
         return pFita->LeParametrosDoDrive(s);
@@ -51,6 +59,7 @@ class FitaAberta : public Fita {
   private:
     std::shared_ptr<Fita> pFita;
     std::shared_ptr<void> pMarcador;
+    std::function<void()> pAoFechar;
 };
 
 FabricaDeReserva ReservaDoSistema() {
@@ -135,8 +144,12 @@ std::shared_ptr<FitaVirtual> UnidadesDeFita::Virtual(uint32_t numero) const {
 uint32_t UnidadesDeFita::Abre(uint32_t numero, std::unique_ptr<Fita>& saida) {
     std::lock_guard trava(pTrava);
     FabricaDeFita fabrica;
+    std::function<void()> aoFechar;
     if (auto it = pRegistros.find(numero); it != pRegistros.end()) {
         fabrica = it->second.fabrica;
+        if (auto unidade = it->second.virtual_) {
+            aoFechar = [unidade] { unidade->Solta(); };
+        }
     } else if (pReserva) {
         fabrica = pReserva(numero);
     }
@@ -152,7 +165,7 @@ uint32_t UnidadesDeFita::Abre(uint32_t numero, std::unique_ptr<Fita>& saida) {
     }
     auto marcador = std::make_shared<char>(0);
     pAbertas[numero] = marcador;
-    saida = std::make_unique<FitaAberta>(std::move(fita), std::move(marcador));
+    saida = std::make_unique<FitaAberta>(std::move(fita), std::move(marcador), std::move(aoFechar));
     return erro::kSucesso;
 }
 

@@ -546,6 +546,36 @@ TEST_F(FitaVirtualTeste, Magazine_SobreviveAoFecharEReabrir) {
     EXPECT_EQ(std::string(buffer, lidos), "B1");
 }
 
+TEST_F(FitaVirtualTeste, ImagemRegravadaEntreAberturas_ELidaComoEsta) {
+    const Montagem longa = [](gera::ImagemDeFita& i) {
+        i.Registro("a").Registro("b").Filemark().Registro("c").Registro("d");
+    };
+    const auto caminho = Imagem("muda.tap", longa);
+    auto fita = AbreImagem(caminho);
+    ASSERT_EQ(Espaca(*fita, M::FimDosDados, 0), erro::kSucesso);
+    EXPECT_EQ(Posicao(*fita), 5u);
+    fita.reset();
+
+    // Encolheu: a posição guardada (5) passa do fim e vira o novo fim dos dados.
+    Imagem("muda.tap", [](gera::ImagemDeFita& i) { i.Registro("x").Filemark(); });
+    ASSERT_EQ(AbreFita(kNumero, fita), erro::kSucesso);
+    char buffer[4];
+    uint32_t lidos = 0;
+    EXPECT_EQ(fita->LeBloco(buffer, 4, lidos), erro::kSemDados);
+    EXPECT_EQ(Posicao(*fita), 2u);
+    EXPECT_EQ(Espaca(*fita, M::Filemarks, -1), erro::kSucesso);
+    EXPECT_EQ(Posicao(*fita), 1u);
+    EXPECT_EQ(Espaca(*fita, M::BlocosRelativos, -2), erro::kInicioDaMidia);
+    fita.reset();
+
+    // Cresceu: o que foi acrescentado aparece.
+    Imagem("muda.tap", longa);
+    ASSERT_EQ(AbreFita(kNumero, fita), erro::kSucesso);
+    EXPECT_EQ(Localiza(*fita, 4), erro::kSucesso);
+    EXPECT_EQ(fita->LeBloco(buffer, 4, lidos), erro::kSucesso);
+    EXPECT_EQ(std::string(buffer, lidos), "d");
+}
+
 // ------------------------------------------------------- abertura exclusiva
 
 TEST_F(FitaVirtualTeste, SegundaAbertura_Falha32_AteFecharAPrimeira) {
