@@ -1,5 +1,6 @@
 #include "zip/PartesEDiscos.h"
 
+#include "foundation/ArquivosUtil.h"
 #include "foundation/Erros.h"
 #include "foundation/Log.h"
 #include "foundation/RegrasDeCaminho.h"
@@ -10,15 +11,6 @@ namespace {
 bool Existe(const WideString& nome) {
     uint32_t atributos = 0;
     return plataforma::LeAtributos(CaminhoLongo(nome), atributos) == 0;
-}
-
-// Abre um arquivo existente para leitura (outros podem ler); falha: EFileOpen.
-void AbreParaLeitura(const WideString& nome, plataforma::Arquivo& handle) {
-    if (plataforma::Arquivo::Abre(CaminhoLongo(nome), plataforma::Acesso::Leitura,
-                                  plataforma::Compartilhamento::Leitura,
-                                  plataforma::Criacao::SoExistente, handle) != 0) {
-        throw EFileOpen(nome);
-    }
 }
 
 void RegistraNoLog(const WideString& mensagem) {
@@ -85,7 +77,7 @@ void AbreDisco(plataforma::Arquivo& handle, const WideString& archiveName, bool 
     if (zipPart) {
         const WideString nome = n != lastDisk ? ProcuraParte(archiveName, n) : archiveName;
         if (Existe(nome)) {
-            AbreParaLeitura(nome, handle);
+            handle = OpenFile2(nome);
         }
         return;
     }
@@ -95,7 +87,7 @@ void AbreDisco(plataforma::Arquivo& handle, const WideString& archiveName, bool 
     if (!Existe(archiveName)) {
         throw EFileExists(archiveName);
     }
-    AbreParaLeitura(archiveName, handle);
+    handle = OpenFile2(archiveName);
 }
 
 TLeitorDeDiscos::TLeitorDeDiscos(plataforma::Arquivo& arquivo, const WideString& nomeArquivo,
