@@ -171,17 +171,21 @@ void AplicaEm(const MapaZip& mapa, Alvo& alvo, Dano dano, size_t indice) {
             ed.Grava(e->dados + e->tamanhoCompactado / 2, 1,
                      ed.Le(e->dados + e->tamanhoCompactado / 2, 1) ^ 0xFF);
             break;
-        case Dano::TamanhoOriginalErrado:
-            ed.Soma(ed.TamanhoCentral(*e, false, largura), largura, 1);
+        case Dano::TamanhoOriginalErrado: {
+            uint64_t pos = ed.TamanhoCentral(*e, false, largura);
+            ed.Soma(pos, largura, 1);
             ed.Soma(e->descritor + 4 + larguraDescritor, larguraDescritor, 1);
             break;
-        case Dano::TamanhoCompactadoErrado:
+        }
+        case Dano::TamanhoCompactadoErrado: {
             if (e->tamanhoCompactado == 0) {
                 NaoSeAplica(dano);
             }
-            ed.Soma(ed.TamanhoCentral(*e, true, largura), largura, -1);
+            uint64_t pos = ed.TamanhoCentral(*e, true, largura);
+            ed.Soma(pos, largura, -1);
             ed.Soma(e->descritor + 4, larguraDescritor, -1);
             break;
+        }
         case Dano::MembroTruncado: {
             if (e->tamanhoCompactado < 2) {
                 NaoSeAplica(dano);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Subcomandos.h"
+#include "gera/FluxoBackup.h"
 #include "gera/ZipDanos.h"
 #include "gera/ZipEntrada.h"
 #include "gera/ZipExemplo.h"
@@ -145,6 +146,13 @@ std::vector<gera::EntradaZip> Entradas(const PedidoZip& p) {
         e.nivelDeflate = p.nivel;
         if (!p.comNtfs) {
             e.ntfs.reset();
+        }
+        if (p.opcoes.marcador.backupACL) {
+            // Com o switch de segurança o membro é o fluxo de backup do arquivo.
+            if (!e.EhPasta()) {
+                e.conteudo = gera::FluxoDeDados(std::move(e.conteudo));
+            }
+            e.seguranca = gera::BlocoDeSegurancaExemplo();
         }
     }
     return v;
