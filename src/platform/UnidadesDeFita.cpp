@@ -116,6 +116,10 @@ void UnidadesDeFita::CarregaDoIni(const LeitorDeSecao& leitor) {
     }
 }
 
+void UnidadesDeFita::CarregaDoIni(const ConteudoIni& ini) {
+    CarregaDoIni([&](const WideString& secao) { return ini.LeSecao(secao); });
+}
+
 void UnidadesDeFita::CarregaDoIni(const WideString& arquivoIni) {
     CarregaDoIni([&](const WideString& secao) {
         ParesDaSecao pares;

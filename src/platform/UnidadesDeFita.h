@@ -15,6 +15,7 @@
 #include "foundation/Texto.h"
 #include "platform/Fita.h"
 #include "platform/FitaVirtual.h"
+#include "platform/Ini.h"
 
 namespace plataforma {
 
@@ -42,7 +43,9 @@ class UnidadesDeFita {
     void DefineReserva(FabricaDeReserva reserva);  // nula: nenhuma
     // Registra cada [FITA_VIRTUAL_n] (n de 0 a kMaiorNumero) que o leitor der.
     void CarregaDoIni(const LeitorDeSecao& leitor);
-    // O mesmo a partir de um arquivo KAP.ini (caminho do programa).
+    // O mesmo a partir de um KAP.ini já lido, ou do arquivo (caminho do programa;
+    // este relê o arquivo a cada seção: prefira o já lido).
+    void CarregaDoIni(const ConteudoIni& ini);
     void CarregaDoIni(const WideString& arquivoIni);
 
     std::vector<UnidadeRegistrada> Registradas() const;

@@ -724,4 +724,17 @@ TEST_F(FitaVirtualTeste, CarregaDoIni_RegistraAsSecoesFitaVirtual) {
     EXPECT_EQ(std::string(buffer, lidos), "I");
 }
 
+TEST_F(FitaVirtualTeste, CarregaDoIni_PeloLeitorDeIniDoPrograma) {
+    const auto caminho = Imagem("k.tap", [](gera::ImagemDeFita& i) { i.Registro("K"); });
+    const std::string ini = "[ZIP_FILE]\r\nX=1\r\n[fita_virtual_1]\r\nImagens=" + caminho +
+                            "\r\nTamanhoBlocoPadrao=32768\r\nEjeta=0\r\n";
+    UnidadesDeFita::Global().CarregaDoIni(ConteudoIni::DeBytes(ini));
+    const auto unidade = UnidadesDeFita::Global().Virtual(1);
+    ASSERT_NE(unidade, nullptr);
+    EXPECT_EQ(unidade->Configuracao().imagens, std::vector<std::string>{caminho});
+    EXPECT_EQ(unidade->Configuracao().tamanhoBlocoPadrao, 32768u);
+    EXPECT_FALSE(unidade->Configuracao().ejeta);
+    EXPECT_EQ(UnidadesDeFita::Global().Registradas().size(), 1u);
+}
+
 }  // namespace
