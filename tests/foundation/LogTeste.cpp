@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "PastaTemporaria.h"
 #include "foundation/Erros.h"
@@ -149,6 +151,31 @@ TEST_F(Log, GravaLogDebug) {
         GravaLogDebug(W(c.local), W(c.mensagem), u"KAP.log", c.data);
         EXPECT_EQ(Le("KAP.log"), c.esperado);
     }
+}
+
+TEST_F(Log, ThreadsNaoPerdemLinhas) {
+    constexpr int kThreads = 4, kLinhas = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLinhas; ++i) {
+                GravaLogDebug(u"T" + texto::Decimal(t), texto::Decimal(i), u"ThreadException.Log",
+                              false);
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    std::istringstream log(Le("ThreadException.Log"));
+    std::string linha;
+    int linhas = 0;
+    while (std::getline(log, linha)) {
+        ++linhas;
+        EXPECT_EQ(linha.rfind("T", 0), 0u) << linha;
+        EXPECT_EQ(linha.back(), '\r') << linha;
+    }
+    EXPECT_EQ(linhas, kThreads * kLinhas);
 }
 
 TEST_F(Log, FalhaAoGravarLancaEFileWriteComOCaminho) {
