@@ -1,0 +1,281 @@
+// Descompressores sobre fontes e destinos em memória: deflate, guardado e implode,
+// entrada em pedaços de todo tamanho, cortada, corrompida, cancelamento e falha.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "foundation/EstadoGlobal.h"
+#include "gera/Implode.h"
+#include "zip/Descompressao.h"
+#include "zip/DescompressaoEstado.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr size_t kTudo = std::numeric_limits<size_t>::max();
+
+// Metade texto repetitivo, metade pseudoaleatória: compressão média.
+Bytes Mistura(size_t n, uint32_t semente = 1) {
+    Bytes r(n);
+    uint32_t x = semente;
+    const char* texto = "restauracao de arquivos do backup; ";
+    for (size_t i = 0; i < n; ++i) {
+        x = x * 1103515245u + 12345u;
+        r[i] = ((i / 4096) % 2 == 0) ? static_cast<uint8_t>(texto[i % 35])
+                                     : static_cast<uint8_t>(x >> 16);
+    }
+    return r;
+}
+
+// Deflate cru (sem cabeçalho zlib), pelo próprio zlib.
+Bytes Deflate(const Bytes& dados, int nivel = 6) {
+    z_stream z{};
+    if (deflateInit2(&z, nivel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("deflateInit2");
+    }
+    Bytes saida(deflateBound(&z, dados.size()));
+    z.next_in = const_cast<uint8_t*>(dados.data());
+    z.avail_in = static_cast<uInt>(dados.size());
+    z.next_out = saida.data();
+    z.avail_out = static_cast<uInt>(saida.size());
+    const int r = deflate(&z, Z_FINISH);
+    saida.resize(z.total_out);
+    deflateEnd(&z);
+    if (r != Z_STREAM_END) {
+        throw std::runtime_error("deflate");
+    }
+    return saida;
+}
+
+// Fonte que entrega no máximo `pedaco` bytes por leitura; conta as leituras. Na
+// leitura número `cancelaNa` (0: nunca) liga cancelamentoPedido e entrega 0, como
+// as funções de leitura do programa.
+struct Fonte {
+    Bytes bytes;
+    size_t pedaco = kTudo;
+    int cancelaNa = 0;
+    size_t pos = 0;
+    int leituras = 0;
+    TLeBufferDCL Funcao() {
+        return [this](uint8_t* buf, size_t n) -> size_t {
+            if (++leituras == cancelaNa) {
+                restauracao.cancelamentoPedido = true;
+                return 0;
+            }
+            const size_t k = std::min({n, pedaco, bytes.size() - pos});
+            std::memcpy(buf, bytes.data() + pos, k);
+            pos += k;
+            return k;
+        };
+    }
+};
+
+// Destino que junta tudo; pode ligar um indicador na n-ésima gravação não vazia.
+struct Destino {
+    Bytes bytes;
+    int gravacoes = 0;
+    int ligaNa = 0;
+    std::atomic<bool>* indicador = nullptr;
+    TGravaBufferDCL Funcao() {
+        return [this](const uint8_t* buf, size_t n) {
+            bytes.insert(bytes.end(), buf, buf + n);
+            if (n > 0 && ++gravacoes == ligaNa && indicador) {
+                *indicador = true;
+            }
+        };
+    }
+};
+
+class Descompressao : public ::testing::Test {
+  protected:
+    void SetUp() override { estado::ReiniciaTudo(); }
+    void TearDown() override { estado::ReiniciaTudo(); }
+};
+
+}  // namespace
+
+TEST_F(Descompressao, InflateEmPedacosDeTodoTamanho) {
+    const Bytes dados = Mistura(200000);
+    const Bytes comprimido = Deflate(dados);
+    for (size_t pedaco :
+         {size_t{1}, size_t{2}, size_t{31}, size_t{1000}, size_t{12595}, size_t{12596}, kTudo}) {
+        Fonte f{comprimido, pedaco};
+        Destino d;
+        EXPECT_EQ(InflateDCL(f.Funcao(), d.Funcao()), resultadoDCL::kSucesso) << pedaco;
+        EXPECT_EQ(d.bytes, dados) << "pedaço " << pedaco;
+    }
+}
+
+TEST_F(Descompressao, InflateFluxoPequenoCortadoEmCadaPosicao) {
+    const Bytes dados = Mistura(3000, 7);
+    const Bytes comprimido = Deflate(dados);
+    for (size_t k = 1; k <= comprimido.size(); ++k) {
+        Fonte f{comprimido, k};
+        Destino d;
+        ASSERT_EQ(InflateDCL(f.Funcao(), d.Funcao()), resultadoDCL::kSucesso) << k;
+        ASSERT_EQ(d.bytes, dados) << k;
+    }
+    // Truncado em qualquer ponto: erro 2 e só um começo dos dados foi entregue.
+    for (size_t n = 0; n < comprimido.size(); ++n) {
+        Fonte f{Bytes(comprimido.begin(), comprimido.begin() + n), 5};
+        Destino d;
+        ASSERT_EQ(InflateDCL(f.Funcao(), d.Funcao()), resultadoDCL::kErro) << n;
+        ASSERT_LE(d.bytes.size(), dados.size());
+        ASSERT_TRUE(std::equal(d.bytes.begin(), d.bytes.end(), dados.begin())) << n;
+    }
+}
+
+// Dados muito repetitivos: a última leitura traz o resto do fluxo, e a saída
+// pendente passa de vários buffers depois que a entrada acabou.
+TEST_F(Descompressao, InflateEntregaASaidaPendenteDepoisDaUltimaLeitura) {
+    for (size_t n = 12596 * 3 - 40; n < 12596 * 3 + 600; n += 7) {
+        const Bytes dados(n, 'z');
+        const Bytes comprimido = Deflate(dados, 9);
+        for (size_t pedaco : {size_t{1}, size_t{3}, kTudo}) {
+            Fonte f{comprimido, pedaco};
+            Destino d;
+            ASSERT_EQ(InflateDCL(f.Funcao(), d.Funcao()), resultadoDCL::kSucesso)
+                << n << " bytes, pedaço " << pedaco;
+            ASSERT_EQ(d.bytes.size(), n);
+        }
+    }
+}
+
+TEST_F(Descompressao, InflateDadosInvalidosERestosDepoisDoFim) {
+    struct Caso {
+        const char* nome;
+        Bytes fluxo;
+        int esperado;
+    };
+    const Caso casos[] = {
+        {"bloco de tipo 3", {0x07, 0x00, 0x00}, resultadoDCL::kDadosInvalidos},
+        // Bloco guardado com LEN 5 e NLEN que não é o complemento.
+        {"tamanhos de bloco guardado",
+         {0x01, 0x05, 0x00, 0x00, 0x00, 'a'},
+         resultadoDCL::kDadosInvalidos},
+        {"vazio", {}, resultadoDCL::kErro},
+    };
+    for (const auto& c : casos) {
+        Fonte f{c.fluxo};
+        Destino d;
+        EXPECT_EQ(InflateDCL(f.Funcao(), d.Funcao()), c.esperado) << c.nome;
+    }
+    // Bytes depois do fim do fluxo não atrapalham.
+    Bytes comprimido = Deflate(Mistura(500));
+    comprimido.insert(comprimido.end(), {1, 2, 3});
+    Fonte f{comprimido};
+    Destino d;
+    EXPECT_EQ(InflateDCL(f.Funcao(), d.Funcao()), resultadoDCL::kSucesso);
+    EXPECT_EQ(d.bytes, Mistura(500));
+}
+
+TEST_F(Descompressao, InflateParaLogoDepoisDeCancelamentoOuFalhaDeGravacao) {
+    // Dados pouco compressíveis: cada buffer de entrada dá cerca de um de saída.
+    const Bytes dados = Mistura(400000, 3);
+    const Bytes comprimido = Deflate(dados, 1);
+    for (std::atomic<bool>* indicador :
+         {&restauracao.cancelamentoPedido, &restauracao.falhaDeEscrita}) {
+        estado::ReiniciaTudo();
+        Fonte f{comprimido};
+        Destino d{{}, 0, 3, indicador};
+        EXPECT_EQ(InflateDCL(f.Funcao(), d.Funcao()), resultadoDCL::kInterrompido);
+        EXPECT_EQ(d.gravacoes, 3);
+        EXPECT_LT(d.bytes.size(), dados.size());
+    }
+}
+
+TEST_F(Descompressao, CancelamentoNaUltimaGravacaoTerminaComSucesso) {
+    const Bytes dados = Mistura(5000);
+    Fonte f{Deflate(dados)};
+    Destino d{{}, 0, 1, &restauracao.cancelamentoPedido};
+    EXPECT_EQ(InflateDCL(f.Funcao(), d.Funcao()), resultadoDCL::kSucesso);
+    EXPECT_EQ(d.bytes, dados);
+    EXPECT_TRUE(restauracao.cancelamentoPedido);
+}
+
+TEST_F(Descompressao, LeituraQueParaPorCancelamentoDaInterrompido) {
+    const Bytes comprimido = Deflate(Mistura(100000));
+    Fonte f{comprimido, 1000, 3};
+    Destino d;
+    EXPECT_EQ(InflateDCL(f.Funcao(), d.Funcao()), resultadoDCL::kInterrompido);
+    EXPECT_EQ(f.leituras, 3);
+}
+
+TEST_F(Descompressao, CopiaSemCompressaoEmPedacos) {
+    const Bytes dados = Mistura(40000);
+    Bytes buffer(kTamanhoBufferDCL);
+    for (size_t pedaco : {size_t{1}, size_t{31}, size_t{12596}, kTudo}) {
+        Fonte f{dados, pedaco};
+        Destino d;
+        EXPECT_EQ(CopiaSemCompressao(f.Funcao(), d.Funcao(), buffer.data()),
+                  resultadoDCL::kSucesso);
+        EXPECT_EQ(d.bytes, dados) << pedaco;
+    }
+    Fonte vazia{{}};
+    Destino d;
+    EXPECT_EQ(CopiaSemCompressao(vazia.Funcao(), d.Funcao(), buffer.data()),
+              resultadoDCL::kSucesso);
+    EXPECT_EQ(d.gravacoes, 0);
+}
+
+TEST_F(Descompressao, ExplodeEmPedacosDeTodoTamanho) {
+    const Bytes dados = Mistura(60000, 9);
+    for (bool literais : {false, true}) {
+        for (unsigned bits : {4u, 5u, 6u}) {
+            const Bytes comprimido = gera::Implode(dados.data(), dados.size(), literais, bits);
+            for (size_t pedaco : {size_t{1}, size_t{31}, size_t{12596}, kTudo}) {
+                Fonte f{comprimido, pedaco};
+                Destino d;
+                ASSERT_EQ(ExplodeDCL(f.Funcao(), d.Funcao()), resultadoDCL::kSucesso)
+                    << literais << " " << bits << " " << pedaco;
+                ASSERT_EQ(d.bytes, dados);
+            }
+        }
+    }
+}
+
+TEST_F(Descompressao, ExplodeCortadoCorrompidoEInterrompido) {
+    const Bytes dados = Mistura(30000, 4);
+    const Bytes comprimido = gera::Implode(dados.data(), dados.size(), false, 6);
+    {
+        Fonte f{Bytes(comprimido.begin(), comprimido.begin() + comprimido.size() / 2)};
+        Destino d;
+        EXPECT_EQ(ExplodeDCL(f.Funcao(), d.Funcao()), resultadoDCL::kErro);
+    }
+    {
+        // Cabeçalho com tipo de literais 2 (só 0 e 1 existem).
+        Bytes ruim = comprimido;
+        ruim[0] = 2;
+        Fonte f{ruim};
+        Destino d;
+        EXPECT_EQ(ExplodeDCL(f.Funcao(), d.Funcao()), resultadoDCL::kDadosInvalidos);
+    }
+    {
+        Fonte f{comprimido, 100, 4};
+        Destino d;
+        EXPECT_EQ(ExplodeDCL(f.Funcao(), d.Funcao()), resultadoDCL::kInterrompido);
+        EXPECT_EQ(f.leituras, 4);
+    }
+}
+
+TEST_F(Descompressao, EstadoReiniciaTudo) {
+    restauracao.cancelamentoPedido = true;
+    restauracao.falhaDeEscrita = true;
+    restauracao.bytesRestaurados = 10;
+    restauracao.totalProcessado = 11;
+    restauracao.arquivosRestaurados = 2;
+    restauracao.restaurandoACL = true;
+    restauracao.naoUsarBackupWrite = true;
+    estado::ReiniciaTudo();
+    EXPECT_FALSE(restauracao.cancelamentoPedido);
+    EXPECT_FALSE(restauracao.falhaDeEscrita);
+    EXPECT_EQ(restauracao.bytesRestaurados, 0);
+    EXPECT_EQ(restauracao.totalProcessado, 0);
+    EXPECT_EQ(restauracao.arquivosRestaurados, 0);
+    EXPECT_FALSE(restauracao.restaurandoACL);
+    EXPECT_FALSE(restauracao.naoUsarBackupWrite);
+}
