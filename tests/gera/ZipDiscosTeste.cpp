@@ -176,6 +176,7 @@ TEST(ZipDiscos, DiscosDemaisOuCortesRuinsSaoRecusados) {
     o.divisao = Divisao::Partes;
     o.discos = 40;
     EXPECT_THROW(GravaZip(pasta / "a.zip", pequeno, o), WideException);
+    EXPECT_TRUE(std::filesystem::is_empty(pasta.Nativa())) << "partes pela metade ficaram";
     OpcoesZip decrescente;
     decrescente.divisao = Divisao::Partes;
     decrescente.cortes = {50, 20};

@@ -62,10 +62,16 @@ MapaZip GravaZip(const std::filesystem::path& saida, const std::vector<EntradaZi
     std::vector<uint64_t> cortes = CortesDe(entradas, opcoes);
     uint32_t total = static_cast<uint32_t>(cortes.size() + 1);
     DestinoArquivos destino([&](uint32_t n) { return NomeDoDisco(saida, n, total, opcoes); });
-    SaidaZip s(destino, cortes);
-    MapaZip mapa = EscreveZip(s, entradas, opcoes);
-    mapa.arquivos = destino.Arquivos();
-    return mapa;
+    try {
+        SaidaZip s(destino, cortes);
+        MapaZip mapa = EscreveZip(s, entradas, opcoes);
+        mapa.arquivos = destino.Arquivos();
+        return mapa;
+    } catch (...) {
+        // Nada de arquivo pela metade: o que foi criado some.
+        destino.Abandona();
+        throw;
+    }
 }
 
 std::vector<uint8_t> ZipNaMemoria(const std::vector<EntradaZip>& entradas, const OpcoesZip& opcoes,

@@ -36,6 +36,15 @@ void DestinoArquivos::FechaDisco() {
     }
 }
 
+void DestinoArquivos::Abandona() {
+    atual.close();
+    std::error_code ec;
+    for (const auto& p : arquivos) {
+        std::filesystem::remove(p, ec);
+    }
+    arquivos.clear();
+}
+
 void DestinoMemoria::AbreDisco(uint32_t n) {
     if (n > 0) {
         throw WideException(W("Um arquivo na memória não se divide em discos."));

@@ -27,6 +27,8 @@ class DestinoArquivos : public DestinoDiscos {
     void Escreve(const uint8_t* p, size_t n) override;
     void FechaDisco() override;
     const std::vector<std::filesystem::path>& Arquivos() const { return arquivos; }
+    // Fecha e apaga os arquivos já criados (gravação que falhou).
+    void Abandona();
 
   private:
     std::function<std::filesystem::path(uint32_t)> nome;
