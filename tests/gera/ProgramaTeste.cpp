@@ -69,6 +69,18 @@ TEST_F(ProgramaGera, ZipComOpcoes) {
     }
 }
 
+TEST_F(ProgramaGera, CaminhoCompletoComPrefixoEUnicode) {
+    std::filesystem::path zip = pasta / "c.zip";
+    ResultadoProcesso r = Roda("zip " + Citado(zip.string()) +
+                               " --caminho-completo --unicode --prefixo 'C\\dados\\'");
+    ASSERT_EQ(r.codigo, 0) << r.saida;
+    std::vector<uint8_t> b = LeBytes(zip);
+    EXPECT_EQ(b.back(), 0x05);  // switches: caminho completo + Unicode
+    size_t n = LeLE(b, 26, 2);
+    std::string nome(b.begin() + 30, b.begin() + 30 + static_cast<ptrdiff_t>(n));
+    EXPECT_EQ(nome.substr(0, 16), std::string("C\0\\\0d\0a\0d\0o\0s\0\\\0", 16));
+}
+
 TEST_F(ProgramaGera, DanoPeloNomeEListaDeDanos) {
     ResultadoProcesso r =
         Roda("zip " + Citado((pasta / "d.zip").string()) + " --dano crc-errado --entrada 1");

@@ -18,8 +18,9 @@ const Subcomando kSubcomandos[] = {
      "zip SAIDA.zip [--de PASTA] [--grande BYTES] [--muitos N]\n"
      "      [--metodo armazenado|deflate|implode] [--nivel 0-9] [--senha S] [--zip64]\n"
      "      [--partes N [--sem-espaco] [--marca M]] [--discos N] [--sem-ntfs]\n"
-     "      [--unicode] [--caminho-completo] [--seguranca] [--sem-marcador]\n"
-     "      [--versao-marcador V] [--dano NOME [--entrada K]] [--lista-danos]",
+     "      [--unicode] [--caminho-completo] [--prefixo TEXTO] [--seguranca]\n"
+     "      [--sem-marcador]"
+     " [--versao-marcador V] [--dano NOME [--entrada K]] [--lista-danos]",
      ExecutaZip},
     {"exemplo", "exemplo PASTA   (grava PASTA/exemplo.zip)", ExecutaExemplo},
 };

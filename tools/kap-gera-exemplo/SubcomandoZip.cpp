@@ -19,6 +19,7 @@ struct PedidoZip {
     std::optional<gera::MetodoZip> metodo;
     int nivel = 6;
     bool comNtfs = true;
+    WideString prefixo;
     std::optional<std::string> dano;
     size_t entradaDanificada = 0;
     gera::OpcoesZip opcoes;
@@ -84,6 +85,8 @@ PedidoZip LePedido(const ArgumentosSubcomando& args) {
             p.opcoes.marcador.presente = false;
         } else if (a == "--versao-marcador") {
             p.opcoes.marcador.versao = static_cast<uint16_t>(l.Numero(a));
+        } else if (a == "--prefixo") {
+            p.prefixo = texto::DeUtf8(l.Valor(a));
         } else if (a == "--dano") {
             p.dano = l.Valor(a);
         } else if (a == "--entrada") {
@@ -144,6 +147,7 @@ std::vector<gera::EntradaZip> Entradas(const PedidoZip& p) {
             e.metodo = *p.metodo;
         }
         e.nivelDeflate = p.nivel;
+        e.nome = p.prefixo + e.nome;
         if (!p.comNtfs) {
             e.ntfs.reset();
         }
