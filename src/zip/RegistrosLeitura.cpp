@@ -4,11 +4,31 @@
 #include <cstring>
 
 #include "foundation/Erros.h"
+#include "foundation/Log.h"
 #include "foundation/RegrasDeCaminho.h"
 
 namespace {
 constexpr uint32_t kErroHandleInvalido = 6;
 constexpr uint32_t kErroPosicaoNegativa = 131;
+// Leitura curta: o log guarda bytes pedidos, lidos, o erro e onde a leitura parou.
+// Falha do próprio log não troca o erro que importa.
+[[noreturn]] void FalhaDeLeitura(TFonteZip& fonte, uint32_t pedidos, uint32_t lidos, uint32_t erro,
+                                 const WideString& nomeArquivo) {
+    if (logger.Existe()) {
+        uint64_t posicao = 0;
+        fonte.Posiciona(0, plataforma::Origem::Atual, &posicao);
+        try {
+            logger->LogMessage(
+                _WARNING, u"LeituraZip",
+                W("Leitura curta em ") + nomeArquivo + u": " + texto::Decimal(pedidos) +
+                    W(" bytes pedidos, ") + texto::Decimal(lidos) + W(" lidos, erro ") +
+                    texto::Decimal(erro) + W(", parou na posição ") + texto::Decimal(posicao));
+        } catch (const EFile&) {
+        }
+    }
+    throw EFileRead(nomeArquivo);
+}
+
 }  // namespace
 
 uint32_t TFonteArquivo::Le(void* destino, uint32_t n, uint32_t& lidos) {
@@ -100,13 +120,14 @@ void LeRegistro(TFonteZip& fonte, void* destino, uint32_t n, const WideString& n
     if (lidos == 0 && erro == 0) {
         throw EDCLEOD(WideString());
     }
-    throw EFileRead(nomeArquivo);
+    FalhaDeLeitura(fonte, n, lidos, erro, nomeArquivo);
 }
 
 void LeCampo(TFonteZip& fonte, void* destino, uint32_t n, const WideString& nomeArquivo) {
     uint32_t erro = 0;
-    if (LeAteOFim(fonte, destino, n, erro) != n) {
-        throw EFileRead(nomeArquivo);
+    const uint32_t lidos = LeAteOFim(fonte, destino, n, erro);
+    if (lidos != n) {
+        FalhaDeLeitura(fonte, n, lidos, erro, nomeArquivo);
     }
 }
 

@@ -435,3 +435,16 @@ TEST_F(PartesEDiscos, DiscoErradoNoInicioDoDiretorio) {
     EXPECT_THROW(FindCentralDir(leitor, info), EDCLExplode);
     EXPECT_TRUE(porta().Perguntas().empty());
 }
+
+// Uma leitura curta deixa no log o que foi pedido, o que veio e onde parou.
+TEST_F(PartesEDiscos, LeituraCurtaFicaNoLog) {
+    logger.Cria<TLoggerSingle>(u"KAPRestaura.log");
+    const auto entrada = Central().Monta();
+    TFonteMemoria fonte({entrada.begin(), entrada.begin() + 10}, 3);
+    EXPECT_THROW(TCentralDirectoryEntry(false, 10).Load(fonte, Nome(), false), EFileRead);
+    const std::string log = LeArquivoInteiro(pasta / "KAPRestaura.log");
+    EXPECT_NE(log.find("LeituraZip - Leitura curta em " + texto::ParaUtf8(Nome()) +
+                       ": 46 bytes pedidos, 10 lidos, erro 0, parou na posição 10"),
+              std::string::npos)
+        << log;
+}
