@@ -27,8 +27,12 @@ Preparo PreparoPara(Dano d) {
     if (d == Dano::ByteDeVerificacao) {
         p.opcoes.senha = W("senha");
     }
-    if (d == Dano::AssinaturaFim64) {
+    if (d == Dano::AssinaturaFim64 || d == Dano::LocalizadorAntes) {
         p.opcoes.forcaZip64 = true;
+    }
+    if (d == Dano::MetodoDePasta) {
+        p.entradas.push_back(PastaZip(W("pasta/")));
+        p.entrada = 2;
     }
     if (d == Dano::TamanhoOriginalErrado || d == Dano::TamanhoCompactadoErrado) {
         // Num membro deflate o fluxo acaba sozinho; no armazenado o tamanho manda.

@@ -25,6 +25,14 @@ const std::vector<DescricaoDano> kDanos = {
     {Dano::VersaoFeitaPor, "versao-feita-por", "versão feita por 63 na entrada central", false},
     {Dano::CrcNoCabecalhoLocal, "crc-no-local", "CRC diferente de zero no cabeçalho local", false},
     {Dano::ByteDeVerificacao, "byte-verificacao", "byte de conferência da cifra trocado", true},
+    {Dano::MetodoDePasta, "metodo-de-pasta", "pasta com método 8 no diretório central", false},
+    {Dano::ExtraNoCabecalhoLocal, "extra-no-local", "extra de 4 bytes no cabeçalho local", true},
+    {Dano::ComentarioDeEntradaLongo, "comentario-de-entrada",
+     "comentário de 2 bytes na entrada central", true},
+    {Dano::ComprimentoDoComentario, "comprimento-comentario",
+     "comentário do arquivo com comprimento 7", true},
+    {Dano::LocalizadorAntes, "localizador-antes",
+     "localizador ZIP64 3 bytes antes do registro (o produto procura adiante)", false},
 };
 
 // Os bytes danificáveis, por disco.
@@ -136,9 +144,10 @@ class Editor {
 
 void AplicaEm(const MapaZip& mapa, Alvo& alvo, Dano dano, size_t indice) {
     Editor ed(mapa, alvo);
-    if (indice >= mapa.entradas.size() && dano != Dano::AssinaturaFim &&
-        dano != Dano::AssinaturaFim64 && dano != Dano::MarcadorLetras &&
-        dano != Dano::MarcadorVersao) {
+    bool doArquivo = dano == Dano::AssinaturaFim || dano == Dano::AssinaturaFim64 ||
+                     dano == Dano::MarcadorLetras || dano == Dano::MarcadorVersao ||
+                     dano == Dano::ComprimentoDoComentario || dano == Dano::LocalizadorAntes;
+    if (indice >= mapa.entradas.size() && !doArquivo) {
         NaoSeAplica(dano);
     }
     const MapaEntradaZip* e = indice < mapa.entradas.size() ? &mapa.entradas[indice] : nullptr;
@@ -229,6 +238,27 @@ void AplicaEm(const MapaZip& mapa, Alvo& alvo, Dano dano, size_t indice) {
                 NaoSeAplica(dano);
             }
             ed.Grava(e->dados + 11, 1, ed.Le(e->dados + 11, 1) ^ 0x5A);
+            break;
+        case Dano::MetodoDePasta:
+            if (ed.Le(e->entradaCentral + 38, 4) != 0x10 && e->tamanhoOriginal != 0) {
+                NaoSeAplica(dano);
+            }
+            ed.Grava(e->entradaCentral + 10, 2, 8);
+            break;
+        case Dano::ExtraNoCabecalhoLocal:
+            ed.Grava(e->cabecalhoLocal + 28, 2, 4);
+            break;
+        case Dano::ComentarioDeEntradaLongo:
+            ed.Grava(e->entradaCentral + 32, 2, 2);
+            break;
+        case Dano::ComprimentoDoComentario:
+            ed.Grava(mapa.fim + 20, 2, 7);
+            break;
+        case Dano::LocalizadorAntes:
+            if (!mapa.localizador64) {
+                NaoSeAplica(dano);
+            }
+            ed.Soma(*mapa.localizador64 + 8, 8, -3);
             break;
     }
 }

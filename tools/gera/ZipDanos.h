@@ -10,21 +10,26 @@
 namespace gera {
 
 enum class Dano {
-    AssinaturaLocal,          // assinatura do cabeçalho local da entrada
-    AssinaturaCentral,        // assinatura da entrada do diretório central
-    AssinaturaFim,            // assinatura do registro de fim
-    AssinaturaFim64,          // assinatura do registro de fim ZIP64
-    CrcErrado,                // CRC da entrada (diretório e descritor) + 1
-    DadoAlterado,             // um byte no meio dos dados do membro invertido
-    TamanhoOriginalErrado,    // tamanho original (diretório e descritor) + 1
-    TamanhoCompactadoErrado,  // tamanho compactado (diretório e descritor) - 1
-    MembroTruncado,           // o arquivo (disco) acaba no meio dos dados do membro
-    DiretorioCortado,         // a segunda metade da última entrada central some
-    MarcadorLetras,           // "KAP" vira "KAX"
-    MarcadorVersao,           // versão do marcador 2
-    VersaoFeitaPor,           // "versão feita por" da entrada central = 63
-    CrcNoCabecalhoLocal,      // campo CRC do cabeçalho local diferente de zero
-    ByteDeVerificacao,        // último byte do cabeçalho de cifra (membro cifrado)
+    AssinaturaLocal,           // assinatura do cabeçalho local da entrada
+    AssinaturaCentral,         // assinatura da entrada do diretório central
+    AssinaturaFim,             // assinatura do registro de fim
+    AssinaturaFim64,           // assinatura do registro de fim ZIP64
+    CrcErrado,                 // CRC da entrada (diretório e descritor) + 1
+    DadoAlterado,              // um byte no meio dos dados do membro invertido
+    TamanhoOriginalErrado,     // tamanho original (diretório e descritor) + 1
+    TamanhoCompactadoErrado,   // tamanho compactado (diretório e descritor) - 1
+    MembroTruncado,            // o arquivo (disco) acaba no meio dos dados do membro
+    DiretorioCortado,          // a segunda metade da última entrada central some
+    MarcadorLetras,            // "KAP" vira "KAX"
+    MarcadorVersao,            // versão do marcador 2
+    VersaoFeitaPor,            // "versão feita por" da entrada central = 63
+    CrcNoCabecalhoLocal,       // campo CRC do cabeçalho local diferente de zero
+    ByteDeVerificacao,         // último byte do cabeçalho de cifra (membro cifrado)
+    MetodoDePasta,             // método 8 na entrada central de uma pasta
+    ExtraNoCabecalhoLocal,     // comprimento do extra do cabeçalho local = 4
+    ComentarioDeEntradaLongo,  // comprimento do comentário da entrada central = 2
+    ComprimentoDoComentario,   // comprimento do comentário do arquivo = 7
+    LocalizadorAntes,          // localizador ZIP64 aponta 3 bytes antes do fim ZIP64
 };
 
 struct DescricaoDano {
