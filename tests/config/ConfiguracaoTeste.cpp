@@ -5,47 +5,50 @@
 #include "PastaTemporaria.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
+#include "platform/CodigosErro.h"
+#include "platform/FitaVirtual.h"
+#include "platform/UnidadesDeFita.h"
 #include "tape/device/BlockSize.h"
 
 namespace {
 
-// Drives de mentira: respostas dadas pelo teste, perguntas contadas.
-class DrivesDeTeste : public ConsultaDeDrives {
-  public:
-    bool existe = true;
-    bool mudaTamanho = false;
-    uint32_t padrao = 32768;
-    bool falhaNasCaracteristicas = false;
-    int perguntas = 0;
+using namespace plataforma;
 
-    bool TapeExists2(uint32_t) override {
-        ++perguntas;
-        return existe;
-    }
-    TTapeDriveCapabilities GetDriveCapabilities2(uint32_t) override {
-        ++perguntas;
-        if (falhaNasCaracteristicas) {
-            throw EKAPTape(W("Problemas ao obter as características do drive de fita."), 0);
-        }
-        TTapeDriveCapabilities c;
-        c.setBlockSize = mudaTamanho;
-        return c;
-    }
-    TTapeDriveBlockSizes GetDriveBlockSizes2(uint32_t) override {
-        ++perguntas;
-        return {1, 16777215, padrao};
-    }
+// Unidade virtual cuja consulta dos parâmetros do drive sempre falha.
+class FitaQueNaoResponde : public FitaVirtual {
+  public:
+    using FitaVirtual::FitaVirtual;
+    uint32_t LeParametrosDoDrive(ParametrosDoDrive&) override { return erro::kErroDeEntradaSaida; }
 };
 
+// Os drives de cada caso são unidades virtuais (sem fita: a consulta do tamanho de
+// bloco não lê a mídia) registradas na tabela de unidades do processo.
 class Configuracao : public ::testing::Test {
   protected:
-    void SetUp() override {
-        estado::ReiniciaTudo();
-        drives = std::make_shared<DrivesDeTeste>();
-    }
-    void TearDown() override { estado::ReiniciaTudo(); }
+    void SetUp() override { Reinicia(); }
+    void TearDown() override { Reinicia(); }
 
-    std::shared_ptr<DrivesDeTeste> drives;
+    static void Reinicia() {
+        estado::ReiniciaTudo();
+        UnidadesDeFita::Global().Reinicia();
+        UnidadesDeFita::Global().DefineReserva(nullptr);  // nenhum drive de verdade
+    }
+
+    static void RegistraDrive(uint32_t numero, bool mudaTamanho, uint32_t padrao) {
+        ConfiguracaoFitaVirtual cfg;
+        cfg.mudaTamanhoBloco = mudaTamanho;
+        cfg.tamanhoBlocoPadrao = padrao;
+        UnidadesDeFita::Global().RegistraVirtual(numero, cfg);
+    }
+
+    static void RegistraDriveQueFalha(uint32_t numero) {
+        auto fita = std::make_shared<FitaQueNaoResponde>(ConfiguracaoFitaVirtual{});
+        UnidadesDeFita::Global().Registra(numero, u"Fita virtual",
+                                          [fita](std::shared_ptr<Fita>& saida) {
+                                              saida = fita;
+                                              return erro::kSucesso;
+                                          });
+    }
 };
 
 TEST_F(Configuracao, DefaultBlockSize) {
@@ -60,17 +63,18 @@ TEST_F(Configuracao, DefaultBlockSize) {
         {true, false, 65536, 4096, 65536},
     };
     for (const auto& c : casos) {
-        drives->existe = c.existe;
-        drives->mudaTamanho = c.mudaTamanho;
-        drives->padrao = c.padrao;
-        DefineConsultaDeDrives(drives);
+        Reinicia();
+        if (c.existe) {
+            RegistraDrive(3, c.mudaTamanho, c.padrao);
+        }
         EXPECT_EQ(DefaultBlockSize(3, c.cfg), c.esperado);
     }
-    drives->falhaNasCaracteristicas = true;
+    Reinicia();
+    RegistraDriveQueFalha(0);
     EXPECT_THROW(DefaultBlockSize(0, 16384), EKAPTape);
 }
 
-TEST_F(Configuracao, SemConsultaNaoHaDrive) {
+TEST_F(Configuracao, SemDriveValeOConfigurado) {
     EXPECT_EQ(DefaultBlockSize(0, 16384), 16384u);
     EXPECT_EQ(DefaultBlockSize(5, 777), 777u);
 }
@@ -87,10 +91,12 @@ TEST_F(Configuracao, TamanhoDeBlocoNaCriacao) {
         {true, false, true, 16384},  // drive 0 responde com erro: a criação segue
     };
     for (const auto& c : casos) {
-        drives->existe = c.existe;
-        drives->mudaTamanho = c.mudaTamanho;
-        drives->falhaNasCaracteristicas = c.falha;
-        DefineConsultaDeDrives(drives);
+        Reinicia();
+        if (c.falha) {
+            RegistraDriveQueFalha(0);
+        } else if (c.existe) {
+            RegistraDrive(0, c.mudaTamanho, 32768);
+        }
         TConfiguracao* cfg = nullptr;
         ASSERT_NO_THROW(cfg = &configuracao.Cria());
         EXPECT_EQ(cfg->TamanhoBlocoFita(), c.esperado);
@@ -162,10 +168,8 @@ TEST_F(Configuracao, PropriedadesEReinicio) {
     EXPECT_EQ(configuracao->pTamanhoBlocoFita, 65536u);
     EXPECT_TRUE(configuracao->pDrivePodeEjetar);
     EXPECT_EQ(configuracao->pTempDir, u"C:\\Temp\\*.*");
-    DefineConsultaDeDrives(drives);
     estado::ReiniciaTudo();
     EXPECT_FALSE(configuracao.Existe());
-    EXPECT_EQ(DefaultBlockSize(0, 16384), 16384u);  // a consulta também voltou a nenhuma
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // Tamanho de bloco e características dos drives de fita.
 //
-// DefaultBlockSize escolhe o tamanho a propor para um drive. As perguntas ao
-// drive passam por uma ConsultaDeDrives: a camada de fita instala a real (sobre a
-// abertura do dispositivo e o cache do dispositivo 0); sem ela não há drive
-// nenhum e vale o tamanho configurado. Os testes instalam a sua.
+// Perguntas de classe (sem objeto de fita): cada uma abre o drive só pelo tempo
+// da pergunta e o fecha de novo. O dispositivo 0 tem um cache do processo, com o
+// resultado da primeira consulta (uma falha fica lembrada); estado::ReiniciaTudo()
+// o esvazia.
 #pragma once
 
 #include <cstdint>
-#include <memory>
+
+#include "platform/Fita.h"
 
 inline constexpr uint32_t DEFAULT_TAMANHO_BLOCO_FITA = 16384;
 
@@ -35,18 +36,23 @@ struct TTapeDriveCapabilities {
     TTapeDriveBlockSizes tapeDriveBlockSizes;
 };
 
-// As perguntas que DefaultBlockSize faz; as duas últimas lançam EKAPTape na falha.
-class ConsultaDeDrives {
-  public:
-    virtual ~ConsultaDeDrives() = default;
-    virtual bool TapeExists2(uint32_t driveNumber) = 0;
-    virtual TTapeDriveCapabilities GetDriveCapabilities2(uint32_t driveNumber) = 0;
-    virtual TTapeDriveBlockSizes GetDriveBlockSizes2(uint32_t driveNumber) = 0;
-};
+class TTapeDrivesInfoList;
 
-// Consulta do processo; nullptr: nenhum drive. Reiniciada por estado::ReiniciaTudo().
-void DefineConsultaDeDrives(std::shared_ptr<ConsultaDeDrives> consulta);
+// As catorze características pelas palavras de recursos (tamanhos zerados).
+TTapeDriveCapabilities CapacidadesDosParametros(const plataforma::ParametrosDoDrive& p);
+// A regra de ejeção (FeaturesLow & TAPE_DRIVE_EJECT_MEDIA).
+bool DriveEjeta(const plataforma::ParametrosDoDrive& p);
 
+// EKAPTape "Problemas ao obter as características do drive de fita." (erro 0) na
+// falha, depois da linha em "KAP.log". Dispositivo 0: pelo cache.
+TTapeDriveCapabilities GetDriveCapabilities2(int32_t driveNumber);
+// 16384 nos três quando o drive não abre; EKAPTape numa consulta que falha.
+TTapeDriveBlockSizes GetDriveBlockSizes2(int32_t driveNumber);
 // O tamanho a propor: tamanhoCfg quando o drive não existe ou aceita qualquer
-// tamanho; senão o tamanho padrão do próprio drive. Erros do drive passam adiante.
-uint32_t DefaultBlockSize(uint32_t driveNumber, uint32_t tamanhoCfg);
+// tamanho; senão o padrão do próprio drive. Erros do drive passam adiante.
+uint32_t DefaultBlockSize(int32_t driveNumber, uint32_t tamanhoCfg);
+// O que a janela principal propõe para a lista de drives; nunca lança.
+int32_t DefaultBlockSizeForDrives(const TTapeDrivesInfoList* drives);
+
+// Esvazia o cache do dispositivo 0 (também feito por estado::ReiniciaTudo()).
+void ReiniciaCacheDoDrive0();

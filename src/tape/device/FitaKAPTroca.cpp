@@ -1,0 +1,97 @@
+// Ejeção e pedido de outra fita ao usuário, pela porta de interação.
+#include "app/Interacao.h"
+#include "tape/device/FitaKAP.h"
+#include "tape/device/LogDeFita.h"
+
+namespace {
+
+estado::Valor<TLeituraDrivePodeEjetar> leituraDrivePodeEjetar(nullptr);
+
+// Sem leitura instalada: false, o valor que a configuração da ferramenta sempre tem.
+bool DrivePodeEjetarConfigurado() {
+    const TLeituraDrivePodeEjetar leitura = leituraDrivePodeEjetar.Le();
+    return leitura ? leitura() : false;
+}
+
+void TrazParaFrente(TThreadSincronizada* thread) {
+    if (thread) {
+        thread->SynchronizedApplicationBringToFront();
+    } else {
+        Interacao().TrazAplicacaoParaFrente();
+    }
+}
+
+}  // namespace
+
+void DefineLeituraDrivePodeEjetar(TLeituraDrivePodeEjetar leitura) {
+    leituraDrivePodeEjetar = leitura;
+}
+
+bool TKAPTape_KAP::DriveCanEject() const {
+    if (pDriveInfo && DriveEjeta(*pDriveInfo)) {
+        return true;
+    }
+    return DrivePodeEjetarConfigurado();
+}
+
+void TKAPTape_KAP::Eject() {
+    if (DriveCanEject()) {
+        (void)pHandle->Prepara(plataforma::Preparo::Descarrega, false);
+    }
+}
+
+void TKAPTape_KAP::EjetaFita(TThreadSincronizada* thread) {
+    if (!thread) {
+        Eject();
+        return;
+    }
+    thread->SynchronizedCriaWaitForm(u"Ejetando a fita...");
+    try {
+        Eject();
+    } catch (...) {
+        thread->SynchronizedFechaWaitForm();
+        throw;
+    }
+    thread->SynchronizedFechaWaitForm();
+}
+
+bool TKAPTape_KAP::UsuarioTrocouFita(const WideString& titulo, const WideString& mensagem,
+                                     bool caixaComTempo, bool usarTimeout, double tempoDeEspera,
+                                     bool& ocorreuTimeout, bool restaurarAntes,
+                                     TThreadSincronizada* thread) {
+    ocorreuTimeout = false;
+    if (restaurarAntes) {
+        if (thread) {
+            thread->SynchronizedApplicationRestore();
+        } else {
+            Interacao().TrazAplicacaoParaFrente();
+        }
+    }
+    TrazParaFrente(thread);
+    try {
+        EjetaFita(thread);
+    } catch (...) {
+        LogDeFita(u"UsuarioTrocouFita", u"EjetaFita");
+    }
+    TrazParaFrente(thread);
+
+    int resposta = botao::kCancelar;
+    auto pergunta = [&] {
+        if (caixaComTempo) {
+            resposta = Interacao().ExibeMensagemComTimeout(mensagem, titulo,
+                                                           estilo::kAvisoOKCancelar, usarTimeout,
+                                                           tempoDeEspera, ocorreuTimeout, true);
+        } else {
+            resposta = Interacao().ExibeMensagem(mensagem, titulo, estilo::kAvisoOKCancelar);
+        }
+    };
+    if (thread) {
+        Interacao().ExecutaNaThreadDaInterface(pergunta);  // a thread não fala com a interface
+    } else {
+        pergunta();
+    }
+    if (restaurarAntes && thread) {
+        thread->SynchronizedApplicationMinimize();
+    }
+    return resposta == botao::kOK;
+}
