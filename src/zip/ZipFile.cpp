@@ -1,0 +1,169 @@
+#include "zip/ZipFile.h"
+
+#include "foundation/ArquivosUtil.h"
+#include "foundation/Erros.h"
+#include "foundation/Log.h"
+#include "foundation/RegrasDeCaminho.h"
+#include "zip/DescompressaoEstado.h"
+#include "zip/FimDoArquivoZip.h"
+
+namespace {
+
+void Registra(const WideString& mensagem) {
+    if (logger.Existe()) {
+        logger->LogMessage(_WARNING, u"TZIPFile.BeginExtracting", mensagem);
+    }
+}
+
+WideString ComBarrasInvertidas(WideString nome) {
+    for (auto& c : nome) {
+        if (c == u'/') {
+            c = u'\\';
+        }
+    }
+    return nome;
+}
+
+}  // namespace
+
+uint8_t TZIPEntry::Ratio() const {
+    if (pUncompressedSize == 0 || pCompressedSize >= pUncompressedSize) {
+        return 0;
+    }
+    const double r = static_cast<double>(pCompressedSize) / static_cast<double>(pUncompressedSize);
+    return static_cast<uint8_t>(100 - static_cast<int>(r * 100));
+}
+
+TZIPFile::TZIPFile(const WideString& fileName, TInteracao& _porta)
+    : pZipFileName(fileName), porta(_porta) {
+    uint32_t atributos = 0;
+    if (plataforma::LeAtributos(CaminhoLongo(fileName), atributos) != 0) {
+        throw EFileExists(fileName);
+    }
+    zipFileHandle = OpenFile2(fileName);
+}
+
+TZIPFile::~TZIPFile() = default;
+
+TLeitorDeDiscos TZIPFile::Discos() {
+    return TLeitorDeDiscos(zipFileHandle, pZipFileName, zipPart, numUltimoPartZip,
+                           numberOfCurrentDisk, porta);
+}
+
+bool TZIPFile::BackupACL() const {
+    return endCentralDirectory && endCentralDirectory->pBackupACL;
+}
+
+bool TZIPFile::CompressingCancelled() const {
+    return restauracao.cancelamentoPedido;
+}
+
+bool TZIPFile::ErroDeEscrita() const {
+    return restauracao.falhaDeEscrita;
+}
+
+void TZIPFile::BeginExtracting() {
+    restauracao.LimpaInterrupcao();
+    pSobrescreverTodos = false;
+    auto janela = porta.AbreJanelaPesquisa(W("Pesquisando informações no arquivo:"), pZipFileName,
+                                           W("Número de arquivos e pastas:"));
+    try {
+        endCentralDirectory = std::make_unique<TEndCentralDirectory>();
+        ProcuraEndCentralDirectory(zipFileHandle, pZipFileName, *endCentralDirectory,
+                                   endCentralDirectoryRestoreInfo, porta);
+        zipPart = ZipParticionado(pZipFileName);
+        Registra(zipPart ? W("Identificado que o zip é particionado (ZipPart = true)")
+                         : W("Identificado que NÃO é um zip particionado (ZipPart = false)"));
+        pUnicodeStr = endCentralDirectory->pUnicodeStr;
+        if (endCentralDirectory->CheckZip64()) {
+            LeEndCentralDirectory64(zipFileHandle, pZipFileName, endCentralDirectoryRestoreInfo);
+        }
+        Registra(u"Apos leitura do CentralDir64");
+        janela->SetTotal(endCentralDirectoryRestoreInfo.TotalNumberOfCentralDirectoryEntries);
+        pPathCompleto = endCentralDirectory->pPathCompleto;
+        pPodeConterDuplicados = endCentralDirectory->pPodeConterDuplicados;
+        numUltimoPartZip = endCentralDirectory->pNumberOfThisDisk;
+        numberOfCurrentDisk = numUltimoPartZip;
+        Registra(u"FindCentralDir");
+        TLeitorDeDiscos discos = Discos();
+        FindCentralDir(discos, endCentralDirectoryRestoreInfo);
+        LeDiretorioCentral(*janela);
+        numberOfCurrentDisk = endCentralDirectoryRestoreInfo.NumberOfThisDisk;
+    } catch (...) {
+        EndExtracting();
+        throw;
+    }
+}
+
+void TZIPFile::LeDiretorioCentral(TJanelaPesquisa& janela) {
+    TLeitorDeDiscos discos = Discos();
+    const int64_t total = endCentralDirectoryRestoreInfo.TotalNumberOfCentralDirectoryEntries;
+    janela.SetParcial(0);
+    if (!janela.SetProgress()) {
+        throw EUserCancel();
+    }
+    for (int64_t i = 0; i < total; ++i) {
+        auto entrada = std::make_unique<TCentralDirectoryEntry>(pUnicodeStr, compressionMethod);
+        // O leitor de discos passa ao próximo disco quando o atual acaba.
+        entrada->Load(discos, pZipFileName, BackupACL());
+        compressionMethod = entrada->pCompressionMethod;
+        pTemSenha = pTemSenha || entrada->pTemSenha;
+        centralDirectoryList.push_back(std::move(entrada));
+        janela.SetParcial(i + 1);
+        if (!janela.SetProgress()) {
+            throw EUserCancel();
+        }
+    }
+}
+
+const TListaZIPEntry& TZIPFile::ZIPDirectory(int64_t& filesCount, int64_t& filesSize,
+                                             TZIPDirectoryMode zipDirectoryMode) {
+    if (zipEntryList && zipDirectoryMode == lastZipDirectoryMode) {
+        return *zipEntryList;
+    }
+    zipEntryList = std::make_unique<TListaZIPEntry>();
+    filesCount = 0;
+    filesSize = 0;
+    lastZipDirectoryMode = zipDirectoryMode;
+    for (const auto& cd : centralDirectoryList) {
+        const bool pasta = cd->EhPasta();
+        if ((zipDirectoryMode == _OnlyFiles && pasta) ||
+            (zipDirectoryMode == _OnlyDirs && !pasta)) {
+            continue;
+        }
+        auto e = std::make_unique<TZIPEntry>();
+        const WideString nome = ComBarrasInvertidas(cd->pFileName);
+        const size_t barra = nome.find_last_of(u'\\');
+        e->pPath = barra == WideString::npos ? WideString() : nome.substr(0, barra + 1);
+        e->pName = barra == WideString::npos ? nome : nome.substr(barra + 1);
+        e->pModified = DataHoraDOS(cd->pLastModFileDate, cd->pLastModFileTime);
+        e->pUncompressedSize = cd->pUncompressedSize;
+        e->pCompressedSize = cd->pCompressedSize;
+        e->pCentralDir = cd.get();
+        ++filesCount;
+        filesSize += cd->pUncompressedSize;
+        zipEntryList->push_back(std::move(e));
+    }
+    return *zipEntryList;
+}
+
+TCentralDirectoryEntry* TZIPFile::FindCentralDirectoryEntry(const WideString& name) {
+    for (const auto& cd : centralDirectoryList) {
+        if (ComBarrasInvertidas(cd->pFileName) == name) {
+            return cd.get();
+        }
+    }
+    throw EFind(u"TZIPFile.FindCentralDirectoryEntry()");
+}
+
+void TZIPFile::ExtractFiles(const std::vector<WideString>& filesList, const WideString& pathDestino,
+                            bool restaurarPastas) {
+    for (const auto& nome : filesList) {
+        ExtractFile(nome, pathDestino, restaurarPastas, nullptr);
+    }
+}
+
+void TZIPFile::EndExtracting() {
+    centralDirectoryList.clear();
+    endCentralDirectory.reset();
+}

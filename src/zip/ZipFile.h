@@ -1,0 +1,118 @@
+// TZIPFile: abre um backup ZIP do K.A.P Backup, lê os registros do fim e o
+// diretório central inteiro, lista as entradas e restaura membros e pastas (datas,
+// atributos, dados de segurança), perguntando pela porta de interação.
+//
+// Uso: criar, BeginExtracting, ZIPDirectory, ExtractFile por entrada escolhida,
+// ExtractDirectories ou RestoreDirectoriesAtribs, EndExtracting. Tudo na thread da
+// interface; o arquivo fica aberto até o objeto ser liberado.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/Interacao.h"
+#include "foundation/Texto.h"
+#include "foundation/Utilitarios.h"
+#include "platform/Arquivos.h"
+#include "zip/CentralDirectoryEntry.h"
+#include "zip/EndCentralDirectory.h"
+#include "zip/PartesEDiscos.h"
+
+enum TZIPDirectoryMode { _AllEntries, _OnlyFiles, _OnlyDirs };
+
+// Uma entrada listada.
+class TZIPEntry {
+  public:
+    WideString pName;         // parte do nome do arquivo ("" numa pasta)
+    TDateTime pModified = 0;  // data e hora DOS; 0 quando inválidas
+    int64_t pUncompressedSize = 0;
+    int64_t pCompressedSize = 0;
+    WideString pPath;  // parte da pasta, terminada em "\" (o nome inteiro numa pasta)
+    TCentralDirectoryEntry* pCentralDir = nullptr;  // do arquivo ZIP
+    void* pExtraObject = nullptr;                   // livre para quem chama
+
+    // 0-100: quanto a compressão economizou.
+    uint8_t Ratio() const;
+};
+
+using TListaZIPEntry = std::vector<std::unique_ptr<TZIPEntry>>;
+
+class TZIPFile {
+  public:
+    // Abre o arquivo para leitura: não existe, EFileExists; não abre, EFileOpen.
+    TZIPFile(const WideString& fileName, TInteracao& porta);
+    ~TZIPFile();
+    TZIPFile(const TZIPFile&) = delete;
+    TZIPFile& operator=(const TZIPFile&) = delete;
+
+    // Lê os registros do fim e o diretório central (pode pedir discos). Em falha o
+    // diretório é liberado e a exceção segue.
+    void BeginExtracting();
+    bool BackupACL() const;
+
+    // A listagem no modo pedido (guardada enquanto o modo não muda).
+    const TListaZIPEntry& ZIPDirectory(int64_t& filesCount, int64_t& filesSize,
+                                       TZIPDirectoryMode zipDirectoryMode);
+    // A primeira entrada de nome igual (com "/" trocado por "\"); nenhuma: EFind.
+    TCentralDirectoryEntry* FindCentralDirectoryEntry(const WideString& name);
+
+    // Restaura um membro; devolve o tamanho original (também quando o usuário não
+    // quis sobrescrever). pathDestino termina em "\", ou vazio: o local gravado.
+    // Nome que sairia da pasta de destino: EPathError, nada é gravado.
+    int64_t ExtractFile(const WideString& fileName, const WideString& pathDestino,
+                        bool restaurarPastas, TCentralDirectoryEntry* _centralDir = nullptr);
+    void ExtractFiles(const std::vector<WideString>& filesList, const WideString& pathDestino,
+                      bool restaurarPastas);
+    // Cria as pastas de todas as entradas de pasta, com atributos, datas e segurança.
+    void ExtractDirectories(const WideString& pathDestino, bool& simParaTodos);
+    // Dá às pastas que existem no destino os atributos, datas e segurança gravados.
+    void RestoreDirectoriesAtribs(const WideString& pathDestino);
+    void EndExtracting();
+
+    bool CompressingCancelled() const;
+    bool ErroDeEscrita() const;
+
+    WideString pZipFileName;
+    bool pPathCompleto = false;
+    bool pPodeConterDuplicados = false;
+    WideString pSenha;
+    bool pTemSenha = false;
+    bool pUnicodeStr = false;
+    bool zipPart = false;
+    uint32_t numUltimoPartZip = 0;
+    uint16_t compressionMethod = 10;
+    uint32_t numberOfCurrentDisk = 0;
+    bool pSobrescreverTodos = false;
+    bool restArqCorrente64 = false;
+
+  private:
+    TLeitorDeDiscos Discos();
+    void LeDiretorioCentral(TJanelaPesquisa& janela);
+    void ReadLocalFileHeader(const TCentralDirectoryEntry& entry);
+    void CheckDataDescriptor(uint32_t crc, int64_t gravados, const WideString& fileName);
+    void CreateDirectories(const WideString& base, const WideString& relative, bool withAttributes);
+    void SetDirectoryAttributes(const WideString& folder, const WideString& base);
+    // Nome de destino de cada entrada de pasta, na ordem do diretório.
+    std::vector<WideString> NomesDasPastas(const WideString& pathDestino) const;
+    // Pergunta de continuar para uma pasta; false: o usuário disse Não.
+    bool ContinuaComPasta(const WideString& pasta, const WideString& detalhe, bool& simParaTodos);
+    bool ConfirmaSobrescrita(const WideString& arquivoOriginal, const WideString& arquivoNovo,
+                             TDateTime dataNovo, int64_t tamanhoNovo);
+
+    TInteracao& porta;
+    plataforma::Arquivo zipFileHandle;
+    std::vector<std::unique_ptr<TCentralDirectoryEntry>> centralDirectoryList;
+    std::unique_ptr<TEndCentralDirectory> endCentralDirectory;
+    TEndCentralDirectoryRestoreInfo endCentralDirectoryRestoreInfo;
+    TZIPDirectoryMode lastZipDirectoryMode = _AllEntries;
+    std::unique_ptr<TListaZIPEntry> zipEntryList;
+};
+
+// Nome de destino seguro: relativo, sem componente ".." e sem ":" quando há pasta
+// de destino; sem componente ".." quando o destino é o local gravado. Senão
+// EPathError com o detalhe para a pergunta de continuar.
+void VerificaNomeNoDestino(const WideString& nome, const WideString& pathDestino);
+
+// Data e hora DOS (hora local) -> FILETIME (UTC).
+plataforma::FileTime FileTimeDeDOS(uint16_t data, uint16_t hora);

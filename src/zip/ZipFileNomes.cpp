@@ -1,0 +1,120 @@
+// TZIPFile: nomes seguros no destino, datas DOS e a confirmação de sobrescrita.
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "foundation/ArquivosUtil.h"
+#include "foundation/Erros.h"
+#include "foundation/RegrasDeCaminho.h"
+#include "zip/ZipFile.h"
+
+namespace {
+
+constexpr int64_t kSegundos1601a1970 = 11644473600LL;
+
+WideString DoisDigitos(int v) {
+    return (v < 10 ? u"0" : u"") + texto::Decimal(v);
+}
+
+WideString TextoData(int ano, int mes, int dia, int hora, int minuto) {
+    return DoisDigitos(dia) + u"/" + DoisDigitos(mes) + u"/" + texto::Decimal(ano) + u" " +
+           DoisDigitos(hora) + u":" + DoisDigitos(minuto);
+}
+
+// TDateTime (dias desde 30/12/1899) -> "dd/mm/yyyy hh:mm".
+WideString TextoDataHora(TDateTime data) {
+    using namespace std::chrono;
+    const double dias = std::floor(data);
+    const auto minutos = static_cast<int>(std::lround((data - dias) * 24 * 60));
+    const year_month_day ymd{sys_days{1899y / 12 / 30} + days{static_cast<int>(dias)}};
+    return TextoData(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                     static_cast<unsigned>(ymd.day()), minutos / 60, minutos % 60);
+}
+
+// FILETIME (UTC) -> "dd/mm/yyyy hh:mm" na hora local; "<inválida>" fora da faixa.
+WideString TextoFileTime(plataforma::FileTime ft) {
+    const std::time_t t =
+        static_cast<std::time_t>(static_cast<int64_t>(ft / 10000000) - kSegundos1601a1970);
+    const std::tm* local = std::localtime(&t);
+    if (local == nullptr) {
+        return W("<inválida>");
+    }
+    return TextoData(local->tm_year + 1900, local->tm_mon + 1, local->tm_mday, local->tm_hour,
+                     local->tm_min);
+}
+
+bool ComponentePerigoso(const WideString& nome) {
+    size_t inicio = 0;
+    for (size_t i = 0; i <= nome.size(); ++i) {
+        if (i == nome.size() || nome[i] == u'\\' || nome[i] == u'/') {
+            if (nome.compare(inicio, i - inicio, u"..") == 0) {
+                return true;
+            }
+            inicio = i + 1;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void VerificaNomeNoDestino(const WideString& nome, const WideString& pathDestino) {
+    bool seguro = !ComponentePerigoso(nome);
+    if (seguro && !pathDestino.empty()) {
+        // Relativo à pasta de destino: sem raiz, sem unidade e sem fluxo (":").
+        seguro = !nome.empty() && nome[0] != u'\\' && nome[0] != u'/' &&
+                 nome.find(u':') == WideString::npos;
+    }
+    if (!seguro) {
+        throw EPathError(u"o nome \"" + nome + W("\" sairia da pasta de destino."));
+    }
+}
+
+plataforma::FileTime FileTimeDeDOS(uint16_t data, uint16_t hora) {
+    std::tm tm{};
+    tm.tm_year = 1980 + (data >> 9) - 1900;
+    tm.tm_mon = ((data >> 5) & 0xF) - 1;
+    tm.tm_mday = data & 0x1F;
+    tm.tm_hour = hora >> 11;
+    tm.tm_min = (hora >> 5) & 0x3F;
+    tm.tm_sec = (hora & 0x1F) * 2;
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1)) {
+        return 0;
+    }
+    return static_cast<plataforma::FileTime>((static_cast<int64_t>(t) + kSegundos1601a1970) *
+                                             10000000);
+}
+
+bool TZIPFile::ConfirmaSobrescrita(const WideString& arquivoOriginal, const WideString& arquivoNovo,
+                                   TDateTime dataNovo, int64_t tamanhoNovo) {
+    plataforma::Busca busca;
+    plataforma::DadosDeBusca dados;
+    const uint32_t erro = busca.Inicia(CaminhoLongo(arquivoOriginal), dados);
+    if (erro == 2 || erro == 3 || erro == 18) {
+        return true;  // não existe
+    }
+    if (erro != 0) {
+        GeraExcecaoArquivo(erro, arquivoOriginal);
+    }
+    if (!pSobrescreverTodos) {
+        const WideString novo = (dataNovo == 0 ? W("<data inválida>") : TextoDataHora(dataNovo)) +
+                                u" - " + FormataTamanho(static_cast<uint64_t>(tamanhoNovo), false);
+        const TRespostaSobrescrita r = porta.PerguntaSobrescrita(
+            {arquivoOriginal,
+             TextoFileTime(dados.gravacao) + u" - " + FormataTamanho(dados.tamanho, false),
+             arquivoNovo, novo});
+        if (r == TRespostaSobrescrita::Cancelar) {
+            throw EUserCancelSobrescricaoDeArquivo();
+        }
+        if (r == TRespostaSobrescrita::Nao) {
+            return false;
+        }
+        if (r == TRespostaSobrescrita::SimParaTodos) {
+            pSobrescreverTodos = true;
+        }
+    }
+    ApagaArquivo(arquivoOriginal);
+    return true;
+}

@@ -1,0 +1,131 @@
+// TZIPFile: pastas (criação nível a nível, atributos, datas e segurança).
+#include <algorithm>
+
+#include "foundation/Erros.h"
+#include "foundation/RegrasDeCaminho.h"
+#include "foundation/Seguranca.h"
+#include "zip/DescompressaoEstado.h"
+#include "zip/ZipFile.h"
+
+namespace {
+
+bool Existe(const WideString& caminho) {
+    uint32_t atributos = 0;
+    return plataforma::LeAtributos(CaminhoLongo(caminho), atributos) == 0;
+}
+
+}  // namespace
+
+void TZIPFile::CreateDirectories(const WideString& base, const WideString& relative,
+                                 bool withAttributes) {
+    const WideString full = base + relative;
+    const WideString raiz = RaizDoCaminho(full);
+    for (size_t pos = full.find(u'\\', raiz.size()); pos != WideString::npos;
+         pos = full.find(u'\\', pos + 1)) {
+        const WideString nivel = full.substr(0, pos + 1);
+        const uint32_t erro = plataforma::CriaPastaDoSistema(CaminhoLongo(nivel));
+        if (erro != 0 && erro != 183) {
+            GeraExcecaoArquivo(erro, nivel);
+        }
+        if (withAttributes) {
+            SetDirectoryAttributes(nivel, base);
+        }
+    }
+}
+
+void TZIPFile::SetDirectoryAttributes(const WideString& folder, const WideString& base) {
+    if (base.size() >= folder.size()) {
+        return;
+    }
+    WideString stored = folder.substr(base.size());
+    if (base.empty()) {
+        TResultTratamentoUnidadeUNC r;
+        stored = RetiraUnidadeOuUNC(stored, r);
+    }
+    TCentralDirectoryEntry* entry = nullptr;
+    try {
+        entry = FindCentralDirectoryEntry(stored);
+    } catch (const EFind&) {
+        return;
+    }
+    plataforma::DefineAtributos(CaminhoLongo(folder), entry->pExternalFileAttributes);
+    plataforma::Arquivo pasta;
+    if (plataforma::Arquivo::Abre(CaminhoLongo(folder), plataforma::Acesso::Escrita,
+                                  plataforma::Compartilhamento::Escrita,
+                                  plataforma::Criacao::SoExistente, pasta, true) == 0) {
+        const plataforma::FileTime g =
+            FileTimeDeDOS(entry->pLastModFileDate, entry->pLastModFileTime);
+        pasta.DefineTempos(nullptr, nullptr, &g);
+        if (entry->pArqNTFS) {
+            const plataforma::FileTime c = entry->DataCriacaoNTFS(), a = entry->DataAcessoNTFS(),
+                                       m = entry->DataModificacaoNTFS();
+            pasta.DefineTempos(&c, &a, &m);
+        }
+        pasta.Fecha();
+    }
+    if (!entry->pACL.empty() && restauracao.restaurandoACL) {
+        GravaSeguranca(RetiraMascaraFinal(folder, true), entry->pACL.data(),
+                       static_cast<uint32_t>(entry->pACL.size()));
+    }
+}
+
+bool TZIPFile::ContinuaComPasta(const WideString& pasta, const WideString& detalhe,
+                                bool& simParaTodos) {
+    if (simParaTodos) {
+        return true;
+    }
+    const TRespostaContinuar r = porta.PerguntaContinuar(
+        {kTituloAplicacao, pasta, u"Erro: " + detalhe + W(" Continuar com a restauração?"), true});
+    if (r == TRespostaContinuar::SimParaTodos) {
+        simParaTodos = true;
+    }
+    return r != TRespostaContinuar::Nao;
+}
+
+// As pastas são tiradas do diretório central, sem trocar a listagem guardada (cujas
+// entradas quem chamou ainda pode ter nas mãos).
+std::vector<WideString> TZIPFile::NomesDasPastas(const WideString& pathDestino) const {
+    std::vector<WideString> nomes;
+    for (const auto& cd : centralDirectoryList) {
+        if (cd->EhPasta()) {
+            WideString stored = cd->pFileName;
+            std::replace(stored.begin(), stored.end(), u'/', u'\\');
+            nomes.push_back(
+                NomeDestinoZip(pPathCompleto, pathDestino, stored, true, cd->pArquivoUNC));
+        }
+    }
+    return nomes;
+}
+
+void TZIPFile::ExtractDirectories(const WideString& pathDestino, bool& simParaTodos) {
+    for (const WideString& name : NomesDasPastas(pathDestino)) {
+        try {
+            VerificaNomeNoDestino(name, pathDestino);
+            CreateDirectories(pathDestino, name, true);
+        } catch (const EPathError& erro) {
+            // Pasta fora do destino: não é criada; o usuário decide se segue.
+            if (!ContinuaComPasta(pathDestino + name, erro.Message(), simParaTodos)) {
+                throw;
+            }
+        } catch (const EFileNameTooLong& erro) {
+            if (!ContinuaComPasta(erro.FileName(),
+                                  W("restauração de pasta com nome muito extenso."),
+                                  simParaTodos)) {
+                throw;
+            }
+        }
+    }
+}
+
+void TZIPFile::RestoreDirectoriesAtribs(const WideString& pathDestino) {
+    for (const WideString& name : NomesDasPastas(pathDestino)) {
+        try {
+            VerificaNomeNoDestino(name, pathDestino);
+        } catch (const EPathError&) {
+            continue;  // nunca toca o que está fora do destino
+        }
+        if (Existe(pathDestino + name)) {
+            SetDirectoryAttributes(pathDestino + name, pathDestino);
+        }
+    }
+}
