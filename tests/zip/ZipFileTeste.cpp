@@ -14,6 +14,7 @@
 #include "foundation/Erros.h"
 #include "foundation/EstadoGlobal.h"
 #include "foundation/Log.h"
+#include "gera/FluxoBackup.h"
 #include "gera/ZipDanos.h"
 #include "gera/ZipEntrada.h"
 #include "platform/Arquivos.h"
@@ -349,4 +350,105 @@ TEST_F(MotorZip, DiretorioListaECaminhos) {
     // Pela listagem cada uma das repetidas é restaurada.
     zip.ExtractFile(u"a\\b\\c.txt", Destino(), true, arquivos[1]->pCentralDir);
     EXPECT_EQ(LeArquivoInteiro(Restaurado("a/b/c.txt")), "dup");
+}
+
+// Backup com o switch de segurança: cada membro é o fluxo de backup do arquivo.
+TEST_F(MotorZip, MembrosComFluxoDeBackup) {
+    gera::OpcoesZip opcoes;
+    opcoes.marcador.backupACL = true;
+    auto arquivo = gera::ArquivoZip(u"f.txt", "");
+    arquivo.conteudo = gera::FluxoBackup()
+                           .Seguranca(gera::DescritorDeSegurancaExemplo())
+                           .Dados(Texto(30000, 11))
+                           .Alternativo(u"extra", {1, 2, 3})
+                           .ComoConteudo();
+    auto pasta = gera::PastaZip(u"p/");
+    pasta.seguranca = gera::BlocoDeSegurancaExemplo();
+    Grava({arquivo, pasta}, opcoes);
+    for (bool plano : {false, true}) {
+        fs::remove_all(Restaurado(""));
+        restauracao.restaurandoACL = true;
+        restauracao.naoUsarBackupWrite = plano;
+        TZIPFile zip(NomeZip(), porta);
+        zip.BeginExtracting();
+        EXPECT_TRUE(zip.BackupACL());
+        zip.ExtractFile(u"f.txt", Destino(), true);
+        const auto fluxo = gera::BytesDe(arquivo.conteudo);
+        EXPECT_EQ(LeArquivoInteiro(Restaurado("f.txt")),
+                  plano ? std::string(fluxo.begin(), fluxo.end()) : Texto(30000, 11));
+        bool simParaTodos = false;
+        zip.ExtractDirectories(Destino(), simParaTodos);
+        EXPECT_TRUE(fs::is_directory(Restaurado("p")));
+    }
+}
+
+// Disco removível: cada pedido é atendido pondo a cópia do disco pedido no lugar
+// do arquivo aberto.
+namespace {
+class PortaDeDiscos : public TInteracaoRoteirizada {
+  public:
+    std::vector<fs::path> discos;
+    fs::path lugar;
+    uint32_t inserido = 0;
+    std::vector<WideString> pedidos;
+
+    bool PedeDisco(const TPedidoDeDisco& pedido) override {
+        pedidos.push_back(pedido.texto);
+        inserido = pedido.tipo == TPedidoDeDisco::Ultimo ? static_cast<uint32_t>(discos.size() - 1)
+                                                         : pedido.disco;
+        fs::copy_file(discos.at(inserido), lugar, fs::copy_options::overwrite_existing);
+        return true;
+    }
+};
+}  // namespace
+
+TEST_F(MotorZip, ArquivoEmDiscosPedeCadaDisco) {
+    gera::OpcoesZip opcoes;
+    opcoes.divisao = gera::Divisao::Discos;
+    opcoes.discos = 3;
+    const std::vector<gera::EntradaZip> entradas = {
+        gera::ArquivoZip(u"um.txt", Texto(30000, 12)),
+        gera::ArquivoZip(u"dois.txt", Texto(30000, 13), gera::MetodoZip::Armazenado),
+        gera::ArquivoZip(u"tres.txt", Texto(30000, 14), gera::MetodoZip::Armazenado)};
+    const auto mapa = Grava(entradas, opcoes);
+    ASSERT_EQ(mapa.arquivos.size(), 3u);
+    PortaDeDiscos discos;
+    discos.discos = mapa.arquivos;
+    fs::create_directories(pasta / "drive");
+    discos.lugar = pasta / "drive" / "b.zip";
+    fs::copy_file(mapa.arquivos.back(), discos.lugar);
+    discos.inserido = 2;
+    TZIPFile zip(pasta.Programa() + u"\\drive\\b.zip", discos);
+    zip.BeginExtracting();
+    EXPECT_FALSE(zip.zipPart);
+    int64_t n = 0, t = 0;
+    for (const auto& e : zip.ZIPDirectory(n, t, _OnlyFiles)) {
+        zip.ExtractFile(e->pName, Destino(), true, e->pCentralDir);
+    }
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("um.txt")), Texto(30000, 12));
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("dois.txt")), Texto(30000, 13));
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("tres.txt")), Texto(30000, 14));
+    ASSERT_FALSE(discos.pedidos.empty());
+    EXPECT_EQ(discos.pedidos[0], u"Por favor, insira o disco #1.");
+}
+
+// Destino vazio com caminhos completos: o local gravado no backup.
+TEST_F(MotorZip, LocalOriginalComCaminhosCompletos) {
+    // "Z:\tmp\...\orig\a.txt" gravado sem os dois-pontos da unidade.
+    WideString original = pasta.Programa() + u"\\orig\\a.txt";
+    const WideString gravado = original.substr(0, 1) + original.substr(2);
+    gera::OpcoesZip opcoes;
+    opcoes.marcador.pathCompleto = true;
+    Grava({gera::ArquivoZip(gravado, "no lugar"),
+           gera::ArquivoZip(gravado.substr(0, gravado.size() - 5) + u"..\\..\\fora.txt", "mal")},
+          opcoes);
+    TZIPFile zip(NomeZip(), porta);
+    zip.BeginExtracting();
+    EXPECT_TRUE(zip.pPathCompleto);
+    EXPECT_EQ(zip.ExtractFile(gravado, u"", true), 8);
+    EXPECT_EQ(LeArquivoInteiro(pasta / "orig" / "a.txt"), "no lugar");
+    EXPECT_THROW(
+        zip.ExtractFile(gravado.substr(0, gravado.size() - 5) + u"..\\..\\fora.txt", u"", true),
+        EPathError);
+    EXPECT_FALSE(fs::exists(pasta.Nativa().parent_path() / "fora.txt"));
 }
