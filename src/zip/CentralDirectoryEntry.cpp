@@ -96,9 +96,7 @@ void TCentralDirectoryEntry::Load(TFonteZip& fonte, const WideString& zipFileNam
     Exige(FlagsValidas(flags));
     Exige(comentario <= 1 && LeU16(r + 36) == 0);
 
-    std::string nome(n, '\0');
-    LeCampo(fonte, nome.data(), n, zipFileName);
-    pFileName = DecodificaNomeRegistro(nome, pUnicodeStr);
+    pFileName = LeNomeRegistro(fonte, n, pUnicodeStr, zipFileName);
     Exige(MetodoValido(EhPasta(), metodo));
 
     pCompressionMethod = metodo;

@@ -30,9 +30,7 @@ void TLocalFileHeader::Load(TFonteZip& fonte, const WideString& zipFileName) {
     Exige(original == 0 || original == kSaturado32);
     Exige(LeU16(r + 28) == 0);
 
-    std::string nome(n, '\0');
-    LeCampo(fonte, nome.data(), n, zipFileName);
-    pFileName = DecodificaNomeRegistro(nome, pUnicodeStr);
+    pFileName = LeNomeRegistro(fonte, n, pUnicodeStr, zipFileName);
     const bool pasta = EhNomeDePasta(pFileName);
     if (comprimido == kSaturado32) {
         Exige(versao == kVersao45);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "foundation/Erros.h"
 #include "foundation/Log.h"
@@ -146,4 +147,11 @@ WideString DecodificaNomeRegistro(std::string_view bytes, bool unicode) {
         nome.push_back(c);
     }
     return nome;
+}
+
+WideString LeNomeRegistro(TFonteZip& fonte, uint16_t n, bool unicode,
+                          const WideString& nomeArquivo) {
+    std::string bytes(n, '\0');
+    LeCampo(fonte, bytes.data(), n, nomeArquivo);
+    return DecodificaNomeRegistro(bytes, unicode);
 }

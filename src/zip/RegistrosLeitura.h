@@ -79,3 +79,6 @@ inline uint64_t LeU64(const uint8_t* p) {
 // Nome de n bytes: UTF-16LE quando unicode (n/2 caracteres), senão 8 bits por
 // DecodificaNomeZip. Nos dois casos um caractere nulo termina o nome.
 WideString DecodificaNomeRegistro(std::string_view bytes, bool unicode);
+// Lê o nome de n bytes (inteiro, senão EFileRead) e o decodifica.
+WideString LeNomeRegistro(TFonteZip& fonte, uint16_t n, bool unicode,
+                          const WideString& nomeArquivo);
