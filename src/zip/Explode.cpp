@@ -21,7 +21,7 @@ struct TLocal {
     size_t nIn;
     uint8_t* out;
     size_t nOut;
-    uint32_t acumulador;  // bits acima de 'bits' são sempre zero
+    uint64_t acumulador;  // bits acima de 'bits' são sempre zero
     unsigned bits;
     uint64_t consumidos;
 
@@ -29,7 +29,7 @@ struct TLocal {
         if (nIn == 0) {
             return false;
         }
-        acumulador |= static_cast<uint32_t>(*in++) << bits;
+        acumulador |= static_cast<uint64_t>(*in++) << bits;
         --nIn;
         bits += 8;
         ++consumidos;
@@ -46,10 +46,21 @@ struct TLocal {
     }
 
     unsigned Tira(unsigned n) {
-        unsigned valor = acumulador & ((1u << n) - 1);
+        const unsigned valor = static_cast<unsigned>(acumulador & ((1u << n) - 1));
         acumulador >>= n;
         bits -= n;
         return valor;
+    }
+
+    // Devolve à entrada os bytes inteiros que o caminho rápido puxou adiantado (vieram
+    // todos do buffer desta chamada).
+    void DevolveBytesInteiros() {
+        const unsigned n = bits / 8;
+        in -= n;
+        nIn += n;
+        consumidos -= n;
+        bits -= 8 * n;
+        acumulador &= (uint64_t{1} << bits) - 1;
     }
 
     // Os bits ainda não lidos valem zero no índice; se o código achado cabe nos bits
@@ -69,6 +80,67 @@ struct TLocal {
         }
     }
 };
+
+// Entrada e saída folgadas para um token inteiro: um token usa no máximo 30 bits e
+// produz no máximo kComprimentoFim - 1 bytes.
+constexpr size_t kEntradaRapida = 8;
+constexpr size_t kSaidaRapida = kComprimentoFim;
+
+// Caminho rápido: tokens inteiros sem paradas no meio. Começa e termina em Token (ou
+// Fim, ou com a distância inválida devolvida em 'distanciaRuim' sem consumir a cópia).
+void TokensRapidos(TEstadoExplode& e, TLocal& l, unsigned& distanciaRuim) {
+    while (l.nIn >= kEntradaRapida && l.nOut >= kSaidaRapida) {
+        while (l.bits <= 56) {
+            l.acumulador |= static_cast<uint64_t>(*l.in++) << l.bits;
+            --l.nIn;
+            ++l.consumidos;
+            l.bits += 8;
+        }
+        if (l.Tira(1) == 0) {
+            unsigned literal;
+            if (e.pLiteraisCodificados) {
+                const TEntradaCodigo c = kTabelaLiteral[l.acumulador & (kTabelaLiteral.size() - 1)];
+                l.Tira(c.bits);
+                literal = c.simbolo;
+            } else {
+                literal = l.Tira(8);
+            }
+            *l.out++ = static_cast<uint8_t>(literal);
+            --l.nOut;
+            e.pJanela[e.pProduzidos++ & kMascaraJanela] = static_cast<uint8_t>(literal);
+            continue;
+        }
+        const TEntradaCodigo c = kTabelaComprimento[l.acumulador & (kTabelaComprimento.size() - 1)];
+        l.Tira(c.bits);
+        const unsigned comprimento =
+            kBaseComprimento[c.simbolo] + l.Tira(kExtraComprimento[c.simbolo]);
+        if (comprimento == kComprimentoFim) {
+            e.pModo = TModoExplode::Fim;
+            break;
+        }
+        const TEntradaCodigo d = kTabelaDistancia[l.acumulador & (kTabelaDistancia.size() - 1)];
+        l.Tira(d.bits);
+        unsigned distancia;
+        if (comprimento == 2) {
+            distancia = (d.simbolo << 2) + l.Tira(2) + 1;
+        } else {
+            distancia = (d.simbolo << e.pBitsDicionario) + l.Tira(e.pBitsDicionario) + 1;
+        }
+        if (distancia > e.pProduzidos) {
+            distanciaRuim = distancia;
+            break;
+        }
+        uint64_t p = e.pProduzidos;
+        for (unsigned k = 0; k < comprimento; ++k, ++p) {
+            const uint8_t byte = e.pJanela[(p - distancia) & kMascaraJanela];
+            e.pJanela[p & kMascaraJanela] = byte;
+            *l.out++ = byte;
+        }
+        e.pProduzidos = p;
+        l.nOut -= comprimento;
+    }
+    l.DevolveBytesInteiros();
+}
 
 }  // namespace
 
@@ -134,7 +206,13 @@ TResultadoExplode TNucleoExplode::Descomprime(TFluxoExplode& fluxo) {
                 break;
 
             case TModoExplode::Token:
-                if (!l.Garante(1)) {
+                if (l.nIn >= kEntradaRapida && l.nOut >= kSaidaRapida) {
+                    unsigned distanciaRuim = 0;
+                    TokensRapidos(e, l, distanciaRuim);
+                    if (distanciaRuim != 0) {
+                        falha(kDistanciaInvalida);
+                    }
+                } else if (!l.Garante(1)) {
                     parar = true;
                 } else {
                     e.pModo = l.Tira(1) ? TModoExplode::Comprimento : TModoExplode::Literal;

@@ -3,12 +3,9 @@
 // - o nosso compressor comprime, os explode da libdynamite e da libstorm descomprimem.
 #include <gtest/gtest.h>
 
-extern "C" {
-#include <libdynamite.h>
-}
-
 #include <tuple>
 
+#include "ExplodeDynamite.h"
 #include "ExplodeTesteApoio.h"
 #include "gera/Implode.h"
 
@@ -64,34 +61,6 @@ bool ExplodeStorm(const Bytes& comprimido, Bytes& saida) {
     const unsigned int r = explode(LeDCL, GravaDCL, trabalho.data(), &canos);
     saida = std::move(canos.saida);
     return r == 0;
-}
-
-struct TCanosDynamite {
-    const Bytes* entrada;
-    size_t posicao = 0;
-    Bytes saida;
-};
-
-size_t LeDynamite(void* buffer, size_t tamanho, void* cookie) {
-    auto* c = static_cast<TCanosDynamite*>(cookie);
-    const size_t n = std::min(tamanho, c->entrada->size() - c->posicao);
-    std::memcpy(buffer, c->entrada->data() + c->posicao, n);
-    c->posicao += n;
-    return n;
-}
-
-size_t GravaDynamite(void* buffer, size_t tamanho, void* cookie) {
-    auto* c = static_cast<TCanosDynamite*>(cookie);
-    const auto* b = static_cast<const uint8_t*>(buffer);
-    c->saida.insert(c->saida.end(), b, b + tamanho);
-    return tamanho;
-}
-
-DynamiteResult ExplodeDynamite(const Bytes& comprimido, Bytes& saida) {
-    TCanosDynamite canos{&comprimido, 0, {}};
-    const DynamiteResult r = dynamite_explode(LeDynamite, GravaDynamite, &canos);
-    saida = std::move(canos.saida);
-    return r;
 }
 
 using TParametro = std::tuple<size_t, bool, unsigned>;

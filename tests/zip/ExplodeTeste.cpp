@@ -103,23 +103,29 @@ class ExplodeCorrompido : public testing::TestWithParam<TCasoCorrompido> {};
 
 TEST_P(ExplodeCorrompido, DaErroDeDadosQuePersisteAteReiniciar) {
     const TCasoCorrompido& caso = GetParam();
-    TNucleoExplode nucleo;
-    Bytes saida(100);
-    TFluxoExplode fluxo{caso.fluxo.data(), caso.fluxo.size(), saida.data(), saida.size()};
-    ASSERT_EQ(nucleo.Descomprime(fluxo), TResultadoExplode::DadosInvalidos);
-    EXPECT_EQ(fluxo.total_out, caso.saidaAntes);
-    EXPECT_EQ(nucleo.OffsetDoErro(), caso.offset);
-    ASSERT_NE(nucleo.MensagemDoErro(), nullptr);
-    EXPECT_STRNE(nucleo.MensagemDoErro(), "");
+    // Sem folga a decodificação vai campo a campo; com folga de entrada e de saída,
+    // token a token. O erro e o lugar dele são os mesmos.
+    for (size_t folga : {size_t{0}, size_t{64}}) {
+        Bytes fluxo = caso.fluxo;
+        fluxo.insert(fluxo.end(), folga, 0);
+        TNucleoExplode nucleo;
+        Bytes saida(folga == 0 ? 100 : 4096);
+        TFluxoExplode f{fluxo.data(), fluxo.size(), saida.data(), saida.size()};
+        ASSERT_EQ(nucleo.Descomprime(f), TResultadoExplode::DadosInvalidos) << folga;
+        EXPECT_EQ(f.total_out, caso.saidaAntes) << folga;
+        EXPECT_EQ(nucleo.OffsetDoErro(), caso.offset) << folga;
+        ASSERT_NE(nucleo.MensagemDoErro(), nullptr);
+        EXPECT_STRNE(nucleo.MensagemDoErro(), "");
 
-    // Mesmo com um fluxo bom depois, nada anda até Reinicia.
-    TFluxoExplode bom{kAIAIA.data(), kAIAIA.size(), saida.data(), saida.size()};
-    EXPECT_EQ(nucleo.Descomprime(bom), TResultadoExplode::DadosInvalidos);
-    EXPECT_EQ(bom.total_in, 0u);
-    EXPECT_EQ(bom.total_out, 0u);
-    nucleo.Reinicia();
-    EXPECT_EQ(nucleo.Descomprime(bom), TResultadoExplode::Fim);
-    EXPECT_EQ(std::string(saida.begin(), saida.begin() + 13), kAIAIATexto);
+        // Mesmo com um fluxo bom depois, nada anda até Reinicia.
+        TFluxoExplode bom{kAIAIA.data(), kAIAIA.size(), saida.data(), saida.size()};
+        EXPECT_EQ(nucleo.Descomprime(bom), TResultadoExplode::DadosInvalidos);
+        EXPECT_EQ(bom.total_in, 0u);
+        EXPECT_EQ(bom.total_out, 0u);
+        nucleo.Reinicia();
+        EXPECT_EQ(nucleo.Descomprime(bom), TResultadoExplode::Fim);
+        EXPECT_EQ(std::string(saida.begin(), saida.begin() + 13), kAIAIATexto);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,18 +158,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TCasoCorrompido>& i) { return std::string(i.param.nome); });
 
 TEST(Explode, BytesDepoisDoFimFicamNaEntrada) {
-    Bytes fluxo = kAIAIA;
-    fluxo.insert(fluxo.end(), {'P', 'K', 3, 4});
-    TNucleoExplode nucleo;
-    Bytes saida(64);
-    TFluxoExplode f{fluxo.data(), fluxo.size(), saida.data(), saida.size()};
-    ASSERT_EQ(nucleo.Descomprime(f), TResultadoExplode::Fim);
-    EXPECT_EQ(f.avail_in, 4u);
-    EXPECT_EQ(f.next_in, fluxo.data() + kAIAIA.size());
-    EXPECT_EQ(f.total_out, 13u);
-    // Depois do fim, nada mais é consumido.
-    EXPECT_EQ(nucleo.Descomprime(f), TResultadoExplode::Fim);
-    EXPECT_EQ(f.avail_in, 4u);
+    // Poucos bytes de sobra (campo a campo) e muitos (token a token).
+    for (size_t sobra : {size_t{4}, size_t{40}}) {
+        for (const Bytes& base : {kAIAIA, Implode(Texto(5000, 17), true, 6)}) {
+            Bytes fluxo = base;
+            fluxo.insert(fluxo.end(), sobra, 0x50);
+            TNucleoExplode nucleo;
+            Bytes saida(8192);
+            TFluxoExplode f{fluxo.data(), fluxo.size(), saida.data(), saida.size()};
+            ASSERT_EQ(nucleo.Descomprime(f), TResultadoExplode::Fim);
+            EXPECT_EQ(f.avail_in, sobra);
+            EXPECT_EQ(f.next_in, fluxo.data() + base.size());
+            EXPECT_EQ(f.total_in, base.size());
+            // Depois do fim, nada mais é consumido.
+            EXPECT_EQ(nucleo.Descomprime(f), TResultadoExplode::Fim);
+            EXPECT_EQ(f.avail_in, sobra);
+        }
+    }
 }
 
 TEST(Explode, SemEntradaOuSemSaidaNaoEErro) {
@@ -211,10 +222,14 @@ TEST(Explode, BitsTrocadosNuncaQuebram) {
                 for (int t = 0; t < trocas; ++t) {
                     ruim[gerador() % ruim.size()] ^= static_cast<uint8_t>(1u << (gerador() % 8));
                 }
+                // Campo a campo (saída curta) e token a token (tudo de uma vez).
                 const TDescompressao d = DescomprimeEmPedacos(ruim, 31, 97);
                 ASSERT_NE(d.ultimo, TResultadoExplode::Ok);
                 ASSERT_NE(d.ultimo, TResultadoExplode::FaltaSaida);
                 erros += d.ultimo == TResultadoExplode::DadosInvalidos;
+                const TDescompressao inteiro = Descomprime(ruim);
+                ASSERT_EQ(inteiro.ultimo, d.ultimo);
+                ASSERT_TRUE(inteiro.saida == d.saida);
             }
         }
     }
@@ -230,6 +245,9 @@ TEST(Explode, LixoAleatorioNuncaQuebra) {
         ASSERT_TRUE(d.ultimo == TResultadoExplode::Fim ||
                     d.ultimo == TResultadoExplode::FaltaEntrada ||
                     d.ultimo == TResultadoExplode::DadosInvalidos);
+        const TDescompressao inteiro = Descomprime(lixo);
+        ASSERT_EQ(inteiro.ultimo, d.ultimo);
+        ASSERT_TRUE(inteiro.saida == d.saida);
     }
 }
 
