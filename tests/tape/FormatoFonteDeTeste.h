@@ -91,3 +91,13 @@ void EsperaRegistroDanificado(Carga&& carga, const WideString& mensagem) {
         EXPECT_EQ(e.pMsg, mensagem);
     }
 }
+
+// Um item de volume do gerador (pasta quando o nome termina em "\").
+inline gera::ItemDoVolume ItemDeTeste(std::u16string nome, std::vector<uint8_t> dados = {},
+                                      uint32_t atributos = 0x20) {
+    gera::ItemDoVolume item;
+    item.nome = std::move(nome);
+    item.dados = std::move(dados);
+    item.atributos = atributos;
+    return item;
+}

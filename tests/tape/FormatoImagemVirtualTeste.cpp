@@ -2,6 +2,7 @@
 // volumes é lida bloco a bloco pelo leitor de blocos da fita, como a restauração lê.
 #include <gtest/gtest.h>
 
+#include "FormatoFonteDeTeste.h"
 #include "PastaTemporaria.h"
 #include "gera/VolumeFita.h"
 #include "platform/FitaVirtual.h"
@@ -52,13 +53,6 @@ std::vector<uint8_t> Conteudo(size_t n) {
     return v;
 }
 
-gera::ItemDoVolume Item(std::u16string nome, std::vector<uint8_t> dados) {
-    gera::ItemDoVolume item;
-    item.nome = std::move(nome);
-    item.dados = std::move(dados);
-    return item;
-}
-
 TEST(FormatoImagemVirtual, VolumesDaImagemLidosPelaUnidadeVirtual) {
     for (bool setmarks : {true, false}) {
         SCOPED_TRACE(setmarks);
@@ -70,8 +64,9 @@ TEST(FormatoImagemVirtual, VolumesDaImagemLidosPelaUnidadeVirtual) {
             gera::VolumeGerado v;
             v.cabecalho.versao = versao;
             v.cabecalho.titulo = versao == 8 ? u"novo" : u"antigo";
-            v.itens = {Item(u"pasta\\", {}), Item(u"pasta\\grande.bin", Conteudo(5000)),
-                       Item(u"pasta\\pequeno.txt", Conteudo(3))};
+            v.itens = {ItemDeTeste(u"pasta\\", {}),
+                       ItemDeTeste(u"pasta\\grande.bin", Conteudo(5000)),
+                       ItemDeTeste(u"pasta\\pequeno.txt", Conteudo(3))};
             f.volumes.push_back(v);
         }
         std::vector<gera::VolumeDisposto> dispostos;

@@ -71,26 +71,17 @@ std::vector<uint8_t> Conteudo(size_t n, uint8_t semente) {
 
 constexpr int32_t kBloco = 512;
 
-gera::ItemDoVolume Item(std::u16string nome, std::vector<uint8_t> dados = {},
-                        uint32_t atributos = 0x20) {
-    gera::ItemDoVolume item;
-    item.nome = std::move(nome);
-    item.dados = std::move(dados);
-    item.atributos = atributos;
-    return item;
-}
-
 gera::VolumeGerado Volume(uint16_t versaoCabecalho, const std::u16string& titulo) {
     gera::VolumeGerado v;
     v.cabecalho.versao = versaoCabecalho;
     v.cabecalho.titulo = titulo;
     v.cabecalho.dataHora = 45000.25;
     v.itens = {
-        Item(u"C:\\d\\", {}, 0x10),
-        Item(u"C:\\d\\a.txt", Conteudo(1000, 1)),
-        Item(u"C:\\d\\vazio.txt"),
-        Item(u"C:\\d\\exato.bin", Conteudo(3 * kBloco, 2)),
-        Item(u"C:\\d\\último.bin", Conteudo(kBloco - 20, 3)),
+        ItemDeTeste(u"C:\\d\\", {}, 0x10),
+        ItemDeTeste(u"C:\\d\\a.txt", Conteudo(1000, 1)),
+        ItemDeTeste(u"C:\\d\\vazio.txt"),
+        ItemDeTeste(u"C:\\d\\exato.bin", Conteudo(3 * kBloco, 2)),
+        ItemDeTeste(u"C:\\d\\último.bin", Conteudo(kBloco - 20, 3)),
     };
     return v;
 }
@@ -177,6 +168,7 @@ TEST_P(FormatoVolumeInteiro, CadaParteDoVolumeEstaOndeODiretorioDiz) {
         TTapeBlockReader leitorDir(fonte, gera::BlocoDeFimDeParticao(kBloco));
         TBVDirReader d;
         d.Load(leitorDir, true);
+        const auto fimDir = static_cast<size_t>(fonte.posicao);  // bloco seguinte ao diretório
         EXPECT_EQ(d.pbvDirTapePosition, disposto.posDiretorio);
         EXPECT_EQ(d.pPosFirstFile, disposto.posPrimeiroArquivo);
         EXPECT_EQ(objetos[disposto.posDiretorio - 1].tipo, Tipo::Filemark);
@@ -199,7 +191,6 @@ TEST_P(FormatoVolumeInteiro, CadaParteDoVolumeEstaOndeODiretorioDiz) {
         EXPECT_EQ(disposto.posPrimeiroArquivo + proximo + 1, disposto.posDiretorio);
 
         // Fim do volume depois do diretório: setmark, ou filemark e bloco de fim de volume.
-        const auto fimDir = static_cast<size_t>(fonte.posicao);
         if (c.setmarks) {
             EXPECT_EQ(objetos[fimDir].tipo, Tipo::Setmark);
         } else {
