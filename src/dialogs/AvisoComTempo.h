@@ -1,0 +1,55 @@
+// Aviso que se fecha sozinho (TMessageComTimeoutForm): legenda, texto, figura,
+// largura, botões e a verificação do tempo, uma vez por segundo.
+#pragma once
+
+#include <cstdint>
+
+#include "dialogs/Relogio.h"
+#include "foundation/Texto.h"
+
+enum class TFiguraAviso { Exclamacao, Pergunta };
+
+class TModeloAvisoComTempo {
+  public:
+    static constexpr int kIntervaloMs = 1000;  // período da verificação
+    static constexpr int kLarguraCliente = 351;
+    static constexpr int kAlturaCliente = 91;
+    static constexpr int kLarguraBotaoCancel = 75;
+    static constexpr int kResultadoOK = 1;
+    static constexpr int kResultadoCancelar = 2;
+
+    // tempoDeEspera em dias; horaInicio é a hora do relógio na criação.
+    TModeloAvisoComTempo(const WideString& texto, const WideString& caption, uint32_t flags,
+                         double tempoDeEspera, bool botaoCancel,
+                         TRelogio relogio = RelogioDoSistema());
+
+    const WideString& Caption() const { return pCaption; }
+    const WideString& Texto() const { return pTexto; }
+    TFiguraAviso Figura() const { return pFigura; }
+    bool BotaoCancelVisivel() const { return pBotaoCancel; }
+    // 351, ou 276 sem Cancelar (o OK fica à direita).
+    int LarguraCliente() const;
+    static WideString CaptionOK() { return u"OK"; }
+    static WideString CaptionCancelar() { return u"Cancelar"; }
+
+    // A cada tique do timer: true quando o tempo passou e a janela deve fechar
+    // (resultado 2, ocorreuTimeout). Depois de fechada, não muda mais.
+    bool Tick();
+    void PressionaOK();
+    void PressionaCancelar();
+
+    bool Fechada() const { return pResultado != 0; }
+    int Resultado() const { return pResultado; }  // 0 enquanto aberta
+    bool OcorreuTimeout() const { return pOcorreuTimeout; }
+    TDateTime HoraInicio() const { return pHoraInicio; }
+
+  private:
+    WideString pTexto, pCaption;
+    TFiguraAviso pFigura;
+    bool pBotaoCancel;
+    TRelogio pRelogio;
+    TDateTime pHoraInicio;
+    double pTempoDeEspera;
+    int pResultado = 0;
+    bool pOcorreuTimeout = false;
+};

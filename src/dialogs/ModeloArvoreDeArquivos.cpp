@@ -1,0 +1,453 @@
+#include "dialogs/ModeloArvoreDeArquivos.h"
+
+#include <algorithm>
+#include <set>
+
+#include "dialogs/DataHoraTexto.h"
+#include "foundation/Erros.h"
+#include "foundation/RegrasDeCaminho.h"
+
+namespace {
+
+WideString NomeNaArvore(const TEntradaDeBackup& e) {
+    WideString n = e.NomeCompleto();
+    std::replace(n.begin(), n.end(), u'/', u'\\');
+    return RetiraBarrasIniciais(n);
+}
+
+int ComparaTexto(const WideString& a, const WideString& b) {
+    const WideString x = texto::Maiusculas(a), y = texto::Maiusculas(b);
+    return x < y ? -1 : (x == y ? 0 : 1);
+}
+
+template <class T>
+int ComparaValor(T a, T b) {
+    return a < b ? -1 : (a == b ? 0 : 1);
+}
+
+constexpr int64_t kPassoDoProgresso = 1000;
+
+}  // namespace
+
+TModeloArvoreDeArquivos::TModeloArvoreDeArquivos(TListaDeEntradas entradas,
+                                                 TOrigemDasEntradas origem, bool desenharLinhas,
+                                                 const WideString& titulo, int64_t filesCount,
+                                                 int64_t filesSize, bool permitirRestaurar)
+    : pEntradas(std::move(entradas)),
+      pOrigem(origem),
+      pDesenharLinhas(desenharLinhas),
+      pTitulo(titulo),
+      pFilesCount(filesCount),
+      pFilesSize(filesSize),
+      pPermitirRestaurar(permitirRestaurar),
+      pTodos(permitirRestaurar) {
+    for (const auto& e : pEntradas) {
+        pNomes.push_back(NomeNaArvore(e));
+        pNomesMaiusculos.push_back(texto::Maiusculas(pNomes.back()));
+    }
+    pColunas = {{u"Nome", 243, false}, {u"Modificado", 96, false}, {u"Tamanho", 70, true}};
+}
+
+void TModeloArvoreDeArquivos::SetupGrid(bool acrescentarColunasZip,
+                                        const TProgressoMontagem& progresso) {
+    if (!pPreenchendoGrid) {
+        return;
+    }
+    if (pOrigem == TOrigemDasEntradas::Zip && acrescentarColunasZip) {
+        pColunas.push_back({u"Taxa", 40, true});
+        pColunas.push_back({u"Comprimido", 70, true});
+    }
+    pNos.clear();
+    TNoArvore raiz;
+    raiz.caption = NomeDoArquivo(pTitulo);
+    pNos.push_back(raiz);
+    std::map<WideString, bool> inseridos;
+    WideString anterior;
+    for (size_t i = 0; i < pEntradas.size(); ++i) {
+        if (progresso && i % kPassoDoProgresso == 0 &&
+            !progresso(static_cast<int64_t>(i), pFilesCount)) {
+            pNos.clear();
+            throw EUserCancel();
+        }
+        InsereNoNivel(0, pNomes[i], i, inseridos, anterior);
+    }
+    if (progresso && !progresso(static_cast<int64_t>(pEntradas.size()), pFilesCount)) {
+        pNos.clear();
+        throw EUserCancel();
+    }
+    pNos[0].pesquisado = true;
+    pPreenchendoGrid = false;
+    RecontaMarcas();
+    ClicaColuna(0);
+}
+
+size_t TModeloArvoreDeArquivos::NovoNo(size_t pai, const WideString& caption, size_t entrada,
+                                       bool arquivo) {
+    TNoArvore n;
+    n.caption = caption;
+    n.arquivo = arquivo;
+    n.entrada = entrada;
+    n.pai = pai;
+    pNos.push_back(std::move(n));
+    const size_t id = pNos.size() - 1;
+    (arquivo ? pNos[pai].arquivos : pNos[pai].diretorios).push_back(id);
+    return id;
+}
+
+// resto: o nome a partir do nível do nó. Antes do primeiro "\" está a pasta; sem
+// "\", um arquivo. Textos repetidos (sem distinguir maiúsculas) entram uma vez.
+void TModeloArvoreDeArquivos::InsereNoNivel(size_t no, const WideString& resto, size_t entrada,
+                                            std::map<WideString, bool>& inseridos,
+                                            WideString& anterior) {
+    if (resto.empty()) {
+        return;  // a própria entrada da pasta
+    }
+    const size_t barra = resto.find(u'\\');
+    const bool arquivo = barra == WideString::npos;
+    const WideString nome = arquivo ? resto : resto.substr(0, barra);
+    if (nome.empty()) {
+        return;
+    }
+    const WideString chave = texto::Maiusculas(nome);
+    if (chave == anterior || inseridos.count(chave) != 0) {
+        return;
+    }
+    anterior = chave;
+    inseridos[chave] = arquivo;
+    NovoNo(no, nome, entrada, arquivo);
+}
+
+WideString TModeloArvoreDeArquivos::CaminhoDoNo(size_t no) const {
+    WideString r;
+    for (size_t n = no; pNos[n].pai; n = *pNos[n].pai) {
+        r = r.empty() ? pNos[n].caption : pNos[n].caption + u"\\" + r;
+    }
+    return r;
+}
+
+void TModeloArvoreDeArquivos::MontaFilhos(size_t no) {
+    if (pNos.at(no).pesquisado || pNos[no].arquivo) {
+        return;
+    }
+    const WideString prefixo = texto::Maiusculas(CaminhoDoNo(no)) + u"\\";
+    std::map<WideString, bool> inseridos;
+    WideString anterior;
+    for (size_t i = 0; i < pEntradas.size(); ++i) {
+        if (pNomesMaiusculos[i].compare(0, prefixo.size(), prefixo) != 0) {
+            continue;
+        }
+        WideString resto = pNomes[i].substr(prefixo.size());
+        if (!resto.empty() && resto[0] == u'\\') {
+            resto.erase(0, 1);
+        }
+        InsereNoNivel(no, resto, i, inseridos, anterior);
+    }
+    pNos[no].pesquisado = true;
+    // Uma pasta marcada continua valendo pelos filhos novos (desmarcados).
+    RecontaMarcas();
+}
+
+void TModeloArvoreDeArquivos::ExpandeNo(size_t no) {
+    if (no != Raiz()) {
+        MontaFilhos(no);
+    }
+}
+
+void TModeloArvoreDeArquivos::MostraPasta(std::optional<size_t> no) {
+    pPastaMostrada = no && *no < pNos.size() && !pNos[*no].arquivo ? no : std::nullopt;
+    if (pPastaMostrada) {
+        MontaFilhos(*pPastaMostrada);
+    }
+    PreencheLinhas();
+}
+
+void TModeloArvoreDeArquivos::PreencheLinhas() {
+    pLinhas.clear();
+    if (!pPastaMostrada) {
+        return;
+    }
+    const TNoArvore& pasta = pNos[*pPastaMostrada];
+    for (size_t d : pasta.diretorios) {
+        TLinhaArvore l;
+        l.no = d;
+        l.icone = TIconeItem::Pasta;
+        l.nome = pNos[d].caption;
+        l.marca = EstadoDoNo(d);
+        pLinhas.push_back(std::move(l));
+    }
+    for (size_t a : pasta.arquivos) {
+        const TEntradaDeBackup& e = pEntradas[*pNos[a].entrada];
+        TLinhaArvore l;
+        l.no = a;
+        l.icone = TIconeItem::Arquivo;
+        l.nome = pNos[a].caption;
+        l.modificado = TextoDataHoraCurta(e.modificado, W("<data inválida>"));
+        l.tamanho = texto::Decimal(e.tamanho);
+        if (pOrigem == TOrigemDasEntradas::Zip) {
+            l.taxa = TextoTaxa(e.tamanhoComprimido, e.tamanho);
+            l.comprimido = texto::Decimal(e.tamanhoComprimido);
+        }
+        l.marca = EstadoDoNo(a);
+        pLinhas.push_back(std::move(l));
+    }
+    OrdenaLinhas();
+}
+
+void TModeloArvoreDeArquivos::OrdenaLinhas() {
+    const int coluna = pOrdem.coluna;
+    const bool direcao = pOrdem.direcao;
+    auto compara = [&](const TLinhaArvore& a, const TLinhaArvore& b) {
+        const bool pa = a.icone == TIconeItem::Pasta, pb = b.icone == TIconeItem::Pasta;
+        int r;
+        if (pa && pb) {
+            r = -ComparaTexto(a.nome, b.nome);
+        } else if (pa != pb) {
+            r = pa ? 1 : -1;  // a linha com colunas (arquivo) vem primeiro
+        } else {
+            const TEntradaDeBackup& ea = pEntradas[*pNos[a.no].entrada];
+            const TEntradaDeBackup& eb = pEntradas[*pNos[b.no].entrada];
+            switch (coluna) {
+                case 0:
+                    r = -ComparaTexto(a.nome, b.nome);
+                    break;
+                // "<data inválida>" (0) fica antes de todas as datas.
+                case 1:
+                    r = -ComparaValor(ea.modificado, eb.modificado);
+                    break;
+                case 2:
+                    r = -ComparaValor(ea.tamanho, eb.tamanho);
+                    break;
+                case 3:
+                    r = -ComparaValor(TaxaDeCompressao(ea.tamanhoComprimido, ea.tamanho),
+                                      TaxaDeCompressao(eb.tamanhoComprimido, eb.tamanho));
+                    break;
+                default:
+                    r = -ComparaValor(ea.tamanhoComprimido, eb.tamanhoComprimido);
+            }
+        }
+        if (!direcao) {
+            r = -r;
+        }
+        return r < 0;
+    };
+    std::stable_sort(pLinhas.begin(), pLinhas.end(), compara);
+}
+
+void TModeloArvoreDeArquivos::ClicaColuna(int coluna) {
+    if (coluna < 0 || coluna >= static_cast<int>(pColunas.size())) {
+        return;
+    }
+    pOrdem.CliqueMantendoSentido(coluna);
+    OrdenaLinhas();
+}
+
+std::optional<size_t> TModeloArvoreDeArquivos::DuploClique(size_t linha) {
+    if (linha >= pLinhas.size() || pLinhas[linha].icone != TIconeItem::Pasta) {
+        return std::nullopt;
+    }
+    const size_t no = pLinhas[linha].no;
+    MostraPasta(no);
+    return no;
+}
+
+bool TModeloArvoreDeArquivos::MarcadoPorAncestral(size_t no) const {
+    for (auto p = pNos[no].pai; p; p = pNos[*p].pai) {
+        if (pNos[*p].selecionado) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEstadoMarca TModeloArvoreDeArquivos::EstadoDoNo(size_t no) const {
+    if (pNos[no].selecionado || MarcadoPorAncestral(no)) {
+        return TEstadoMarca::Marcado;
+    }
+    return pNos[no].marcadosAbaixo > 0 ? TEstadoMarca::Parcial : TEstadoMarca::Desmarcado;
+}
+
+void TModeloArvoreDeArquivos::LimpaDescendentes(size_t no) {
+    for (const auto* filhos : {&pNos[no].diretorios, &pNos[no].arquivos}) {
+        for (size_t f : *filhos) {
+            pNos[f].selecionado = false;
+            LimpaDescendentes(f);
+        }
+    }
+}
+
+// Os filhos são criados depois dos pais: de trás para a frente, cada nó já tem a
+// sua soma quando chega a vez do pai.
+void TModeloArvoreDeArquivos::RecontaMarcas() {
+    for (auto& n : pNos) {
+        n.marcadosAbaixo = 0;
+    }
+    for (size_t i = pNos.size(); i-- > 1;) {
+        if (pNos[i].pai) {
+            pNos[*pNos[i].pai].marcadosAbaixo +=
+                pNos[i].marcadosAbaixo + (pNos[i].selecionado ? 1 : 0);
+        }
+    }
+    pContagem = 0;
+    if (!pPreenchendoGrid) {
+        const auto escolhidas = EntradasEscolhidas();
+        pContagem = std::count(escolhidas.begin(), escolhidas.end(), true);
+    }
+}
+
+void TModeloArvoreDeArquivos::MarcaLinha(size_t linha, bool marcado) {
+    if (!pPermitirRestaurar || linha >= pLinhas.size()) {
+        return;
+    }
+    const size_t no = pLinhas[linha].no;
+    if (marcado) {
+        if (EstadoDoNo(no) == TEstadoMarca::Marcado) {
+            return;
+        }
+        LimpaDescendentes(no);  // a pasta marcada já vale por eles
+        pNos[no].selecionado = true;
+        pTodos = false;
+    } else if (pNos[no].selecionado || pNos[no].marcadosAbaixo > 0) {
+        pNos[no].selecionado = false;
+        LimpaDescendentes(no);
+    } else if (MarcadoPorAncestral(no)) {
+        // Desce da pasta marcada até o item, trocando cada marca pelas dos irmãos.
+        std::vector<size_t> caminho{no};
+        while (!pNos[*pNos[caminho.back()].pai].selecionado) {
+            caminho.push_back(*pNos[caminho.back()].pai);
+        }
+        caminho.push_back(*pNos[caminho.back()].pai);
+        for (size_t k = caminho.size() - 1; k > 0; --k) {
+            const size_t pasta = caminho[k];
+            MontaFilhos(pasta);
+            pNos[pasta].selecionado = false;
+            for (const auto* filhos : {&pNos[pasta].diretorios, &pNos[pasta].arquivos}) {
+                for (size_t f : *filhos) {
+                    pNos[f].selecionado = f != caminho[k - 1];
+                }
+            }
+        }
+    } else {
+        return;
+    }
+    RecontaMarcas();
+    for (auto& l : pLinhas) {
+        l.marca = EstadoDoNo(l.no);
+    }
+}
+
+void TModeloArvoreDeArquivos::MarcaTodos(bool marcado) {
+    pTodos = marcado && pPermitirRestaurar;
+}
+
+int64_t TModeloArvoreDeArquivos::ContagemSelecionados() const {
+    return pTodos ? static_cast<int64_t>(pEntradas.size()) : pContagem;
+}
+
+bool TModeloArvoreDeArquivos::RestaurarHabilitado() const {
+    return pPermitirRestaurar && !pPreenchendoGrid && ContagemSelecionados() > 0;
+}
+
+WideString TModeloArvoreDeArquivos::Estatisticas() const {
+    if (pPreenchendoGrid) {
+        return {};
+    }
+    return u"Arquivos selecionados: " + texto::Decimal(ContagemSelecionados()) + u"/" +
+           texto::Decimal(static_cast<uint64_t>(pEntradas.size()));
+}
+
+std::vector<size_t> TModeloArvoreDeArquivos::Localiza(const WideString& procurado) const {
+    std::vector<size_t> r;
+    if (procurado.empty()) {
+        return r;
+    }
+    const WideString p = texto::Maiusculas(procurado);
+    for (size_t i = 0; i < pEntradas.size(); ++i) {
+        if (texto::Maiusculas(pEntradas[i].NomeCompleto()).find(p) != WideString::npos) {
+            r.push_back(i);
+        }
+    }
+    return r;
+}
+
+WideString TModeloArvoreDeArquivos::PerguntaDeLocalizar(const WideString& nome) {
+    return nome + u". Deseja Continuar?";
+}
+
+// Uma marca por entrada: arquivo marcado, ou dentro de uma pasta marcada (montada
+// ou não: a pasta vale pelo caminho).
+std::vector<bool> TModeloArvoreDeArquivos::EntradasEscolhidas() const {
+    std::vector<bool> r(pEntradas.size(), false);
+    std::set<WideString> pastas;
+    for (size_t n = 1; n < pNos.size(); ++n) {
+        if (!pNos[n].selecionado) {
+            continue;
+        }
+        if (pNos[n].arquivo) {
+            r[*pNos[n].entrada] = true;
+        } else {
+            pastas.insert(texto::Maiusculas(CaminhoDoNo(n)) + u"\\");
+        }
+    }
+    if (pastas.empty()) {
+        return r;
+    }
+    for (size_t i = 0; i < pEntradas.size(); ++i) {
+        if (pEntradas[i].ehPasta || r[i]) {
+            continue;
+        }
+        const WideString& nome = pNomesMaiusculos[i];
+        for (size_t b = nome.find(u'\\'); b != WideString::npos; b = nome.find(u'\\', b + 1)) {
+            if (pastas.count(nome.substr(0, b + 1)) != 0) {
+                r[i] = true;
+                break;
+            }
+        }
+    }
+    return r;
+}
+
+TSelecaoDeArquivos TModeloArvoreDeArquivos::Resultado() const {
+    TSelecaoDeArquivos s;
+    const auto escolhidas = EntradasEscolhidas();
+    for (size_t i = 0; i < pEntradas.size(); ++i) {
+        if (pEntradas[i].ehPasta || (!pTodos && !escolhidas[i])) {
+            continue;
+        }
+        s.entradas.push_back(i);
+        s.nomes.push_back(pEntradas[i].NomeCompleto());
+        s.tamanho += pEntradas[i].tamanho;
+    }
+    s.restaurarTodos = pTodos;
+    if (pTodos && pOrigem == TOrigemDasEntradas::Zip) {
+        s.tamanho = pFilesSize;
+    }
+    return s;
+}
+
+TListaDeIcones::TListaDeIcones(int iconesDaFonte, TBuscaIcone busca)
+    : pIconesDaFonte(iconesDaFonte), pBusca(std::move(busca)) {}
+
+WideString TListaDeIcones::Extensao(const WideString& fileName) {
+    const WideString nome = NomeDoArquivo(fileName);
+    const size_t ponto = nome.rfind(u'.');
+    return ponto == WideString::npos ? WideString() : texto::Maiusculas(nome.substr(ponto));
+}
+
+WideString TListaDeIcones::NomeDeExemplo(const WideString& extensao) {
+    return extensao.empty() ? WideString(u"foo.") : u"foo" + extensao;
+}
+
+int TListaDeIcones::ImageIndex(const WideString& fileName) {
+    const WideString ext = Extensao(fileName);
+    auto it = pLista.find(ext);
+    if (it != pLista.end()) {
+        return it->second;
+    }
+    const int indice = pBusca ? pBusca(NomeDeExemplo(ext)) : -1;
+    pLista[ext] = indice;
+    return indice;
+}
+
+void TListaDeIcones::Clear() {
+    pLista.clear();
+}
