@@ -452,3 +452,27 @@ TEST_F(MotorZip, LocalOriginalComCaminhosCompletos) {
         EPathError);
     EXPECT_FALSE(fs::exists(pasta.Nativa().parent_path() / "fora.txt"));
 }
+
+TEST(TZIPEntry, RatioDaCompressao) {
+    struct Caso {
+        int64_t compactado, original;
+        int esperado;
+    };
+    const Caso casos[] = {{25, 100, 75}, {100, 100, 0}, {150, 100, 0}, {0, 0, 0}, {1, 3, 67}};
+    for (const auto& c : casos) {
+        TZIPEntry e;
+        e.pCompressedSize = c.compactado;
+        e.pUncompressedSize = c.original;
+        EXPECT_EQ(e.Ratio(), c.esperado) << c.compactado << "/" << c.original;
+    }
+}
+
+TEST_F(MotorZip, ExtractFilesParaNoPrimeiroErroEArquivoInexistente) {
+    EXPECT_THROW(TZIPFile(pasta.Programa() + u"\\nao-existe.zip", porta), EFileExists);
+    Grava({gera::ArquivoZip(u"a.txt", "a"), gera::ArquivoZip(u"b.txt", "b")});
+    TZIPFile zip(NomeZip(), porta);
+    zip.BeginExtracting();
+    EXPECT_THROW(zip.ExtractFiles({u"a.txt", u"nenhum.txt", u"b.txt"}, Destino(), true), EFind);
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("a.txt")), "a");
+    EXPECT_FALSE(fs::exists(Restaurado("b.txt")));
+}
