@@ -94,6 +94,7 @@ struct TDadosProgresso {
     WideString status;
     int64_t tamanhoTotal = 0;
     int64_t quantArquivosTotal = 0;
+    bool destinoFita = false;  // figura e textos da fita em vez dos do ZIP
 };
 
 // Janela de progresso de uma restauração, vista por quem trabalha.
@@ -104,7 +105,20 @@ class TJanelaProgresso {
     // Processa mensagens pendentes; false: o usuário pediu para parar.
     virtual bool ContinuaProcessando() = 0;
     virtual void Atualiza() = 0;
+    // Linhas da janela (a operação é sempre "restaurando" nesta ferramenta).
+    virtual void SetMensagem(const WideString& mensagem) {}
+    virtual void SetArquivo(const WideString& arquivo) {}
+    virtual void SetStatus(const WideString& status) {}
+    virtual void SetQuantArquivosParcial(int64_t quantidade) {}
 };
+
+// Modelos dos diálogos (src/dialogs): a tela mostra o modelo, o usuário mexe nele
+// e a porta devolve se ele confirmou. O resultado se lê no próprio modelo.
+class TModeloArvoreDeArquivos;
+class TModeloListaDeArquivos;
+class TModeloListaDeVolumes;
+class TModeloDestino;
+class TModeloSenha;
 
 class TInteracao {
   public:
@@ -128,6 +142,23 @@ class TInteracao {
     virtual TRespostaContinuar PerguntaContinuar(const TPerguntaContinuar& pergunta) = 0;
     // Texto digitado; false quando cancelado (texto fica como estava).
     virtual bool PedeTexto(const TPedidoDeTexto& pedido, WideString& texto) = 0;
+
+    // Diálogos de seleção: true quando o usuário confirmou (o modelo guarda a escolha).
+    // Padrão de uma porta sem diálogos: cancelado.
+    virtual bool SelecionaArquivosArvore(TModeloArvoreDeArquivos& modelo) { return false; }
+    virtual bool SelecionaArquivosLista(TModeloListaDeArquivos& modelo) { return false; }
+    virtual bool SelecionaVolumes(TModeloListaDeVolumes& modelo) { return false; }
+    // Destino: true só depois de modelo.Confirma() aceitar (a tela fica aberta
+    // enquanto a validação recusa); então modelo.Resultado() vale.
+    virtual bool EscolheDestino(TModeloDestino& modelo) { return false; }
+    // Senha de um volume de fita: true quando a senha certa foi digitada (a tela
+    // insiste a cada senha errada); false quando cancelado.
+    virtual bool PedeSenhaVolume(const TModeloSenha& modelo) { return false; }
+
+    // Janela de espera (leitura da lista de volumes da fita); padrão: a de pesquisa.
+    virtual std::unique_ptr<TJanelaPesquisa> AbreJanelaEspera(const WideString& mensagem) {
+        return AbreJanelaPesquisa(mensagem, WideString(), kTituloAplicacao);
+    }
 
     // Janela de pesquisa aberta até o objeto devolvido ser liberado.
     virtual std::unique_ptr<TJanelaPesquisa> AbreJanelaPesquisa(const WideString& mensagem,

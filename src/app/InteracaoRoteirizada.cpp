@@ -1,5 +1,7 @@
 #include "app/InteracaoRoteirizada.h"
 
+#include "dialogs/Perguntas.h"
+
 const char* NomeDoTipo(TTipoPergunta tipo) {
     switch (tipo) {
         case TTipoPergunta::Mensagem:
@@ -14,6 +16,16 @@ const char* NomeDoTipo(TTipoPergunta tipo) {
             return "continuar";
         case TTipoPergunta::Texto:
             return "texto";
+        case TTipoPergunta::Arvore:
+            return "árvore de arquivos";
+        case TTipoPergunta::Lista:
+            return "lista de arquivos";
+        case TTipoPergunta::Volumes:
+            return "volumes";
+        case TTipoPergunta::Destino:
+            return "destino";
+        case TTipoPergunta::SenhaVolume:
+            return "senha do volume";
     }
     return "?";
 }
@@ -28,6 +40,10 @@ class TInteracaoRoteirizada::Progresso : public TJanelaProgresso {
     }
     bool ContinuaProcessando() override { return pDono.ConsultaProgresso(); }
     void Atualiza() override {}
+    void SetMensagem(const WideString& mensagem) override {
+        std::lock_guard<std::recursive_mutex> trava(pDono.pTrava);
+        pDono.pMensagensProgresso.push_back(mensagem);
+    }
 
   private:
     TInteracaoRoteirizada& pDono;
@@ -81,6 +97,31 @@ void TInteracaoRoteirizada::RespondeContinuar(TRespostaContinuar resposta) {
 void TInteracaoRoteirizada::RespondeTexto(std::optional<WideString> texto) {
     std::lock_guard<std::recursive_mutex> trava(pTrava);
     pTextos.push_back(std::move(texto));
+}
+
+void TInteracaoRoteirizada::RespondeArvore(std::function<bool(TModeloArvoreDeArquivos&)> r) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    pArvores.push_back(std::move(r));
+}
+
+void TInteracaoRoteirizada::RespondeLista(std::function<bool(TModeloListaDeArquivos&)> r) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    pListas.push_back(std::move(r));
+}
+
+void TInteracaoRoteirizada::RespondeVolumes(std::function<bool(TModeloListaDeVolumes&)> r) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    pVolumes.push_back(std::move(r));
+}
+
+void TInteracaoRoteirizada::RespondeDestino(std::function<bool(TModeloDestino&)> r) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    pDestinos.push_back(std::move(r));
+}
+
+void TInteracaoRoteirizada::RespondeSenhaVolume(std::optional<WideString> senha) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    pSenhasVolume.push_back(std::move(senha));
 }
 
 void TInteracaoRoteirizada::CancelaProgressoNaConsulta(int n) {
@@ -151,6 +192,38 @@ bool TInteracaoRoteirizada::PedeTexto(const TPedidoDeTexto& pedido, WideString& 
     return true;
 }
 
+bool TInteracaoRoteirizada::SelecionaArquivosArvore(TModeloArvoreDeArquivos& modelo) {
+    return Proxima(pArvores, {TTipoPergunta::Arvore, u"Selecionar arquivos", {}})(modelo);
+}
+
+bool TInteracaoRoteirizada::SelecionaArquivosLista(TModeloListaDeArquivos& modelo) {
+    return Proxima(pListas, {TTipoPergunta::Lista, u"Selecionar arquivos", {}})(modelo);
+}
+
+bool TInteracaoRoteirizada::SelecionaVolumes(TModeloListaDeVolumes& modelo) {
+    return Proxima(pVolumes, {TTipoPergunta::Volumes, u"Volumes", {}})(modelo);
+}
+
+bool TInteracaoRoteirizada::EscolheDestino(TModeloDestino& modelo) {
+    return Proxima(pDestinos, {TTipoPergunta::Destino, u"Restaurar backup", {}})(modelo);
+}
+
+bool TInteracaoRoteirizada::PedeSenhaVolume(const TModeloSenha& modelo) {
+    for (;;) {
+        auto senha = Proxima(pSenhasVolume, {TTipoPergunta::SenhaVolume, TModeloSenha::Rotulo(),
+                                             TModeloSenha::Caption()});
+        if (!senha) {
+            return false;
+        }
+        if (modelo.Confere(*senha)) {
+            return true;
+        }
+        std::lock_guard<std::recursive_mutex> trava(pTrava);
+        pPerguntas.push_back({TTipoPergunta::Mensagem, TModeloSenha::MensagemIncorreta(),
+                              kTituloAplicacao, TModeloSenha::kFlagsIncorreta});
+    }
+}
+
 std::unique_ptr<TJanelaPesquisa> TInteracaoRoteirizada::AbreJanelaPesquisa(
     const WideString& mensagem, const WideString& arquivo, const WideString& caption) {
     std::lock_guard<std::recursive_mutex> trava(pTrava);
@@ -162,6 +235,7 @@ TJanelaProgresso& TInteracaoRoteirizada::AbreJanelaProgresso(const TDadosProgres
     std::lock_guard<std::recursive_mutex> trava(pTrava);
     if (!pProgresso) {
         pProgresso = std::make_unique<Progresso>(*this);
+        ++pAberturasProgresso;
     }
     return *pProgresso;
 }
@@ -222,7 +296,8 @@ std::vector<std::string> TInteracaoRoteirizada::Inesperadas() const {
 size_t TInteracaoRoteirizada::RespostasNaoUsadas() const {
     std::lock_guard<std::recursive_mutex> trava(pTrava);
     return pMensagens.size() + pTimeouts.size() + pDiscos.size() + pSobrescritas.size() +
-           pContinuar.size() + pTextos.size();
+           pContinuar.size() + pTextos.size() + pArvores.size() + pListas.size() + pVolumes.size() +
+           pDestinos.size() + pSenhasVolume.size();
 }
 
 int TInteracaoRoteirizada::MensagensProcessadas() const {
@@ -253,4 +328,14 @@ int64_t TInteracaoRoteirizada::TotalDaPesquisa() const {
 bool TInteracaoRoteirizada::PesquisaAberta() const {
     std::lock_guard<std::recursive_mutex> trava(pTrava);
     return pPesquisaAberta;
+}
+
+std::vector<WideString> TInteracaoRoteirizada::MensagensDeProgresso() const {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    return pMensagensProgresso;
+}
+
+int TInteracaoRoteirizada::AberturasDeProgresso() const {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    return pAberturasProgresso;
 }

@@ -20,6 +20,11 @@ enum class TTipoPergunta {
     Sobrescrita,
     Continuar,
     Texto,
+    Arvore,
+    Lista,
+    Volumes,
+    Destino,
+    SenhaVolume,
 };
 
 // Nome legível do tipo (para mensagens de falha).
@@ -49,6 +54,16 @@ class TInteracaoRoteirizada : public TInteracao {
     void RespondeContinuar(TRespostaContinuar resposta);
     // nullopt: cancelado.
     void RespondeTexto(std::optional<WideString> texto);
+    // Diálogos: a função faz o que o usuário faria no modelo e devolve se confirmou.
+    // No destino, a função confirma como a tela (modelo.Confirma().ok) antes de
+    // devolver true.
+    void RespondeArvore(std::function<bool(TModeloArvoreDeArquivos&)> resposta);
+    void RespondeLista(std::function<bool(TModeloListaDeArquivos&)> resposta);
+    void RespondeVolumes(std::function<bool(TModeloListaDeVolumes&)> resposta);
+    void RespondeDestino(std::function<bool(TModeloDestino&)> resposta);
+    // Senhas digitadas na janela da senha do volume; nullopt: cancelado. Uma senha
+    // errada fica registrada (mensagem "Senha incorreta.") e usa a próxima.
+    void RespondeSenhaVolume(std::optional<WideString> senha);
     // A janela de progresso (ou de pesquisa) responde "parar" a partir da
     // n-ésima consulta (1 = a primeira); 0 = nunca.
     void CancelaProgressoNaConsulta(int n);
@@ -67,6 +82,10 @@ class TInteracaoRoteirizada : public TInteracao {
     int ConsultasDePesquisa() const;
     int64_t TotalDaPesquisa() const;
     bool PesquisaAberta() const;
+    // Textos dados à janela de progresso (SetMensagem), em ordem.
+    std::vector<WideString> MensagensDeProgresso() const;
+    // Quantas vezes a janela de progresso foi aberta.
+    int AberturasDeProgresso() const;
 
     int ExibeMensagem(const WideString& texto, const WideString& caption, uint32_t flags) override;
     int ExibeMensagemComTimeout(const WideString& texto, const WideString& caption, uint32_t flags,
@@ -76,6 +95,11 @@ class TInteracaoRoteirizada : public TInteracao {
     TRespostaSobrescrita PerguntaSobrescrita(const TPerguntaSobrescrita& pergunta) override;
     TRespostaContinuar PerguntaContinuar(const TPerguntaContinuar& pergunta) override;
     bool PedeTexto(const TPedidoDeTexto& pedido, WideString& texto) override;
+    bool SelecionaArquivosArvore(TModeloArvoreDeArquivos& modelo) override;
+    bool SelecionaArquivosLista(TModeloListaDeArquivos& modelo) override;
+    bool SelecionaVolumes(TModeloListaDeVolumes& modelo) override;
+    bool EscolheDestino(TModeloDestino& modelo) override;
+    bool PedeSenhaVolume(const TModeloSenha& modelo) override;
     std::unique_ptr<TJanelaPesquisa> AbreJanelaPesquisa(const WideString& mensagem,
                                                         const WideString& arquivo,
                                                         const WideString& caption) override;
@@ -103,6 +127,13 @@ class TInteracaoRoteirizada : public TInteracao {
     std::deque<TRespostaSobrescrita> pSobrescritas;
     std::deque<TRespostaContinuar> pContinuar;
     std::deque<std::optional<WideString>> pTextos;
+    std::deque<std::function<bool(TModeloArvoreDeArquivos&)>> pArvores;
+    std::deque<std::function<bool(TModeloListaDeArquivos&)>> pListas;
+    std::deque<std::function<bool(TModeloListaDeVolumes&)>> pVolumes;
+    std::deque<std::function<bool(TModeloDestino&)>> pDestinos;
+    std::deque<std::optional<WideString>> pSenhasVolume;
+    std::vector<WideString> pMensagensProgresso;
+    int pAberturasProgresso = 0;
     std::vector<TPerguntaRegistrada> pPerguntas;
     std::vector<std::string> pInesperadas;
     int pMensagensProcessadas = 0;

@@ -1,0 +1,105 @@
+// TRestaurador: uma restauração do começo ao fim, na thread da interface. Abre o
+// backup (ZIP ou fita), deixa o usuário escolher o que e para onde, restaura
+// arquivo a arquivo com a janela de progresso, decide depois de cada falha se
+// continua e termina com o aviso que se fecha sozinho. Toda conversa com o
+// usuário passa pela porta de interação dada.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/Interacao.h"
+#include "foundation/Utilitarios.h"
+#include "tape/format/TipoDoItem.h"
+
+class TZIPFile;
+class TKAPTapeReader;
+
+// O que aconteceu, além do sim/não que as funções devolvem (a linha de comando
+// transforma isto no código de saída).
+struct TResumoRestauracao {
+    enum class Abertura { Ok, NaoExiste, NaoAbre, NaoEhDoProduto, Cancelada, Outra };
+    Abertura abertura = Abertura::Ok;
+    int64_t restaurados = 0;       // arquivos terminados sem erro
+    int64_t falhas = 0;            // arquivos que falharam (pergunta de continuar)
+    int64_t falhasDeSenha = 0;     // destas, por senha errada
+    bool parouNaFalha = false;     // "Não" na pergunta de continuar (ou pasta impossível)
+    bool cancelado = false;        // o usuário cancelou um diálogo, a janela ou um pedido
+    bool erroDeFita = false;       // erro de fita relatado
+    uint32_t codigoErroFita = 0;   // o código Windows desse erro
+    bool formatoInvalido = false;  // a fita não está no formato do produto
+    bool semVolumes = false;       // a fita não tem volume de backup
+    int volumesRestaurados = 0;    // volumes que terminaram com sucesso
+};
+
+// Modo de uso da fita (só o primeiro valor existe nesta ferramenta).
+enum TModoUsoFita { _UsarSlots };
+
+class TRestaurador {
+  public:
+    explicit TRestaurador(TInteracao& porta);
+    ~TRestaurador();
+    TRestaurador(const TRestaurador&) = delete;
+    TRestaurador& operator=(const TRestaurador&) = delete;
+
+    // Restaura do arquivo ZIP; true quando toda entrada escolhida foi tratada e a
+    // restauração não parou.
+    bool RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede, const WideString& nomeServidor,
+                        const WideString& arquivoZIP, bool backupBD,
+                        const std::vector<WideString>* arquivosARest, int64_t tamSelInteligente);
+    // Abre o arquivo e lê o diretório central, com as mensagens de abertura.
+    std::unique_ptr<TZIPFile> CriaZipFile(const WideString& nomeArquivoZIP, bool backupBD,
+                                          TTipoDoItem tipoBackup);
+    // A senha digitada, ou vazio quando o usuário cancelou.
+    WideString RetornaSenha();
+    // Prepara a janela de progresso (uma só) e zera os contadores.
+    void CreateProgressForm(const WideString& status, int64_t tamanhoTotal, int64_t nArquivos,
+                            bool destinoFita);
+
+    // Restaura da fita do drive driveNumber; devolve o resultado do último RestoreBV.
+    bool RestoreTapeBackup(TTipoDoItem tipoBackup, bool servidorRede,
+                           const WideString& nomeServidor, bool backupBD,
+                           const WideString& nomeDrive, uint16_t _slotCorrente, int32_t driveNumber,
+                           uint32_t tamanhoBlocoFita, bool permitirSelecionarArquivos,
+                           TModoUsoFita modoUsoFita, const std::vector<WideString>* arquivosARest);
+    // Um volume (bvSelecionado a partir de 1).
+    bool RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool servidorRede,
+                   const WideString& nomeServidor, bool backupBD, TKAPTapeReader& kapTapeReader,
+                   size_t bvSelecionado, bool restaurarTodos, bool& pedirBoot,
+                   WideString& localMultiVolumePathDestino,
+                   const std::vector<WideString>* arquivosARest, bool todosOsArquivos,
+                   bool restaurarTodosVolumes);
+    // Um arquivo da fita; false: parar.
+    bool RestoreFileTape(TKAPTapeReader& kapTapeReader, const WideString& nomeArquivo,
+                         const WideString& pathDestino, const WideString& arquivoSendoRestaurado,
+                         bool restaurarTodos, bool restaurarPastas, int64_t& tamanhoArquivo,
+                         bool& simParaTodos, bool& usuarioCancelou, bool restaurarACLs);
+
+    const TResumoRestauracao& Resumo() const { return pResumo; }
+
+    TDateTime pInicioRestauracao = 0;
+    TDateTime horaInicial = 0;
+    TDateTime horaFinal = 0;
+    uint16_t slotCorrente = 0;
+    bool pVerificandoBackup = false;
+    bool fazendoRestauracao = false;
+
+  private:
+    // Pergunta de continuar para um arquivo; true: continua.
+    bool PerguntaContinuar(const WideString& arquivo, const WideString& detalhe,
+                           bool& simParaTodos);
+    // O aviso final; devolve se ele se fechou sozinho.
+    bool AvisoFinal(const WideString& texto, bool usarTimeout, double tempoDeEspera);
+    void FechaProgresso();
+
+    TInteracao& porta;
+    TResumoRestauracao pResumo;
+};
+
+// Apaga um arquivo deixado pela metade: tira os atributos e só então apaga.
+// Falhas são ignoradas.
+void ApagaArquivoIncompleto(const WideString& arquivo);
+
+// O arquivo (caminho do programa) existe.
+bool ArquivoExiste(const WideString& arquivo);

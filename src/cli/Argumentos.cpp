@@ -1,0 +1,270 @@
+#include "cli/Argumentos.h"
+
+#include <set>
+
+namespace {
+
+const char* const kUso =
+    "uso:\n"
+    "  kap-restaura-cli listar BACKUP.zip [--json]\n"
+    "  kap-restaura-cli testar BACKUP.zip [--senha S]\n"
+    "  kap-restaura-cli restaurar BACKUP.zip (--destino PASTA | --local-original) [opções] "
+    "[ENTRADA...]\n"
+    "  kap-restaura-cli fita volumes  FONTE [--json]\n"
+    "  kap-restaura-cli fita listar   FONTE --volume K [--json]\n"
+    "  kap-restaura-cli fita testar   FONTE --volume K [--senha S]\n"
+    "  kap-restaura-cli fita restaurar FONTE --volume K (--destino PASTA | --local-original) "
+    "[opções] [ENTRADA...]\n"
+    "FONTE: --unidade N [--bloco B] | --imagem F [--imagem F2 ...] [--bloco B] [--sem-setmarks]\n"
+    "opções: --senha S  --sem-pastas  --sem-acl  --sobrescrever perguntar|sempre|nunca\n"
+    "        --em-erro perguntar|continuar|parar  --quieto\n"
+    "Um ZIP em discos: --disco F repetido, na ordem dos discos, no lugar de BACKUP.zip.\n"
+    "ENTRADA: o nome como \"listar\" o mostra; terminado em \"\\\" é a pasta inteira.\n"
+    "Saída: 0 tudo restaurado; 1 arquivos falharam; 2 uso errado ou fonte não encontrada;\n"
+    "       3 cancelado; 4 não é backup do produto, danificado ou senha errada.\n";
+
+uint32_t Numero(const std::string& opcao, const std::string& valor, uint32_t minimo) {
+    size_t usado = 0;
+    unsigned long long n = 0;
+    try {
+        n = std::stoull(valor, &usado);
+    } catch (...) {
+        usado = 0;
+    }
+    if (valor.empty() || usado != valor.size() || valor[0] == '-' || n < minimo ||
+        n > 0xFFFFFFFFull) {
+        throw EUsoCli(opcao + ": número inválido: \"" + valor + "\"");
+    }
+    return static_cast<uint32_t>(n);
+}
+
+class Leitor {
+  public:
+    explicit Leitor(const std::vector<std::string>& a) : args(a) {}
+    bool Fim() const { return i >= args.size(); }
+    const std::string& Proximo() { return args.at(i++); }
+    const std::string& Valor(const std::string& opcao) {
+        if (Fim()) {
+            throw EUsoCli("falta o valor de " + opcao);
+        }
+        return Proximo();
+    }
+
+  private:
+    const std::vector<std::string>& args;
+    size_t i = 0;
+};
+
+// Quais opções cada comando aceita.
+struct Aceitas {
+    bool json = false, senha = false, restauracao = false, fonteFita = false, volume = false,
+         entradas = false;
+};
+
+Aceitas DoComando(TComandoCli c) {
+    switch (c) {
+        case TComandoCli::Listar:
+            return {true, false, false, false, false, false};
+        case TComandoCli::Testar:
+            return {false, true, false, false, false, false};
+        case TComandoCli::Restaurar:
+            return {false, true, true, false, false, true};
+        case TComandoCli::FitaVolumes:
+            return {true, false, false, true, false, false};
+        case TComandoCli::FitaListar:
+            return {true, false, false, true, true, false};
+        case TComandoCli::FitaTestar:
+            return {false, true, false, true, true, false};
+        case TComandoCli::FitaRestaurar:
+            return {false, true, true, true, true, true};
+        case TComandoCli::Ajuda:
+            break;
+    }
+    return {};
+}
+
+TComandoCli ComandoDe(const std::vector<std::string>& args, size_t& usados) {
+    const std::string& c = args.at(0);
+    usados = 1;
+    if (c == "listar")
+        return TComandoCli::Listar;
+    if (c == "testar")
+        return TComandoCli::Testar;
+    if (c == "restaurar")
+        return TComandoCli::Restaurar;
+    if (c == "ajuda" || c == "--ajuda" || c == "-h" || c == "--help")
+        return TComandoCli::Ajuda;
+    if (c == "fita") {
+        if (args.size() < 2) {
+            throw EUsoCli("fita: falta o comando (volumes, listar, testar ou restaurar)");
+        }
+        usados = 2;
+        const std::string& f = args[1];
+        if (f == "volumes")
+            return TComandoCli::FitaVolumes;
+        if (f == "listar")
+            return TComandoCli::FitaListar;
+        if (f == "testar")
+            return TComandoCli::FitaTestar;
+        if (f == "restaurar")
+            return TComandoCli::FitaRestaurar;
+        throw EUsoCli("fita: comando desconhecido: \"" + f + "\"");
+    }
+    throw EUsoCli("comando desconhecido: \"" + c + "\"");
+}
+
+void Confere(const TOpcoesCli& o) {
+    const bool zip = !o.EhFita() && o.comando != TComandoCli::Ajuda;
+    if (zip) {
+        if (o.backup.empty() && o.discos.empty()) {
+            throw EUsoCli("falta o arquivo BACKUP.zip (ou --disco)");
+        }
+        if (!o.backup.empty() && !o.discos.empty()) {
+            throw EUsoCli("com --disco, não informe BACKUP.zip");
+        }
+    }
+    if (o.EhFita()) {
+        if (!o.unidade && o.imagens.empty()) {
+            throw EUsoCli("falta a fonte: --unidade N ou --imagem F");
+        }
+        if (o.unidade && !o.imagens.empty()) {
+            throw EUsoCli("use --unidade ou --imagem, não os dois");
+        }
+        if (o.semSetmarks && o.imagens.empty()) {
+            throw EUsoCli("--sem-setmarks só vale com --imagem");
+        }
+        if (o.comando != TComandoCli::FitaVolumes && !o.volume) {
+            throw EUsoCli("falta --volume K");
+        }
+    }
+    if (o.comando == TComandoCli::Restaurar || o.comando == TComandoCli::FitaRestaurar) {
+        if (o.destino.has_value() == o.localOriginal) {
+            throw EUsoCli("informe --destino PASTA ou --local-original (um dos dois)");
+        }
+        if (o.destino && o.destino->empty()) {
+            throw EUsoCli("--destino: pasta vazia");
+        }
+    }
+}
+
+}  // namespace
+
+const char* TextoDeUso() {
+    return kUso;
+}
+
+TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
+    TOpcoesCli o;
+    if (args.empty()) {
+        throw EUsoCli("falta o comando");
+    }
+    size_t usados = 0;
+    o.comando = ComandoDe(args, usados);
+    if (o.comando == TComandoCli::Ajuda) {
+        return o;
+    }
+    const Aceitas aceitas = DoComando(o.comando);
+    const std::vector<std::string> resto(args.begin() + static_cast<long>(usados), args.end());
+    Leitor l(resto);
+    bool soPosicionais = false;
+    auto recusa = [](const std::string& a) {
+        throw EUsoCli("opção não vale para este comando: " + a);
+    };
+    while (!l.Fim()) {
+        const std::string a = l.Proximo();
+        if (soPosicionais || a.size() < 2 || a.compare(0, 2, "--") != 0) {
+            if (!o.EhFita() && o.backup.empty() && o.discos.empty()) {
+                o.backup = a;
+            } else if (aceitas.entradas) {
+                o.entradas.push_back(a);
+            } else {
+                throw EUsoCli("argumento a mais: \"" + a + "\"");
+            }
+            continue;
+        }
+        if (a == "--") {
+            soPosicionais = true;
+        } else if (a == "--json") {
+            if (!aceitas.json)
+                recusa(a);
+            o.json = true;
+        } else if (a == "--senha") {
+            if (!aceitas.senha)
+                recusa(a);
+            o.senha = l.Valor(a);
+        } else if (a == "--disco") {
+            if (o.EhFita())
+                recusa(a);
+            o.discos.push_back(l.Valor(a));
+        } else if (a == "--unidade") {
+            if (!aceitas.fonteFita)
+                recusa(a);
+            o.unidade = Numero(a, l.Valor(a), 0);
+        } else if (a == "--imagem") {
+            if (!aceitas.fonteFita)
+                recusa(a);
+            o.imagens.push_back(l.Valor(a));
+        } else if (a == "--bloco") {
+            if (!aceitas.fonteFita)
+                recusa(a);
+            o.bloco = Numero(a, l.Valor(a), 1);
+            if (*o.bloco > 16777215) {
+                throw EUsoCli("--bloco: acima do máximo (16777215)");
+            }
+        } else if (a == "--sem-setmarks") {
+            if (!aceitas.fonteFita)
+                recusa(a);
+            o.semSetmarks = true;
+        } else if (a == "--volume") {
+            if (!aceitas.volume)
+                recusa(a);
+            o.volume = Numero(a, l.Valor(a), 1);
+        } else if (a == "--destino") {
+            if (!aceitas.restauracao)
+                recusa(a);
+            o.destino = l.Valor(a);
+        } else if (a == "--local-original") {
+            if (!aceitas.restauracao)
+                recusa(a);
+            o.localOriginal = true;
+        } else if (a == "--sem-pastas") {
+            if (!aceitas.restauracao)
+                recusa(a);
+            o.semPastas = true;
+        } else if (a == "--sem-acl") {
+            if (!aceitas.restauracao)
+                recusa(a);
+            o.semAcl = true;
+        } else if (a == "--quieto") {
+            o.quieto = true;
+        } else if (a == "--sobrescrever") {
+            if (!aceitas.restauracao)
+                recusa(a);
+            const std::string& v = l.Valor(a);
+            if (v == "perguntar")
+                o.sobrescrever = TPoliticaSobrescrever::Perguntar;
+            else if (v == "sempre")
+                o.sobrescrever = TPoliticaSobrescrever::Sempre;
+            else if (v == "nunca")
+                o.sobrescrever = TPoliticaSobrescrever::Nunca;
+            else
+                throw EUsoCli("--sobrescrever: use perguntar, sempre ou nunca");
+        } else if (a == "--em-erro") {
+            if (!aceitas.restauracao)
+                recusa(a);
+            const std::string& v = l.Valor(a);
+            if (v == "perguntar")
+                o.emErro = TPoliticaErro::Perguntar;
+            else if (v == "continuar")
+                o.emErro = TPoliticaErro::Continuar;
+            else if (v == "parar")
+                o.emErro = TPoliticaErro::Parar;
+            else
+                throw EUsoCli("--em-erro: use perguntar, continuar ou parar");
+        } else {
+            throw EUsoCli("opção desconhecida: " + a);
+        }
+    }
+    Confere(o);
+    return o;
+}

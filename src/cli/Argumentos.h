@@ -1,0 +1,62 @@
+// Argumentos do kap-restaura-cli: comandos, fonte, opções e entradas.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+enum class TComandoCli {
+    Ajuda,
+    Listar,
+    Testar,
+    Restaurar,
+    FitaVolumes,
+    FitaListar,
+    FitaTestar,
+    FitaRestaurar
+};
+enum class TPoliticaSobrescrever { Perguntar, Sempre, Nunca };
+enum class TPoliticaErro { Perguntar, Continuar, Parar };
+
+struct TOpcoesCli {
+    TComandoCli comando = TComandoCli::Ajuda;
+    // ZIP: o arquivo, ou as cópias dos discos (--disco, na ordem).
+    std::string backup;
+    std::vector<std::string> discos;
+    // Fita: unidade (número do dispositivo) ou imagens (o magazine).
+    std::optional<uint32_t> unidade;
+    std::vector<std::string> imagens;
+    std::optional<uint32_t> bloco;
+    bool semSetmarks = false;
+    std::optional<uint32_t> volume;  // a partir de 1
+    // Comuns.
+    bool json = false;
+    std::optional<std::string> senha;
+    std::optional<std::string> destino;
+    bool localOriginal = false;
+    bool semPastas = false;
+    bool semAcl = false;
+    bool quieto = false;
+    TPoliticaSobrescrever sobrescrever = TPoliticaSobrescrever::Perguntar;
+    TPoliticaErro emErro = TPoliticaErro::Perguntar;
+    std::vector<std::string> entradas;
+
+    bool EhFita() const {
+        return comando == TComandoCli::FitaVolumes || comando == TComandoCli::FitaListar ||
+               comando == TComandoCli::FitaTestar || comando == TComandoCli::FitaRestaurar;
+    }
+};
+
+// Uso errado: a mensagem vai ao usuário e a saída é 2.
+class EUsoCli : public std::runtime_error {
+  public:
+    explicit EUsoCli(const std::string& mensagem) : std::runtime_error(mensagem) {}
+};
+
+// Lê os argumentos (sem o nome do programa). Uso errado: EUsoCli.
+TOpcoesCli LeArgumentos(const std::vector<std::string>& args);
+
+// O texto de uso.
+const char* TextoDeUso();

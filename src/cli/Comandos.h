@@ -1,0 +1,39 @@
+// Os comandos do kap-restaura-cli; cada um devolve o código de saída.
+#pragma once
+
+#include "app/Restaurador.h"
+#include "cli/Argumentos.h"
+#include "cli/InteracaoCli.h"
+
+namespace saida {
+inline constexpr int kTudoRestaurado = 0;
+inline constexpr int kFalhas = 1;
+inline constexpr int kUso = 2;
+inline constexpr int kCancelado = 3;
+inline constexpr int kBackupInvalido = 4;
+}  // namespace saida
+
+int ExecutaListarZip(const TOpcoesCli& opcoes);
+int ExecutaRestaurarZip(const TOpcoesCli& opcoes, bool testar);
+int ExecutaFitaVolumes(const TOpcoesCli& opcoes);
+int ExecutaFitaListar(const TOpcoesCli& opcoes);
+int ExecutaRestaurarFita(const TOpcoesCli& opcoes, bool testar);
+
+// O código de saída de uma restauração, pelo resumo e pela porta.
+int CodigoDeSaida(const TResumoRestauracao& resumo, const TInteracaoCli& porta, bool resultado);
+
+// Caminho nativo digitado -> caminho do programa (Z:\...).
+WideString CaminhoDoUsuario(const std::string& nativo);
+
+// Pasta temporária própria (nativa), apagada com o conteúdo no fim.
+class TPastaTemporariaCli {
+  public:
+    TPastaTemporariaCli();
+    ~TPastaTemporariaCli();
+    TPastaTemporariaCli(const TPastaTemporariaCli&) = delete;
+    TPastaTemporariaCli& operator=(const TPastaTemporariaCli&) = delete;
+    const std::string& Nativa() const { return pPasta; }
+
+  private:
+    std::string pPasta;
+};

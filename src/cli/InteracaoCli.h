@@ -1,0 +1,87 @@
+// A porta de interação da linha de comando: as respostas vêm das opções (a
+// política), do terminal quando há um, ou são as mais seguras (nunca / parar /
+// cancelar). Mensagens e progresso vão para stderr.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Interacao.h"
+#include "cli/Argumentos.h"
+
+class TInteracaoCli : public TInteracao {
+  public:
+    explicit TInteracaoCli(const TOpcoesCli& opcoes);
+    ~TInteracaoCli() override;
+
+    // --disco: o link que o programa abre e as cópias dos discos, na ordem.
+    void DefineDiscos(std::string link, std::vector<std::string> discos);
+    // --imagem: o magazine tem n imagens (cada pedido de fita é respondido OK).
+    void DefineMagazine(size_t imagens) { pImagens = imagens; }
+    // Pasta de destino na forma do programa (testar: a pasta temporária).
+    void DefineDestino(const WideString& destino) { pDestino = destino; }
+    // Testar: tudo sobrescrito, falhas seguem, sem perguntas.
+    void ModoTeste();
+    // Testar numa pasta temporária, ou restaurar no --destino dado.
+    void PreparaDestino(bool testar, const std::optional<std::string>& pastaDeTeste);
+
+    // O que houve.
+    const std::string& ErroDeUso() const { return pErroDeUso; }
+    bool SenhaErrada() const { return pSenhaErrada; }
+
+    int ExibeMensagem(const WideString& texto, const WideString& caption, uint32_t flags) override;
+    int ExibeMensagemComTimeout(const WideString& texto, const WideString& caption, uint32_t flags,
+                                bool usarTimeout, double tempoDeEspera, bool& ocorreuTimeout,
+                                bool botaoCancel) override;
+    bool PedeDisco(const TPedidoDeDisco& pedido) override;
+    TRespostaSobrescrita PerguntaSobrescrita(const TPerguntaSobrescrita& pergunta) override;
+    TRespostaContinuar PerguntaContinuar(const TPerguntaContinuar& pergunta) override;
+    bool PedeTexto(const TPedidoDeTexto& pedido, WideString& texto) override;
+    bool SelecionaArquivosArvore(TModeloArvoreDeArquivos& modelo) override;
+    bool SelecionaArquivosLista(TModeloListaDeArquivos& modelo) override;
+    bool SelecionaVolumes(TModeloListaDeVolumes& modelo) override;
+    bool EscolheDestino(TModeloDestino& modelo) override;
+    bool PedeSenhaVolume(const TModeloSenha& modelo) override;
+    std::unique_ptr<TJanelaPesquisa> AbreJanelaPesquisa(const WideString& mensagem,
+                                                        const WideString& arquivo,
+                                                        const WideString& caption) override;
+    TJanelaProgresso& AbreJanelaProgresso(const TDadosProgresso& dados) override;
+    TJanelaProgresso* JanelaProgresso() override;
+    void FechaJanelaProgresso() override;
+    void ProcessaMensagens() override {}
+    void ExecutaNaThreadDaInterface(const std::function<void()>& acao) override;
+
+  private:
+    class Progresso;
+    class Pesquisa;
+
+    void Informa(const WideString& texto);  // some com --quieto
+    void Erro(const WideString& texto);
+    bool PedeFita(const WideString& texto);
+    void UsoErrado(const std::string& mensagem);
+    // As ENTRADAs (todas no teste) marcadas no modelo; false quando uma não existe.
+    template <class Modelo>
+    bool MarcaNoModelo(Modelo& modelo);
+
+    const TOpcoesCli& pOpcoes;
+    bool pTerminal;
+    std::string pLink;
+    std::vector<std::string> pDiscos;
+    size_t pImagens = 0;
+    int pPedidosSeguidos = 0;
+    int64_t pArquivosNoUltimoPedido = -1;
+    WideString pDestino;
+    bool pTeste = false;
+    bool pVolumesRespondidos = false;
+    bool pSenhaDada = false;
+    std::string pErroDeUso;
+    bool pSenhaErrada = false;
+    std::recursive_mutex pTrava;
+    std::unique_ptr<Progresso> pProgresso;
+};
+
+// Texto do programa para o terminal ("\r" das mensagens vira quebra de linha).
+std::string ParaTerminal(const WideString& texto);

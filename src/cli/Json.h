@@ -1,0 +1,11 @@
+// Texto JSON mínimo para a saída --json.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/Texto.h"
+
+// "texto" com as barras, aspas e controles escapados.
+std::string JsonTexto(const WideString& texto);
+std::string JsonTexto(const std::string& utf8);
