@@ -1,5 +1,6 @@
 // Registro no POSIX: montado na hora, a cada pedido, a partir do sistema.
 #include "platform/Registro.h"
+#include "platform/posix/RegistroScsi.h"
 
 namespace plataforma {
 
@@ -31,8 +32,9 @@ std::shared_ptr<FonteDoRegistro> FontePosixDoRegistro(MontadorDoRegistro montaHa
     return std::make_shared<RegistroPosix>(std::move(montaHardware));
 }
 
+// Por padrão, HKLM traz o mapa SCSI das fitas do sistema e as unidades virtuais.
 std::shared_ptr<FonteDoRegistro> FontePadraoDoRegistro() {
-    return FontePosixDoRegistro();
+    return FontePosixDoRegistro(MontadorDeFitas());
 }
 
 }  // namespace plataforma
