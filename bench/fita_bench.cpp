@@ -1,0 +1,271 @@
+// Restauração de fita a partir de imagens contra uma cópia simples dos mesmos bytes.
+//
+// Monta (em fluxo, sem guardar a fita na memória) uma imagem SIMH com um volume de
+// arquivos guardados e outra com um volume comprimido (deflate), restaura cada um
+// pelo leitor de fita sobre a unidade virtual e copia a imagem com um laço de
+// leitura e gravação para a mesma pasta. Imprime tempos, razões e o pico de memória.
+// Não é teste: roda à mão.
+//
+//   fita_bench [--mb N] [--pasta DIR] [--bloco B]
+#include <sys/resource.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/InteracaoRoteirizada.h"
+#include "foundation/EstadoGlobal.h"
+#include "foundation/Log.h"
+#include "gera/BlocosDeFita.h"
+#include "gera/ImagemDeFita.h"
+#include "gera/VolumeRegistros.h"
+#include "platform/Caminhos.h"
+#include "platform/UnidadesDeFita.h"
+#include "tape/format/KAPTapeReader.h"
+#include "zip/DescompressaoEstado.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Relogio = std::chrono::steady_clock;
+
+constexpr int kArquivos = 8;
+
+// Junta bytes em blocos do tamanho da fita e grava cada bloco cheio na imagem.
+class Empacotador {
+  public:
+    Empacotador(gera::ImagemDeFita& imagem, size_t bloco) : pImagem(imagem), pBloco(bloco) {
+        pAtual.reserve(bloco);
+    }
+    void Poe(const uint8_t* p, size_t n) {
+        while (n > 0) {
+            const size_t cabe = std::min(n, pBloco - pAtual.size());
+            pAtual.insert(pAtual.end(), p, p + cabe);
+            p += cabe;
+            n -= cabe;
+            if (pAtual.size() == pBloco) {
+                Descarrega();
+            }
+        }
+    }
+    void Poe(const std::vector<uint8_t>& v) { Poe(v.data(), v.size()); }
+    // Completa o bloco com zeros (o próximo arquivo começa num bloco novo).
+    void Fecha() {
+        if (!pAtual.empty()) {
+            pAtual.resize(pBloco, 0);
+            Descarrega();
+        }
+    }
+    int64_t Blocos() const { return pBlocos; }
+
+  private:
+    void Descarrega() {
+        pImagem.Registro(pAtual);
+        pAtual.clear();
+        ++pBlocos;
+    }
+    gera::ImagemDeFita& pImagem;
+    size_t pBloco;
+    std::vector<uint8_t> pAtual;
+    int64_t pBlocos = 0;
+};
+
+// Conteúdo de um arquivo, gerado em pedaços: aleatório (não comprime) ou texto.
+void Gera(std::vector<uint8_t>& pedaco, uint64_t& semente, bool texto) {
+    for (auto& b : pedaco) {
+        semente = semente * 6364136223846793005ull + 1442695040888963407ull;
+        b = texto ? static_cast<uint8_t>("abcdefghij klmnop\n"[(semente >> 33) % 18])
+                  : static_cast<uint8_t>(semente >> 33);
+    }
+}
+
+// Escreve a imagem; devolve os bytes originais do volume.
+uint64_t MontaImagem(const fs::path& caminho, uint64_t bytesPorArquivo, int32_t bloco,
+                     bool comprimido) {
+    std::ofstream saida(caminho, std::ios::binary);
+    saida.exceptions(std::ios::failbit | std::ios::badbit);
+    gera::ImagemDeFita imagem(saida);
+    imagem.Registro(gera::BlocoDeValidacao({}, bloco));
+    gera::CabecalhoGerado cab;
+    cab.titulo = comprimido ? u"Comprimido" : u"Guardado";
+    cab.arquivos = kArquivos;
+    cab.tamanho = static_cast<int64_t>(bytesPorArquivo * kArquivos);
+    cab.compressao = comprimido ? 2 : 0;
+    cab.algoritmo = 8;
+    Empacotador cabecalho(imagem, static_cast<size_t>(bloco));
+    cabecalho.Poe(gera::BytesDoCabecalho(cab));
+    cabecalho.Fecha();
+    imagem.Filemark();
+    const int64_t primeiro = 3;
+    gera::DiretorioGerado dir;
+    dir.posPrimeiroArquivo = primeiro;
+    Empacotador dados(imagem, static_cast<size_t>(bloco));
+    std::vector<uint8_t> pedaco(1 << 20), comprimidos(2 << 20);
+    uint64_t semente = 42;
+    for (int i = 0; i < kArquivos; ++i) {
+        gera::EntradaGerada e;
+        e.nome = u"dados\\arquivo" + std::u16string(1, static_cast<char16_t>(u'0' + i)) + u".bin";
+        e.tamanho = static_cast<int64_t>(bytesPorArquivo);
+        e.deslocamentoEmBlocos = dados.Blocos();
+        dados.Poe(gera::BytesDaMarcaDeInicio({.nome = e.nome, .tamanho = e.tamanho}));
+        uLong crc = crc32(0, nullptr, 0);
+        int64_t naFita = 0;
+        z_stream z{};
+        if (comprimido) {
+            deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        }
+        for (uint64_t feito = 0; feito < bytesPorArquivo;) {
+            const size_t n =
+                static_cast<size_t>(std::min<uint64_t>(pedaco.size(), bytesPorArquivo - feito));
+            pedaco.resize(n);
+            Gera(pedaco, semente, comprimido);
+            crc = crc32_z(crc, pedaco.data(), n);
+            feito += n;
+            if (!comprimido) {
+                dados.Poe(pedaco);
+                naFita += static_cast<int64_t>(n);
+                continue;
+            }
+            z.next_in = pedaco.data();
+            z.avail_in = static_cast<uInt>(n);
+            const int fim = feito == bytesPorArquivo ? Z_FINISH : Z_NO_FLUSH;
+            do {
+                z.next_out = comprimidos.data();
+                z.avail_out = static_cast<uInt>(comprimidos.size());
+                deflate(&z, fim);
+                const size_t m = comprimidos.size() - z.avail_out;
+                dados.Poe(comprimidos.data(), m);
+                naFita += static_cast<int64_t>(m);
+            } while (z.avail_out == 0 || (fim == Z_FINISH && z.avail_in > 0));
+            pedaco.resize(1 << 20);
+        }
+        pedaco.resize(1 << 20);
+        if (comprimido) {
+            deflateEnd(&z);
+        }
+        e.crc32 = static_cast<int32_t>(crc);
+        e.tamanhoNaFita = naFita;
+        dados.Poe(gera::BytesDaMarcaDeFim({.crc32 = e.crc32}));
+        dados.Fecha();
+        dir.entradas.push_back(e);
+    }
+    imagem.Filemark();
+    Empacotador diretorio(imagem, static_cast<size_t>(bloco));
+    diretorio.Poe(gera::BytesDoDiretorio(dir));
+    diretorio.Fecha();
+    imagem.Setmark();
+    return bytesPorArquivo * kArquivos;
+}
+
+double Segundos(Relogio::time_point inicio) {
+    return std::chrono::duration<double>(Relogio::now() - inicio).count();
+}
+
+double Restaura(const fs::path& imagem, const fs::path& destino, int32_t bloco) {
+    plataforma::ConfiguracaoFitaVirtual cfg;
+    cfg.imagens = {imagem.string()};
+    plataforma::UnidadesDeFita::Global().Reinicia();
+    plataforma::UnidadesDeFita::Global().RegistraVirtual(9, cfg);
+    fs::create_directories(destino);
+    const WideString destinoPrograma = plataforma::CaminhoDoPrograma(destino.string());
+    restauracao.bytesRestaurados = 0;
+    const auto inicio = Relogio::now();
+    TKAPTapeReader leitor(u"bench", 0, 9, static_cast<uint32_t>(bloco));
+    leitor.ReadBVDirEntries(1);
+    leitor.BeginRestoring(1);
+    int64_t total = 0;
+    for (const auto& item : leitor.BVDirEntry(1).ListFiles(total)) {
+        restauracao.bytesRestaurados +=
+            leitor.RestoreFile(item->pFileName, destinoPrograma + u"\\", false, true, false);
+    }
+    return Segundos(inicio);
+}
+
+double Copia(const fs::path& origem, const fs::path& destino) {
+    const auto inicio = Relogio::now();
+    std::FILE* in = std::fopen(origem.c_str(), "rb");
+    std::FILE* out = std::fopen(destino.c_str(), "wb");
+    if (!in || !out) {
+        throw std::runtime_error("cópia: não abriu");
+    }
+    std::vector<char> buf(1 << 20);
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), in)) > 0) {
+        if (std::fwrite(buf.data(), 1, n, out) != n) {
+            throw std::runtime_error("cópia: gravação curta");
+        }
+    }
+    std::fclose(in);
+    std::fflush(out);
+    std::fclose(out);
+    return Segundos(inicio);
+}
+
+long PicoDeMemoriaKiB() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    uint64_t mb = 2048;
+    int32_t bloco = 65536;
+    fs::path pasta = fs::temp_directory_path() / "kap-fita-bench";
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--mb")) {
+            mb = std::stoull(argv[i + 1]);
+        } else if (!std::strcmp(argv[i], "--pasta")) {
+            pasta = argv[i + 1];
+        } else if (!std::strcmp(argv[i], "--bloco")) {
+            bloco = std::stoi(argv[i + 1]);
+        }
+    }
+    fs::remove_all(pasta);
+    fs::create_directories(pasta / "logs");
+    estado::ReiniciaTudo();
+    TInteracaoRoteirizada porta;
+    TInteracaoInstalada instalada(porta);
+    DefinePastaDeLogsEConfiguracao(plataforma::CaminhoDoPrograma((pasta / "logs").string()) +
+                                   u"\\");
+
+    const uint64_t porArquivo = mb * 1024 * 1024 / kArquivos;
+    std::printf("bloco %d bytes, %d arquivos de %.1f MiB\n", bloco, kArquivos,
+                porArquivo / 1048576.0);
+    for (bool comprimido : {false, true}) {
+        const fs::path imagem = pasta / (comprimido ? "comprimido.tap" : "guardado.tap");
+        const uint64_t originais = MontaImagem(imagem, porArquivo, bloco, comprimido);
+        const uint64_t tamanhoImagem = fs::file_size(imagem);
+        const double tRestaura = Restaura(imagem, pasta / "restaurado", bloco);
+        // A cópia simples: os mesmos bytes restaurados, lidos e gravados no mesmo disco.
+        double tCopia = 0;
+        for (int i = 0; i < kArquivos; ++i) {
+            const fs::path o =
+                pasta / "restaurado" / "dados" / ("arquivo" + std::to_string(i) + ".bin");
+            tCopia += Copia(o, pasta / ("copia" + std::to_string(i) + ".bin"));
+        }
+        std::printf("%s: imagem %.0f MiB, restaurados %.0f MiB\n",
+                    comprimido ? "comprimido (deflate)" : "guardado", tamanhoImagem / 1048576.0,
+                    originais / 1048576.0);
+        std::printf(
+            "  restauração %.2f s (%.0f MiB/s), cópia simples %.2f s (%.0f MiB/s), razão %.2f\n",
+            tRestaura, originais / 1048576.0 / tRestaura, tCopia, originais / 1048576.0 / tCopia,
+            tRestaura / tCopia);
+        std::printf("  pico de memória do processo até aqui: %ld KiB\n", PicoDeMemoriaKiB());
+        fs::remove_all(pasta / "restaurado");
+        for (int i = 0; i < kArquivos; ++i) {
+            fs::remove(pasta / ("copia" + std::to_string(i) + ".bin"));
+        }
+        fs::remove(imagem);
+    }
+    fs::remove_all(pasta);
+    plataforma::UnidadesDeFita::Global().Reinicia();
+    return 0;
+}

@@ -1,0 +1,166 @@
+// Restauração de um arquivo: nome de destino, entrada, sobrescrita, posição na fita.
+#include <cmath>
+#include <ctime>
+
+#include "app/Interacao.h"
+#include "foundation/ArquivosUtil.h"
+#include "foundation/Erros.h"
+#include "foundation/Utilitarios.h"
+#include "platform/Arquivos.h"
+#include "tape/format/KAPTapeReader.h"
+#include "zip/ZipFile.h"
+
+namespace {
+constexpr int64_t kSegundos1601a1970 = 11644473600LL;
+
+// FILETIME (UTC) -> "dd/mm/yyyy hh:mm" na hora local; "<inválida>" fora da faixa.
+WideString TextoDoFileTime(plataforma::FileTime ft) {
+    const std::time_t t =
+        static_cast<std::time_t>(static_cast<int64_t>(ft / 10000000) - kSegundos1601a1970);
+    std::tm local{};
+    if (localtime_r(&t, &local) == nullptr) {
+        return W("<inválida>");
+    }
+    char texto[64];
+    std::snprintf(texto, sizeof texto, "%02d/%02d/%04d %02d:%02d", local.tm_mday, local.tm_mon + 1,
+                  local.tm_year + 1900, local.tm_hour, local.tm_min);
+    return texto::DeUtf8(texto);
+}
+}  // namespace
+
+TBVDirEntryReader& TKAPTapeReader::FindBVDirEntry(const WideString& name) {
+    for (const auto& e : extractingBVDir->pEntries) {
+        if (e->pFileName == name) {
+            return *e;
+        }
+    }
+    throw EFind(u"TKAPTapeReader.FindBVDirEntry()");
+}
+
+TBVDirEntryReader* TKAPTapeReader::NextFileEntry() {
+    auto& entradas = extractingBVDir->pEntries;
+    while (currentFileBVDirEntry < entradas.size()) {
+        TBVDirEntryReader* e = entradas[currentFileBVDirEntry++].get();
+        if (!e->IsDir()) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+void TKAPTapeReader::AdvanceCurrentPos(int64_t bytes) {
+    const int64_t bloco = pKAPTape->pBlockSize;
+    currentPos += bytes / bloco + (bytes % bloco != 0 ? 1 : 0);
+}
+
+bool TKAPTapeReader::UpdateProgress(int64_t total) {
+    TInteracao* porta = InteracaoAtual();
+    if (!porta) {
+        return true;
+    }
+    bool continua = true;
+    if (TJanelaProgresso* janela = porta->JanelaProgresso()) {
+        janela->SetTamanhoParcial(total);
+        continua = janela->ContinuaProcessando();
+    }
+    porta->ProcessaMensagens();
+    return continua;
+}
+
+// A confirmação de sobrescrita: true para gravar (o arquivo existente já foi apagado).
+bool TKAPTapeReader::ConfirmaSobrescrita(const WideString& dest, const TBVDirEntryReader& entry) {
+    plataforma::Busca busca;
+    plataforma::DadosDeBusca dados;
+    const uint32_t erro = busca.Inicia(CaminhoLongo(dest), dados);
+    if (erro == 2 || erro == 3 || erro == 18) {
+        return true;  // não existe
+    }
+    if (erro != 0) {
+        GeraExcecaoArquivo(erro, dest);
+    }
+    if (!pSobrescreverTodos) {
+        const WideString novo =
+            (entry.pFileLastWriteTime == 0 ? W("<data inválida>")
+                                           : TextoDoFileTime(entry.pFileLastWriteTime)) +
+            u" - " + FormataTamanho(static_cast<uint64_t>(entry.pFileSize), false);
+        const TRespostaSobrescrita r = Interacao().PerguntaSobrescrita(
+            {dest, TextoDoFileTime(dados.gravacao) + u" - " + FormataTamanho(dados.tamanho, false),
+             entry.pFileName, novo});
+        if (r == TRespostaSobrescrita::Cancelar) {
+            throw EUserCancelSobrescricaoDeArquivo();
+        }
+        if (r == TRespostaSobrescrita::Nao) {
+            return false;
+        }
+        if (r == TRespostaSobrescrita::SimParaTodos) {
+            pSobrescreverTodos = true;
+        }
+    }
+    ApagaArquivo(dest);
+    return true;
+}
+
+// Põe a fita no primeiro bloco do arquivo, pedindo a fita certa num volume particionado.
+void TKAPTapeReader::PosicionaNoArquivo(const TBVDirEntryReader& entry) {
+    int64_t base = extractingBVDir->pPosFirstFile;
+    if (BVHeaderEntry(extractingBVDirIndex).pStatus == _BVParticionado) {
+        if (pCurrentTapeNumber != entry.pTapeNumber) {
+            AskForTape(extractingBVDirIndex, entry.pTapeNumber);
+            pCurrentTapeNumber = entry.pTapeNumber;
+            currentTapePosFirstFile = pKAPTape->GetCurrentPos();
+            currentPos = currentTapePosFirstFile;  // a posição antiga era de outra fita
+        }
+        base = currentTapePosFirstFile;
+    }
+    const int64_t start = base + entry.pBlockOffset;
+    if (currentPos != start) {
+        Posiciona(start);
+        currentPos = start;
+    }
+}
+
+int64_t TKAPTapeReader::RestoreFile(const WideString& fileName, const WideString& destinationPath,
+                                    bool restaurarTodos, bool restaurarPastas, bool restaurarACLs) {
+    TResultTratamentoUnidadeUNC tuu = tuuNadaFeito;
+    const WideString relName = NomeDestinoFita(extractingBVDir->PathCompleto(), destinationPath,
+                                               fileName, restaurarPastas, tuu);
+    VerificaNomeNoDestino(relName, destinationPath);
+
+    TBVDirEntryReader* entry = nullptr;
+    if (restaurarTodos) {
+        entry = NextFileEntry();
+    }
+    if (!entry || entry->pFileName != fileName) {
+        entry = &FindBVDirEntry(fileName);
+    }
+    if (!ConfirmaSobrescrita(destinationPath + relName, *entry)) {
+        return entry->pFileSize;
+    }
+    PosicionaNoArquivo(*entry);
+
+    // Lendo dados de arquivos (depois de ler um diretório a operação ainda dizia
+    // _ReadingBVDir, o que recusaria a troca de fita no meio do arquivo).
+    pCurrentOperation = _ReadingFiles;
+    const uint16_t t0 = pCurrentTapeNumber;
+    int64_t flagBytes = 0;
+    const TBVHeader& header = BVHeaderEntry(extractingBVDirIndex);
+    try {
+        if (header.pCompressao == _ComprimePorSoftware) {
+            UncompressTapeToFile(header.pAlgoritmo, *entry, destinationPath, relName, restaurarACLs,
+                                 flagBytes);
+        } else {
+            CopyTapeToFileThread(*entry, destinationPath, relName, tuu, restaurarACLs, flagBytes);
+        }
+    } catch (...) {
+        if (pCurrentTapeNumber != t0) {
+            currentPos = pKAPTape->GetCurrentPos();
+        }
+        throw;
+    }
+    if (pCurrentTapeNumber != t0) {
+        currentPos = pKAPTape->GetCurrentPos();
+    } else {
+        AdvanceCurrentPos(entry->pTapeFileSize + flagBytes);
+    }
+    return entry->pFileSize;
+}

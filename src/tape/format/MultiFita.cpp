@@ -1,0 +1,128 @@
+// Volumes em várias fitas: o diretório na última fita, a fita em que um arquivo
+// começa, a continuação de um arquivo na próxima fita e a conferência da fita
+// inserida. Cada pedido ejeta a fita e pergunta; Cancelar é EUserCancel.
+#include "foundation/Erros.h"
+#include "tape/format/KAPTapeReader.h"
+#include "tape/format/ThreadKAP.h"
+
+WideString TextoPedeFita(uint16_t n) {
+    return W("Por favor, insira a fita #") + texto::Decimal(static_cast<uint32_t>(n)) +
+           W(" deste volume de backup.");
+}
+
+WideString TextoFitaErrada(uint16_t n) {
+    return W("Esta não é a fita #") + texto::Decimal(static_cast<uint32_t>(n)) +
+           W(" deste volume de backup. Por favor, insira a fita correta.");
+}
+
+WideString TextoPedeUltimaFita() {
+    return W(
+        "Este volume de backup foi particionado em mais de uma fita.\r\rPor favor, insira a "
+        "última fita deste particionamento.");
+}
+
+WideString TextoUltimaFitaErrada() {
+    return W(
+        "Esta não é a última fita deste volume de backup. Por favor,\rinsira a última fita "
+        "deste particionamento.");
+}
+
+namespace {
+// A fita inserida não é a pedida.
+[[noreturn]] void FitaErrada() {
+    throw EKAPTape(W("A fita inserida não é a pedida."), 0);
+}
+}  // namespace
+
+// Pede com o primeiro texto; enquanto a verificação falhar, pede de novo com o da
+// fita errada (sem limite de tentativas). Cancelar: EUserCancel.
+template <class Verificacao>
+void TKAPTapeReader::PedeAteServir(const WideString& primeira, const WideString& errada,
+                                   TKAPThread* thread, Verificacao&& verifica) {
+    WideString mensagem = primeira;
+    for (;;) {
+        if (!PedeFita(mensagem, thread)) {
+            throw EUserCancel();
+        }
+        try {
+            verifica();
+            return;
+        } catch (const EUserCancel&) {
+            throw;
+        } catch (const WideException&) {
+            mensagem = errada;
+        }
+    }
+}
+
+bool TKAPTapeReader::PedeFita(const WideString& mensagem, TKAPThread* thread) {
+    const size_t indice = extractingBVDirIndex >= 1 ? extractingBVDirIndex : 1;
+    const WideString titulo =
+        indice <= pBVHeaderList.size() ? pBVHeaderList[indice - 1]->pTitle : WideString();
+    bool ocorreuTimeout = false;
+    return pKAPTape->UsuarioTrocouFita(titulo, mensagem, false, false, 0, ocorreuTimeout, false,
+                                       thread);
+}
+
+void TKAPTapeReader::ReadPartitionedBVDirEntry(size_t bvIndex, bool& leuArquivosVolume) {
+    if (pBVHeaderList.size() == pBVDirList.size() || (pBVHeaderList.size() >= 2 && bvIndex == 1)) {
+        return;  // o diretório está nesta fita
+    }
+    const size_t anterior = extractingBVDirIndex;
+    extractingBVDirIndex = bvIndex;  // o título dos pedidos
+    try {
+        PedeAteServir(TextoPedeUltimaFita(), TextoUltimaFitaErrada(), nullptr, [&] {
+            CheckLastTape(bvIndex);
+            ReadLastTapeBVDir();
+            leuArquivosVolume = true;
+        });
+    } catch (...) {
+        extractingBVDirIndex = anterior;
+        throw;
+    }
+    extractingBVDirIndex = anterior;
+}
+
+void TKAPTapeReader::CheckLastTape(size_t index) {
+    pKAPTape->ReadValidationBlock();
+    auto header = ReadBVHeader();
+    if (!header->IsAContinuation(BVHeaderEntry(index))) {
+        FitaErrada();
+    }
+}
+
+void TKAPTapeReader::ReadLastTapeBVDir() {
+    pKAPTape->FindFM(1);
+    pBVDirList.push_back(ReadBVDir(true));
+}
+
+void TKAPTapeReader::ProximaFitaParticionamento(TKAPThread* _kapThread) {
+    const auto n = static_cast<uint16_t>(pCurrentTapeNumber + 1);
+    PedeAteServir(TextoPedeFita(n), TextoFitaErrada(n), _kapThread, [&] { CheckNextTape(); });
+}
+
+void TKAPTapeReader::CheckNextTape() {
+    const uint16_t t = pCurrentTapeNumber;
+    pKAPTape->ReadValidationBlock();
+    auto header = ReadBVHeader();
+    if (header->pTapeNumber != t + 1 || !header->IsEqual(BVHeaderEntry(extractingBVDirIndex))) {
+        pCurrentTapeNumber = t;
+        FitaErrada();
+    }
+}
+
+void TKAPTapeReader::AskForTape(size_t index, uint16_t tapeNumber) {
+    PedeAteServir(TextoPedeFita(tapeNumber), TextoFitaErrada(tapeNumber), nullptr,
+                  [&] { FindVolumeOnTape(index, tapeNumber); });
+}
+
+void TKAPTapeReader::FindVolumeOnTape(size_t index, uint16_t tapeNumber) {
+    pKAPTape->ReadValidationBlock();
+    for (;;) {
+        auto header = ReadBVHeader();
+        if (header->pTapeNumber == tapeNumber && header->IsEqual(BVHeaderEntry(index))) {
+            return;
+        }
+        pKAPTape->FindSM(1);
+    }
+}

@@ -1,0 +1,42 @@
+// Thread que lê da fita os bytes de um arquivo guardado sem compressão, calcula o
+// CRC-32 e os põe no anel para a thread que grava.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "tape/format/BoundedBuffer.h"
+#include "tape/format/LeitorDeBlocosDaFita.h"
+#include "tape/format/ThreadKAP.h"
+
+class TTapeReaderThread : public TKAPThread {
+  public:
+    // Cria um leitor de blocos novo na posição corrente da fita (com a imagem do
+    // bloco de fim de partição).
+    using TCriaLeitorDeBlocos = std::function<std::unique_ptr<TTapeBlockReader>()>;
+
+    // Suspensa. Se o leitor de blocos não puder ser criado, o erro fica guardado,
+    // o anel é parado e a thread já nasce terminada.
+    TTapeReaderThread(TBoundedBuffer& boundedBuffer, const TCriaLeitorDeBlocos& criaLeitor,
+                      int64_t tapeFileSize);
+    ~TTapeReaderThread() override;
+
+    // O leitor de blocos da thread (a thread principal lê as marcas de início e de
+    // fim por ele, antes de Start e depois do fim). Nulo se a criação falhou.
+    TTapeBlockReader* pTapeBlockReader() const { return pLeitor.get(); }
+
+    std::atomic<uint32_t> pCrc{0};
+    std::atomic<int64_t> pNCopiedBytes{0};
+
+  protected:
+    void Execute() override;
+
+  private:
+    void Falhou(const WideException& e);
+
+    TBoundedBuffer& boundedBuffer;
+    std::unique_ptr<TTapeBlockReader> pLeitor;
+    int64_t pTapeFileSize;
+};

@@ -1,0 +1,178 @@
+// Volumes em várias fitas pela unidade virtual com magazine: o diretório na última
+// fita, a fita onde o arquivo começa, a continuação de um arquivo cortado na troca
+// de fita (na thread de leitura e na principal), os textos de fita errada e o
+// Cancelar de cada pedido.
+#include "LeitorDeFitaApoio.h"
+#include "gera/Implode.h"
+
+namespace {
+
+constexpr int32_t kBloco = 16384;
+const std::u16string kTitulo = u"Grande";
+
+// O volume: f1 em 2 blocos, f2 em 4, f3 em 3, f4 em 1 (com as marcas). Cortes em
+// {3, 4}: f2 passa da fita 1 para a 2 e f3 da 2 para a 3.
+gera::FitasDoVolume Volume(const gera::CompressorDeFita& compressor = {}) {
+    gera::FitasDoVolume f;
+    f.tamanhoBloco = kBloco;
+    gera::VolumeGerado antes;
+    antes.cabecalho.titulo = u"Antes";
+    antes.itens = {Item(u"x.txt", ConteudoDeTeste(10, 9))};
+    f.antes = {antes};
+    f.volume.cabecalho.titulo = kTitulo;
+    f.volume.itens = {Item(u"d\\", {}, 0x10), Item(u"d\\f1", ConteudoDeTeste(24000, 1)),
+                      Item(u"d\\f2", ConteudoDeTeste(50000, 2)),
+                      Item(u"d\\f3", ConteudoDeTeste(40000, 3)),
+                      Item(u"d\\f4", ConteudoDeTeste(100, 4))};
+    f.compressor = compressor;
+    f.blocosPorFita = {3, 4};
+    return f;
+}
+
+std::vector<WideString> TextosDosPedidos(const TInteracaoRoteirizada& porta) {
+    std::vector<WideString> t;
+    for (const auto& p : porta.PerguntasDoTipo(TTipoPergunta::Mensagem)) {
+        EXPECT_EQ(p.caption, kTitulo);
+        EXPECT_EQ(p.flags, 0x40031u);
+        t.push_back(p.texto);
+    }
+    return t;
+}
+
+void ConfereArquivos(const UnidadeDeTeste& u, const gera::FitasDoVolume& f) {
+    for (size_t i = 1; i < f.volume.itens.size(); ++i) {
+        const std::string nome = "d/f" + std::to_string(i);
+        EXPECT_EQ(LeArquivoInteiro(u.DestinoNativo(nome)), Texto(f.volume.itens[i].dados)) << nome;
+    }
+}
+
+TEST(MultiFita, TresFitasNaOrdemDoMagazine) {
+    UnidadeDeTeste u;
+    const gera::FitasDoVolume f = Volume();
+    const gera::FitasGeradas g = gera::MontaFitasDoVolume(f);
+    ASSERT_EQ(g.fitas.size(), 3u);
+    u.Carrega(g.fitas);
+    for (int i = 0; i < 5; ++i) {
+        u.porta.RespondeMensagem(botao::kOK);
+    }
+    auto leitor = u.Abre(kBloco);
+    ASSERT_EQ(leitor->BVHeaderCount(), 2u);
+    RestauraVolume(*leitor, 2, u.Destino());
+    ConfereArquivos(u, f);
+    EXPECT_EQ(TextosDosPedidos(u.porta),
+              (std::vector<WideString>{TextoPedeUltimaFita(), TextoUltimaFitaErrada(),
+                                       TextoPedeFita(1), TextoPedeFita(2), TextoPedeFita(3)}));
+    EXPECT_EQ(leitor->pCurrentTapeNumber.load(), 3);
+    EXPECT_EQ(u.porta.RespostasNaoUsadas(), 0u);
+}
+
+TEST(MultiFita, FitaErradaRepeteOPedidoComOutroTexto) {
+    UnidadeDeTeste u;
+    const gera::FitasDoVolume f = Volume();
+    const gera::FitasGeradas g = gera::MontaFitasDoVolume(f);
+    // Magazine fora de ordem: depois da fita 2 volta a 1, e a 3 só vem depois dela.
+    u.Carrega({g.fitas[0], g.fitas[2], g.fitas[1]});
+    for (int i = 0; i < 7; ++i) {
+        u.porta.RespondeMensagem(botao::kOK);
+    }
+    auto leitor = u.Abre(kBloco);
+    RestauraVolume(*leitor, 2, u.Destino());
+    ConfereArquivos(u, f);
+    EXPECT_EQ(TextosDosPedidos(u.porta),
+              (std::vector<WideString>{TextoPedeUltimaFita(), TextoPedeFita(1), TextoFitaErrada(1),
+                                       TextoPedeFita(2), TextoFitaErrada(2), TextoPedeFita(3),
+                                       TextoFitaErrada(3)}));
+    EXPECT_EQ(u.porta.RespostasNaoUsadas(), 0u);
+}
+
+TEST(MultiFita, CancelarEmCadaPedido) {
+    struct Caso {
+        int oks;              // pedidos atendidos antes do Cancelar
+        const char* parcial;  // arquivo que não pode ter ficado
+    };
+    // 0: pedido da última fita; 2: pedido da fita #1 (antes de ler); 3: pedido da
+    // fita #2 feito pela thread de leitura no meio de f2.
+    for (const Caso c : {Caso{0, ""}, Caso{2, "d/f1"}, Caso{3, "d/f2"}}) {
+        SCOPED_TRACE(c.oks);
+        UnidadeDeTeste u;
+        const gera::FitasGeradas g = gera::MontaFitasDoVolume(Volume());
+        u.Carrega(g.fitas);
+        for (int i = 0; i < c.oks; ++i) {
+            u.porta.RespondeMensagem(botao::kOK);
+        }
+        u.porta.RespondeMensagem(botao::kCancelar);
+        auto leitor = u.Abre(kBloco);
+        EXPECT_THROW(RestauraVolume(*leitor, 2, u.Destino()), EUserCancel);
+        EXPECT_EQ(u.porta.RespostasNaoUsadas(), 0u);
+        if (*c.parcial) {
+            EXPECT_FALSE(std::filesystem::exists(u.DestinoNativo(c.parcial)));
+        }
+    }
+}
+
+TEST(MultiFita, VolumeQueContinuaENaoEOUltimoTemODiretorioNaFita) {
+    UnidadeDeTeste u;
+    gera::FitasDoVolume f = Volume();
+    gera::VolumeGerado depois;
+    depois.cabecalho.titulo = u"Depois";
+    depois.itens = {Item(u"y.txt", ConteudoDeTeste(10, 8))};
+    f.depois = {depois};
+    const gera::FitasGeradas g = gera::MontaFitasDoVolume(f);
+    u.Carrega(std::vector<gera::FitaGerada>{g.fitas[2]});
+    auto leitor = u.Abre(kBloco);
+    ASSERT_EQ(leitor->BVHeaderCount(), 2u);
+    bool leu = false;
+    leitor->ReadPartitionedBVDirEntry(1, leu);
+    EXPECT_FALSE(leu);
+    EXPECT_TRUE(u.porta.Perguntas().empty());
+    leitor->ReadBVDirEntries(1);
+    EXPECT_EQ(leitor->BVDirEntry(1).EntryCount(), f.volume.itens.size());
+}
+
+TEST(MultiFita, SoAParteDoMeioPedeAUltimaAteVir) {
+    UnidadeDeTeste u;
+    const gera::FitasGeradas g = gera::MontaFitasDoVolume(Volume());
+    u.Carrega({g.fitas[1], g.fitas[1], g.fitas[2]});
+    u.porta.RespondeMensagem(botao::kOK);
+    u.porta.RespondeMensagem(botao::kOK);
+    auto leitor = u.Abre(kBloco);
+    ASSERT_EQ(leitor->BVHeaderCount(), 1u);
+    EXPECT_EQ(leitor->BVDirCount(), 0u);
+    bool leu = false;
+    leitor->ReadPartitionedBVDirEntry(1, leu);
+    EXPECT_TRUE(leu);
+    EXPECT_EQ(TextosDosPedidos(u.porta),
+              (std::vector<WideString>{TextoPedeUltimaFita(), TextoUltimaFitaErrada()}));
+    EXPECT_EQ(leitor->BVDirEntry(1).EntryCount(), 5u);
+}
+
+TEST(MultiFita, ComprimidoCortadoEntreFitasPedeNaThreadPrincipal) {
+    for (uint8_t algoritmo : {uint8_t{8}, uint8_t{10}}) {
+        SCOPED_TRACE(algoritmo);
+        UnidadeDeTeste u;
+        gera::CompressorDeFita compressor =
+            algoritmo == 10 ? gera::CompressorDeFita([](std::span<const uint8_t> d) {
+                return gera::Implode(d.data(), d.size(), false, 6);
+            })
+                            : gera::CompressorDeFita(gera::DeflateCru);
+        gera::FitasDoVolume f = Volume(compressor);
+        f.volume.cabecalho.compressao = 2;
+        f.volume.cabecalho.algoritmo = algoritmo;
+        // Dados aleatórios não encolhem: f1 fica em 2 blocos e f2 começa no terceiro.
+        f.blocosPorFita = {3};
+        const gera::FitasGeradas g = gera::MontaFitasDoVolume(f);
+        ASSERT_EQ(g.fitas.size(), 2u);
+        u.Carrega(g.fitas);
+        for (int i = 0; i < 3; ++i) {
+            u.porta.RespondeMensagem(botao::kOK);
+        }
+        auto leitor = u.Abre(kBloco);
+        RestauraVolume(*leitor, 2, u.Destino());
+        ConfereArquivos(u, f);
+        EXPECT_EQ(
+            TextosDosPedidos(u.porta),
+            (std::vector<WideString>{TextoPedeUltimaFita(), TextoPedeFita(1), TextoPedeFita(2)}));
+    }
+}
+
+}  // namespace

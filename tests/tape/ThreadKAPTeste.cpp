@@ -1,0 +1,123 @@
+// Thread de trabalho: exceções guardadas como cópia e relançadas por quem espera,
+// exceções de fora da família embrulhadas, espera com prazo, log da mensagem vazia.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+
+#include "PastaTemporaria.h"
+#include "foundation/EstadoGlobal.h"
+#include "foundation/Log.h"
+#include "tape/format/ThreadKAP.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ThreadDeTeste : public TKAPThread {
+  public:
+    explicit ThreadDeTeste(std::function<void()> corpo) : pCorpo(std::move(corpo)) {}
+    ~ThreadDeTeste() override {
+        Libera();
+        WaitFor();
+    }
+    void Libera() {
+        std::lock_guard<std::mutex> t(m);
+        liberada = true;
+        cv.notify_all();
+    }
+    bool esperaLiberacao = false;
+
+  protected:
+    void Execute() override {
+        if (esperaLiberacao) {
+            std::unique_lock<std::mutex> t(m);
+            cv.wait(t, [this] { return liberada; });
+        }
+        pCorpo();
+    }
+
+  private:
+    std::function<void()> pCorpo;
+    std::mutex m;
+    std::condition_variable cv;
+    bool liberada = false;
+};
+
+// Relança a exceção guardada e devolve a mensagem, conferindo a classe.
+template <class E>
+WideString RelancaComo(TKAPThread& t) {
+    const std::exception_ptr e = t.GetRaisedException();
+    EXPECT_TRUE(e);
+    try {
+        std::rethrow_exception(e);
+    } catch (const E& ex) {
+        return ex.pMsg;
+    } catch (...) {
+        ADD_FAILURE() << "classe errada";
+    }
+    return {};
+}
+
+TEST(ThreadKAP, ExcecaoDaFamiliaVoltaComAClasseEAMensagem) {
+    ThreadDeTeste t([] { throw EFileWrite(u"Z:\\destino\\a.txt"); });
+    EXPECT_FALSE(t.pFinished);
+    t.Start();
+    t.WaitFor();
+    EXPECT_TRUE(t.pError);
+    EXPECT_TRUE(t.pFinished);
+    EXPECT_EQ(RelancaComo<EFileWrite>(t), u"Z:\\destino\\a.txt");
+}
+
+TEST(ThreadKAP, ExcecaoDeForaDaFamiliaVaiEmbrulhada) {
+    ThreadDeTeste t([] { throw std::runtime_error("sem memória"); });
+    t.Start();
+    t.WaitFor();
+    EXPECT_EQ(RelancaComo<WideException>(t), u"sem memória");
+}
+
+TEST(ThreadKAP, SemErroNaoHaExcecaoGuardada) {
+    ThreadDeTeste t([] {});
+    t.Start();
+    t.WaitFor();
+    EXPECT_FALSE(t.pError);
+    EXPECT_FALSE(t.GetRaisedException());
+}
+
+TEST(ThreadKAP, EsperaComPrazoNaoGiraEAvisaOFim) {
+    ThreadDeTeste t([] {});
+    t.esperaLiberacao = true;
+    t.Start();
+    EXPECT_FALSE(t.EsperaFim(20ms));
+    t.Libera();
+    EXPECT_TRUE(t.EsperaFim(5000ms));
+    EXPECT_TRUE(t.pFinished);
+}
+
+TEST(ThreadKAP, TerminarPedeOFimEMarcaTerminada) {
+    ThreadDeTeste t([] {});
+    t.Terminate();
+    EXPECT_TRUE(t.Terminated());
+    EXPECT_TRUE(t.pFinished);
+    EXPECT_TRUE(t.EsperaFim(0ms));  // nunca começou: nada a esperar
+}
+
+TEST(ThreadKAP, CancelamentoSemMensagemDeixaLinhaNoLogDasThreads) {
+    estado::ReiniciaTudo();
+    PastaDeTeste pasta;
+    DefinePastaDeLogsEConfiguracao(pasta.Programa() + u"\\");
+    ThreadDeTeste t([] { throw EUserCancel(); });
+    t.Start();
+    t.WaitFor();
+    RelancaComo<EUserCancel>(t);
+    const std::string log = LeArquivoInteiro(pasta / "ThreadException.Log");
+    EXPECT_NE(log.find("TKAPThread.GetRaisedException() - pRaisedException.Message = nulo"),
+              std::string::npos)
+        << log;
+    estado::ReiniciaTudo();
+}
+
+}  // namespace
