@@ -121,7 +121,10 @@ void ImprimeEntradas(const TBVDirReader& dir, bool json) {
     for (const auto& e : dir.pEntries) {
         const std::string data = Texto(TextoDataHoraCurta(
             DataHoraLocalDeFileTime(e->pFileLastWriteTime), W("<data inválida>")));
-        const std::string nome = Texto(e->pFileName) + (e->IsDir() ? "\\" : "");
+        std::string nome = Texto(e->pFileName);
+        if (e->IsDir() && (nome.empty() || nome.back() != '\\')) {
+            nome += '\\';
+        }
         if (json) {
             std::printf("%s{\"nome\":%s,\"pasta\":%s,\"tamanho\":%lld,\"modificado\":%s}",
                         primeira ? "" : ",", JsonTexto(nome).c_str(), e->IsDir() ? "true" : "false",

@@ -23,6 +23,7 @@ const Subcomando kSubcomandos[] = {
      " [--versao-marcador V] [--dano NOME [--entrada K]] [--lista-danos]",
      ExecutaZip},
     {"exemplo", "exemplo PASTA   (grava PASTA/exemplo.zip)", ExecutaExemplo},
+    {"fita", "fita SAIDA.tap [--bloco B] [--sem-setmarks] [--senha S]", ExecutaFita},
 };
 
 void Uso() {
