@@ -1,0 +1,68 @@
+// Apoio dos testes dos coordenadores: estado reiniciado, porta roteirizada
+// instalada, pastas de logs e de destino, e respostas prontas para os diálogos.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "PastaTemporaria.h"
+#include "app/InteracaoRoteirizada.h"
+#include "dialogs/ModeloArvoreDeArquivos.h"
+#include "dialogs/ModeloDestino.h"
+#include "dialogs/ModeloListaDeArquivos.h"
+#include "foundation/EstadoGlobal.h"
+#include "foundation/Log.h"
+
+class CoordenadorTeste : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        estado::ReiniciaTudo();
+        std::filesystem::create_directories(pasta / "logs");
+        DefinePastaDeLogsEConfiguracao(pasta.Programa() + u"\\logs\\");
+        roteiro = std::make_unique<TInteracaoRoteirizada>();
+        instalada = std::make_unique<TInteracaoInstalada>(*roteiro);
+    }
+    void TearDown() override {
+        for (const auto& i : Porta().Inesperadas()) {
+            ADD_FAILURE() << i;
+        }
+        instalada.reset();
+        roteiro.reset();
+        estado::ReiniciaTudo();
+    }
+
+    WideString Destino() const { return pasta.Programa() + u"\\rest\\"; }
+    std::filesystem::path Restaurado(const std::string& rel) const {
+        return pasta / ("rest/" + rel);
+    }
+
+    // Respostas de diálogo.
+    static std::function<bool(TModeloArvoreDeArquivos&)> Todos() {
+        return [](TModeloArvoreDeArquivos& m) {
+            m.MarcaTodos(true);
+            return true;
+        };
+    }
+    static std::function<bool(TModeloArvoreDeArquivos&)> Cancela() {
+        return [](TModeloArvoreDeArquivos&) { return false; };
+    }
+    static std::function<bool(TModeloDestino&)> Pasta(const WideString& destino) {
+        return [destino](TModeloDestino& m) {
+            m.EscolhePasta();
+            m.DefineTextoDestino(destino);
+            return m.Confirma().ok;
+        };
+    }
+
+    std::vector<TPerguntaRegistrada> Do(TTipoPergunta tipo) const {
+        return Porta().PerguntasDoTipo(tipo);
+    }
+
+    PastaDeTeste pasta;
+    // Nova a cada SetUp (os testes com tabela reiniciam entre os casos).
+    TInteracaoRoteirizada& Porta() const { return *roteiro; }
+    std::unique_ptr<TInteracaoRoteirizada> roteiro;
+    std::unique_ptr<TInteracaoInstalada> instalada;
+};
