@@ -1,0 +1,273 @@
+// kap_bench_zip: restauração ZIP pelo motor contra o unzip, no mesmo arquivo.
+//
+// Monta numa pasta temporária (a) um arquivo com um membro grande comprimido
+// (~2,5:1), (b) um de 10.000 arquivos pequenos e (c) um de 100.000 entradas, e mede
+// numa só execução: a restauração de (a) e (b) pelo TZIPFile contra `unzip -o -q`
+// numa pasta nova; a abertura de (c) (BeginExtracting + ZIPDirectory) contra
+// `unzip -l`; o piso de (a) (inflate + CRC-32 na memória); e o pico de memória do
+// nosso lado, num processo filho só dele, também com (a) a um quarto do tamanho.
+// Não é teste: roda à mão.
+//
+//   kap_bench_zip [--tamanho MiB] [--pequenos N] [--entradas N] [--repeticoes R]
+//                 [--pasta DIR] [--manter]
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "zip/Descompressao.h"
+#include "zip_bench.h"
+
+namespace {
+
+using namespace benchzip;
+using Relogio = std::chrono::steady_clock;
+
+struct Opcoes {
+    uint64_t tamanhoMiB = 1024;
+    int pequenos = 10000;
+    int entradas = 100000;
+    int repeticoes = 2;
+    fs::path pasta;
+    bool manter = false;
+};
+
+Opcoes LeOpcoes(int argc, char** argv) {
+    Opcoes o;
+    const char* tmp = std::getenv("TMPDIR");
+    o.pasta = tmp && *tmp ? tmp : "/tmp";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto valor = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                throw std::runtime_error("falta o valor de " + a);
+            }
+            return argv[++i];
+        };
+        if (a == "--tamanho") {
+            o.tamanhoMiB = std::stoull(valor());
+        } else if (a == "--pequenos") {
+            o.pequenos = std::stoi(valor());
+        } else if (a == "--entradas") {
+            o.entradas = std::stoi(valor());
+        } else if (a == "--repeticoes") {
+            o.repeticoes = std::max(1, std::stoi(valor()));
+        } else if (a == "--pasta") {
+            o.pasta = valor();
+        } else if (a == "--manter") {
+            o.manter = true;
+        } else {
+            throw std::runtime_error("opção desconhecida: " + a +
+                                     "\nuso: kap_bench_zip [--tamanho MiB] [--pequenos N] "
+                                     "[--entradas N] [--repeticoes R] [--pasta DIR] [--manter]");
+        }
+    }
+    return o;
+}
+
+// Pasta de trabalho nova, apagada no fim (a não ser com --manter).
+class PastaDeTrabalho {
+  public:
+    PastaDeTrabalho(const fs::path& base, bool manter) : pManter(manter) {
+        std::string modelo = (base / "kap-bench-zip-XXXXXX").string();
+        if (!mkdtemp(modelo.data())) {
+            throw std::runtime_error("mkdtemp falhou em " + base.string());
+        }
+        pCaminho = modelo;
+    }
+    ~PastaDeTrabalho() {
+        std::error_code ec;
+        if (!pManter) {
+            fs::remove_all(pCaminho, ec);
+        }
+    }
+    const fs::path& Caminho() const { return pCaminho; }
+
+  private:
+    fs::path pCaminho;
+    bool pManter;
+};
+
+double Segundos(Relogio::time_point inicio) {
+    return std::chrono::duration<double>(Relogio::now() - inicio).count();
+}
+
+std::string Carga() {
+    std::ifstream f("/proc/loadavg");
+    std::string a, b, c;
+    f >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
+
+double LivreGiB(const fs::path& p) {
+    struct statvfs s {};
+    if (statvfs(p.c_str(), &s) != 0) {
+        return 0;
+    }
+    return static_cast<double>(s.f_bavail) * s.f_frsize / (1024.0 * 1024 * 1024);
+}
+
+std::string Eu() {
+    return fs::read_symlink("/proc/self/exe").string();
+}
+
+// Tira a pasta de destino da rodada anterior e esvazia o cache sujo (fora do tempo).
+void Limpa(const fs::path& destino) {
+    fs::remove_all(destino);
+    sync();
+}
+
+struct Par {
+    Medida nosso{1e30, 0};
+    Medida unzip{1e30, 0};
+    void Nosso(const Medida& m) {
+        nosso.segundos = std::min(nosso.segundos, m.segundos);
+        nosso.picoKiB = std::max(nosso.picoKiB, m.picoKiB);
+    }
+    void Unzip(const Medida& m) {
+        unzip.segundos = std::min(unzip.segundos, m.segundos);
+        unzip.picoKiB = std::max(unzip.picoKiB, m.picoKiB);
+    }
+};
+
+// Restauração pelo motor e pelo unzip, alternando a ordem; guarda o melhor tempo.
+Par ComparaRestauracao(const fs::path& zip, const fs::path& trabalho, int repeticoes) {
+    Par par;
+    const fs::path destino = trabalho / "destino";
+    for (int r = 0; r < repeticoes; ++r) {
+        for (int lado = 0; lado < 2; ++lado) {
+            const bool nosso = (lado + r) % 2 == 0;
+            Limpa(destino);
+            if (nosso) {
+                par.Nosso(RodaMedido(
+                    {Eu(), "--filho-restaura", zip.string(), destino.string(), trabalho.string()},
+                    false));
+            } else {
+                fs::create_directories(destino);
+                par.Unzip(
+                    RodaMedido({"unzip", "-o", "-q", zip.string(), "-d", destino.string()}, true));
+            }
+        }
+    }
+    Limpa(destino);
+    return par;
+}
+
+Par ComparaAbertura(const fs::path& zip, const fs::path& trabalho, int repeticoes) {
+    Par par;
+    for (int r = 0; r < repeticoes; ++r) {
+        par.Nosso(RodaMedido({Eu(), "--filho-lista", zip.string(), trabalho.string()}, false));
+        par.Unzip(RodaMedido({"unzip", "-l", zip.string()}, true));
+    }
+    return par;
+}
+
+const char* Meta(bool ok) {
+    return ok ? "ok" : "FORA DA META";
+}
+
+void LinhaPar(const char* nome, const Par& p) {
+    const double r = p.nosso.segundos / p.unzip.segundos;
+    std::printf("%-34s %9.3f %9.3f %8.2f  %9ld %9ld  %s\n", nome, p.nosso.segundos,
+                p.unzip.segundos, r, p.nosso.picoKiB, p.unzip.picoKiB, Meta(r <= 1.0));
+}
+
+int Principal(const Opcoes& o) {
+    PastaDeTrabalho pasta(o.pasta, o.manter);
+    const fs::path& t = pasta.Caminho();
+    const uint64_t grande = o.tamanhoMiB << 20;
+    const uint64_t menor = std::max<uint64_t>(grande / 4, 1 << 20);
+    std::printf("kap_bench_zip: pasta %s, %.1f GiB livres, %ld núcleos, carga %s\n", t.c_str(),
+                LivreGiB(t), sysconf(_SC_NPROCESSORS_ONLN), Carga().c_str());
+    std::printf("buffer do motor: %zu bytes; melhor de %d repetições por medida\n\n",
+                kTamanhoBufferDCL, o.repeticoes);
+
+    auto inicio = Relogio::now();
+    const gera::MapaZip mapaA = GravaMembroGrande(t / "a.zip", grande);
+    const gera::MapaZip mapaA4 = GravaMembroGrande(t / "a4.zip", menor);
+    GravaPequenos(t / "b.zip", o.pequenos);
+    GravaMuitasEntradas(t / "c.zip", o.entradas);
+    const auto& m = mapaA.entradas.at(0);
+    std::printf(
+        "arquivos montados em %.1f s: (a) %llu MiB -> %.1f MiB (%.2f:1); (a/4) %llu MiB; "
+        "(b) %.1f MiB; (c) %.1f MiB\n",
+        Segundos(inicio), static_cast<unsigned long long>(grande >> 20),
+        m.tamanhoCompactado / 1048576.0,
+        static_cast<double>(m.tamanhoOriginal) / m.tamanhoCompactado,
+        static_cast<unsigned long long>(menor >> 20), fs::file_size(t / "b.zip") / 1048576.0,
+        fs::file_size(t / "c.zip") / 1048576.0);
+    sync();
+
+    const Par a = ComparaRestauracao(t / "a.zip", t, o.repeticoes);
+    const Par a4 = ComparaRestauracao(t / "a4.zip", t, 1);
+    const Par b = ComparaRestauracao(t / "b.zip", t, o.repeticoes);
+    const Par c = ComparaAbertura(t / "c.zip", t, o.repeticoes);
+    double piso = 1e30, pisoDCL = 1e30;
+    for (int r = 0; r < o.repeticoes; ++r) {
+        piso = std::min(piso, Piso(t / "a.zip", m, 256 * 1024));
+        pisoDCL = std::min(pisoDCL, Piso(t / "a.zip", m, kTamanhoBufferDCL));
+    }
+
+    std::printf("\n%-34s %9s %9s %8s  %9s %9s\n", "caso", "nosso s", "unzip s", "n/unzip",
+                "pico KiB", "unzip KiB");
+    char nomeA[64], nomeA4[64], nomeB[64], nomeC[64];
+    std::snprintf(nomeA, sizeof nomeA, "(a) restaura membro de %llu MiB",
+                  static_cast<unsigned long long>(grande >> 20));
+    std::snprintf(nomeA4, sizeof nomeA4, "(a/4) restaura membro de %llu MiB",
+                  static_cast<unsigned long long>(menor >> 20));
+    std::snprintf(nomeB, sizeof nomeB, "(b) restaura %d arquivos", o.pequenos);
+    std::snprintf(nomeC, sizeof nomeC, "(c) abre e lista %d entradas", o.entradas);
+    LinhaPar(nomeA, a);
+    LinhaPar(nomeA4, a4);
+    LinhaPar(nomeB, b);
+    LinhaPar(nomeC, c);
+    const double mbs = (grande / 1048576.0);
+    std::printf("\npiso de (a), zlib inflate + crc32, buffers de 256 KiB: %.3f s (%.0f MiB/s)\n",
+                piso, mbs / piso);
+    std::printf("piso de (a), zlib inflate + crc32, buffers de %zu B: %.3f s (%.0f MiB/s)\n",
+                kTamanhoBufferDCL, pisoDCL, mbs / pisoDCL);
+    std::printf(
+        "(a) nosso: %.0f MiB/s; nosso/piso = %.2f (meta <= 1.30: %s); "
+        "nosso/piso de %zu B = %.2f\n",
+        mbs / a.nosso.segundos, a.nosso.segundos / piso, Meta(a.nosso.segundos / piso <= 1.3),
+        kTamanhoBufferDCL, a.nosso.segundos / pisoDCL);
+    std::printf(
+        "pico de memória do nosso lado: %ld KiB com %llu MiB, %ld KiB com %llu MiB "
+        "(diferença %ld KiB: %s)\n",
+        a.nosso.picoKiB, static_cast<unsigned long long>(grande >> 20), a4.nosso.picoKiB,
+        static_cast<unsigned long long>(menor >> 20), a.nosso.picoKiB - a4.nosso.picoKiB,
+        Meta(a.nosso.picoKiB - a4.nosso.picoKiB < 2048));
+    std::printf("carga no fim: %s\n", Carga().c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        if (argc == 5 && std::strcmp(argv[1], "--filho-restaura") == 0) {
+            FilhoRestaura(argv[2], argv[3], argv[4]);
+            return 0;
+        }
+        if (argc >= 4 && std::strcmp(argv[1], "--mede") == 0) {
+            return Lancador(std::vector<std::string>(argv + 3, argv + argc),
+                            std::strcmp(argv[2], "quieto") == 0);
+        }
+        if (argc == 4 && std::strcmp(argv[1], "--filho-lista") == 0) {
+            FilhoLista(argv[2], argv[3]);
+            return 0;
+        }
+        return Principal(LeOpcoes(argc, argv));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kap_bench_zip: %s\n", e.what());
+        return 1;
+    }
+}
