@@ -1,0 +1,218 @@
+// O coordenador de fita de ponta a ponta, sobre fitas do gerador numa unidade
+// virtual e a porta roteirizada: volumes, destino, senha do volume, volumes de
+// estado do sistema, vários volumes com um destino só e o aviso final.
+#include <filesystem>
+
+#include "RestauradorApoio.h"
+#include "app/Restaurador.h"
+#include "dialogs/ModeloListaDeVolumes.h"
+#include "gera/VolumeFita.h"
+#include "platform/UnidadesDeFita.h"
+#include "tape/format/KAPTapeReader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kUnidade = 7;
+constexpr int32_t kBloco = 4096;
+
+gera::ItemDoVolume Item(const std::u16string& nome, const std::string& dados = {}) {
+    gera::ItemDoVolume i;
+    i.nome = nome;
+    i.dados.assign(dados.begin(), dados.end());
+    i.atributos = !nome.empty() && nome.back() == u'\\' ? 0x10 : 0x20;
+    return i;
+}
+
+gera::VolumeGerado Volume(const std::u16string& titulo, std::vector<gera::ItemDoVolume> itens) {
+    gera::VolumeGerado v;
+    v.cabecalho.titulo = titulo;
+    v.itens = std::move(itens);
+    return v;
+}
+
+// Escolhe a linha do volume k (a partir de 0) com "restaurar todos".
+std::function<bool(TModeloListaDeVolumes&)> VolumeTodos(size_t k) {
+    return [k](TModeloListaDeVolumes& m) {
+        for (size_t i = 0; i < m.Linhas().size(); ++i) {
+            if (m.Linhas()[i].volume == k) {
+                m.Seleciona(i);
+            }
+        }
+        m.MarcaTodos();
+        return true;
+    };
+}
+
+class RestauradorFita : public CoordenadorTeste {
+  protected:
+    void SetUp() override {
+        CoordenadorTeste::SetUp();
+        plataforma::UnidadesDeFita::Global().Reinicia();
+    }
+    void TearDown() override {
+        plataforma::UnidadesDeFita::Global().Reinicia();
+        CoordenadorTeste::TearDown();
+    }
+
+    void Carrega(const std::vector<gera::VolumeGerado>& volumes) {
+        gera::FitaSimples f;
+        f.tamanhoBloco = kBloco;
+        f.volumes = volumes;
+        const fs::path imagem = pasta / "fita.tap";
+        gera::GravaImagemSimh(gera::MontaFitaSimples(f), imagem);
+        plataforma::ConfiguracaoFitaVirtual c;
+        c.imagens = {imagem.string()};
+        plataforma::UnidadesDeFita::Global().RegistraVirtual(kUnidade, c);
+    }
+
+    bool Restaura() {
+        TRestaurador r(Porta());
+        const bool ok = r.RestoreTapeBackup(TIPO_GENERICO, false, WideString(), false, WideString(),
+                                            0, kUnidade, kBloco, true, _UsarSlots, nullptr);
+        resumo = r.Resumo();
+        return ok;
+    }
+
+    TResumoRestauracao resumo;
+};
+
+const std::vector<gera::ItemDoVolume> kDocumentos = {Item(u"docs\\"), Item(u"docs\\a.txt", "aaa"),
+                                                     Item(u"docs\\vazia\\"), Item(u"b.txt", "bb")};
+
+TEST_F(RestauradorFita, VolumeInteiroComPastasVaziasEAvisoFinal) {
+    Carrega({Volume(u"Um", kDocumentos)});
+    Porta().RespondeVolumes(VolumeTodos(0));
+    Porta().RespondeDestino(Pasta(Destino()));
+    Porta().RespondeMensagemComTimeout(botao::kOK, false);
+    Porta().RespondeVolumes([](TModeloListaDeVolumes&) { return false; });
+
+    EXPECT_TRUE(Restaura());
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("docs/a.txt")), "aaa");
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("b.txt")), "bb");
+    EXPECT_TRUE(fs::is_directory(Restaurado("docs/vazia")));
+    const auto msgs = Porta().MensagensDeProgresso();
+    ASSERT_FALSE(msgs.empty());
+    EXPECT_EQ(msgs.front(), W("Posicionando a fita..."));
+    EXPECT_EQ(msgs.back(), W("Criando pastas vazias..."));
+    const auto aviso = Do(TTipoPergunta::MensagemComTimeout);
+    ASSERT_EQ(aviso.size(), 1u);
+    EXPECT_EQ(aviso[0].texto, W("Restauração realizada com êxito."));
+    EXPECT_EQ(Do(TTipoPergunta::Volumes).size(), 2u);  // o diálogo volta
+    EXPECT_EQ(resumo.restaurados, 2);
+}
+
+TEST_F(RestauradorFita, AvisoQueSeFechaSozinhoNaoMostraOsVolumesDeNovo) {
+    Carrega({Volume(u"Um", kDocumentos)});
+    Porta().RespondeVolumes(VolumeTodos(0));
+    Porta().RespondeDestino(Pasta(Destino()));
+    Porta().RespondeMensagemComTimeout(botao::kCancelar, true);
+    GravaArquivoInteiro(pasta / "logs/KAP.ini", "[TIMER_RESTAURACAO]\r\nLigado=1\r\n");
+    EXPECT_TRUE(Restaura());
+    EXPECT_EQ(Do(TTipoPergunta::Volumes).size(), 1u);
+}
+
+TEST_F(RestauradorFita, SenhaDoVolumeAntesDoProgressoECancelarVoltaAosVolumes) {
+    auto protegido = Volume(u"Protegido", kDocumentos);
+    protegido.cabecalho.temSenha = true;
+    protegido.cabecalho.senha = u"Abc";
+    Carrega({protegido});
+    // Primeiro: senha errada e depois cancelar; o diálogo de volumes volta.
+    Porta().RespondeVolumes(VolumeTodos(0));
+    Porta().RespondeDestino(Pasta(Destino()));
+    Porta().RespondeSenhaVolume(u"abc");
+    Porta().RespondeSenhaVolume(std::nullopt);
+    // Segundo: a senha certa.
+    Porta().RespondeVolumes(VolumeTodos(0));
+    Porta().RespondeDestino(Pasta(Destino()));
+    Porta().RespondeSenhaVolume(u"Abc");
+    Porta().RespondeMensagemComTimeout(botao::kOK, false);
+    Porta().RespondeVolumes([](TModeloListaDeVolumes&) { return false; });
+
+    EXPECT_TRUE(Restaura());
+    EXPECT_EQ(Porta().AberturasDeProgresso(), 1);
+    const auto m = Do(TTipoPergunta::Mensagem);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].texto, u"Senha incorreta.");
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("docs/a.txt")), "aaa");
+    EXPECT_EQ(Porta().RespostasNaoUsadas(), 0u);
+}
+
+// Um arquivo que não pode ser criado (uma pasta com o nome dele no destino): no
+// volume comum, a pergunta de continuar; no de estado do sistema, nenhuma.
+TEST_F(RestauradorFita, EstadoDoSistemaNaoPerguntaNasFalhas) {
+    for (uint8_t tipo : {uint8_t{TIPO_GENERICO}, uint8_t{TIPO_ESTADO_DO_SISTEMA}}) {
+        SCOPED_TRACE(static_cast<int>(tipo));
+        TearDown();
+        SetUp();
+        auto v = Volume(u"Sistema", kDocumentos);
+        v.tipoBackup = tipo;
+        Carrega({v});
+        fs::create_directories(Restaurado("b.txt/dentro"));
+        Porta().RespondeVolumes(VolumeTodos(0));
+        Porta().RespondeDestino(Pasta(Destino()));
+        // A pasta de teste é a mesma nos dois casos: o que o primeiro restaurou existe.
+        Porta().RespondeSobrescrita(TRespostaSobrescrita::SimParaTodos);
+        if (tipo == TIPO_GENERICO) {
+            Porta().RespondeContinuar(TRespostaContinuar::Sim);
+        }
+        Porta().RespondeMensagemComTimeout(botao::kOK, false);
+        Porta().RespondeVolumes([](TModeloListaDeVolumes&) { return false; });
+        EXPECT_TRUE(Restaura());
+        EXPECT_EQ(Do(TTipoPergunta::Continuar).size(), tipo == TIPO_GENERICO ? 1u : 0u);
+        EXPECT_EQ(resumo.falhas, 1);
+        EXPECT_EQ(LeArquivoInteiro(Restaurado("docs/a.txt")), "aaa");
+    }
+}
+
+// Vários volumes com "restaurar todos": o destino é pedido uma vez, sem aviso final.
+TEST_F(RestauradorFita, VariosVolumesPedemODestinoUmaVez) {
+    Carrega({Volume(u"Um", kDocumentos), Volume(u"Dois", {Item(u"c.txt", "ccc")})});
+    TKAPTapeReader leitor(u"Fita virtual", 0, kUnidade, kBloco);
+    ASSERT_EQ(leitor.BVHeaderCount(), 2u);
+    Porta().RespondeDestino(Pasta(Destino()));
+    TRestaurador r(Porta());
+    WideString destinoComum;
+    bool timeout = false, boot = false;
+    for (size_t bv : {size_t{1}, size_t{2}}) {
+        EXPECT_TRUE(r.RestoreBV(TIPO_GENERICO, timeout, false, WideString(), false, leitor, bv,
+                                true, boot, destinoComum, nullptr, false, true));
+    }
+    EXPECT_EQ(destinoComum, Destino());
+    EXPECT_EQ(Do(TTipoPergunta::Destino).size(), 1u);
+    EXPECT_TRUE(Do(TTipoPergunta::MensagemComTimeout).empty());
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("b.txt")), "bb");
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("c.txt")), "ccc");
+}
+
+TEST_F(RestauradorFita, FitaSemVolumes) {
+    Carrega({});
+    Porta().RespondeMensagem(botao::kOK);
+    EXPECT_FALSE(Restaura());
+    const auto m = Do(TTipoPergunta::Mensagem);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].texto, W("Não há nenhum volume de backup na fita."));
+    EXPECT_TRUE(resumo.semVolumes);
+}
+
+TEST_F(RestauradorFita, EscolhaDeArquivosEDestinoCancelados) {
+    Carrega({Volume(u"Um", kDocumentos)});
+    auto selecionar = [](TModeloListaDeVolumes& m) {
+        m.Seleciona(0);
+        m.MarcaSelecionar();
+        return true;
+    };
+    Porta().RespondeVolumes(selecionar);
+    Porta().RespondeArvore(Cancela());
+    Porta().RespondeVolumes(selecionar);
+    Porta().RespondeArvore(Todos());
+    Porta().RespondeDestino([](TModeloDestino&) { return false; });
+    Porta().RespondeVolumes([](TModeloListaDeVolumes&) { return false; });
+    EXPECT_FALSE(Restaura());
+    EXPECT_EQ(Porta().AberturasDeProgresso(), 0);
+    EXPECT_EQ(Do(TTipoPergunta::Volumes).size(), 3u);
+    EXPECT_FALSE(fs::exists(Restaurado("b.txt")));
+}
+
+}  // namespace
