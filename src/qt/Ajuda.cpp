@@ -1,0 +1,93 @@
+#include "qt/Ajuda.h"
+
+#include "foundation/Erros.h"
+#include "foundation/Log.h"
+#include "platform/Registro.h"
+
+WideString NavegadorPadrao() {
+    WideString valor;
+    plataforma::ChaveDoRegistro chave;
+    if (plataforma::AbreChaveDoRegistro(plataforma::RaizDoRegistro::HKEY_CLASSES_ROOT,
+                                        u"\\http\\shell\\open\\command", chave) == 0) {
+        if (chave.LeTexto(WideString(), valor) != 0) {
+            valor.clear();
+        }
+    }
+    const WideString minusculo = [&] {
+        WideString m = valor;
+        for (char16_t& c : m) {
+            if (c >= u'A' && c <= u'Z') {
+                c = static_cast<char16_t>(c - u'A' + u'a');
+            }
+        }
+        return m;
+    }();
+    size_t exe = minusculo.find(u".exe");
+    if (exe != WideString::npos) {
+        valor.resize(exe + 4);
+    }
+    for (size_t aspa = valor.find(u'"'); aspa != WideString::npos; aspa = valor.find(u'"')) {
+        valor.erase(0, aspa + 1);
+    }
+    return valor;
+}
+
+WideString PaginaDaAjuda(int32_t tipo, const WideString& contexto) {
+    if (tipo == 3 || tipo == 11) {
+        return u"WebHelp\\kap.htm";
+    }
+    if (contexto != kSemHelpDeContexto) {
+        return W("WebHelp\\Help_KAP___sensível_ao_contexto\\") + contexto + u".htm";
+    }
+    return WideString();
+}
+
+WideString ArgumentoEntreAspas(const WideString& argumento) {
+    WideString r = u"\"";
+    size_t barras = 0;
+    for (char16_t c : argumento) {
+        if (c == u'\\') {
+            ++barras;
+            continue;
+        }
+        if (c == u'"') {
+            r.append(barras * 2 + 1, u'\\');
+        } else {
+            r.append(barras, u'\\');
+        }
+        barras = 0;
+        r.push_back(c);
+    }
+    r.append(barras * 2, u'\\');  // as do fim não podem escapar a aspa final
+    r.push_back(u'"');
+    return r;
+}
+
+WideString LinhaDeComandoDaAjuda(int32_t tipo, const WideString& contexto,
+                                 const WideString& pastaDoPrograma, const WideString& navegador) {
+    // O caminho vai inteiro como um argumento: apóstrofos e brancos do caminho
+    // ficam como estão.
+    const WideString argumento =
+        u" " + ArgumentoEntreAspas(pastaDoPrograma + PaginaDaAjuda(tipo, contexto));
+    // O nome do programa vai entre aspas, sem escapes (assim ele é separado).
+    WideString comando = u"\"" + navegador + u"\"";
+    if (comando.find(u"Chrome") != WideString::npos) {
+        comando += u" --allow-file-access-from-files";
+    }
+    return comando + argumento;
+}
+
+TInformacaoProcesso AbreHelp(int32_t tipo, const WideString& contexto) {
+    const WideString comando =
+        LinhaDeComandoDaAjuda(tipo, contexto, PastaDoPrograma(), NavegadorPadrao());
+    try {
+        return CriaProcesso(comando, WideString());
+    } catch (const ECMDMuitoLonga& e) {
+        try {
+            GravaLogDebug(u"Erro em AbreHelp()", e.Message(), u"KAP.log");
+        } catch (...) {
+            // sem log, nada a fazer
+        }
+    }
+    return {};
+}

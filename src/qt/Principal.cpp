@@ -1,0 +1,34 @@
+// kap-restaura: o programa com janelas.
+#include <QApplication>
+#include <QScreen>
+#include <cstdlib>
+#include <ctime>
+
+#include "app/Inicio.h"
+#include "qt/InteracaoQt.h"
+#include "qt/MainForm.h"
+#include "qt/TextoQt.h"
+
+int main(int argc, char** argv) {
+    QApplication aplicacao(argc, argv);
+    aplicacao.setApplicationName(QS(kTituloAplicacao));
+    aplicacao.setApplicationDisplayName(QString());
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    // Privilégios (não concedidos no POSIX, sem aviso), logger, unidades e drives
+    // virtuais do KAP.ini, configuracao e mediumControl.
+    IniciaProcesso();
+
+    TInteracaoQt porta;
+    TInteracaoInstalada instalada(porta);
+    TMainForm janela(porta);
+    porta.DefinePrincipal(&janela);
+    // Centralizada na área de trabalho.
+    if (QScreen* tela = aplicacao.primaryScreen()) {
+        QRect r = janela.frameGeometry();
+        r.moveCenter(tela->availableGeometry().center());
+        janela.move(r.topLeft());
+    }
+    janela.show();
+    return aplicacao.exec();
+}

@@ -1,0 +1,79 @@
+// TProgressBackupForm: a janela de progresso de uma restauração. Desenha o modelo
+// (app/Progresso.h), processa as mensagens quando o trabalho pergunta e leva o
+// pedido de parar.
+#pragma once
+
+#include <QDialog>
+
+#include "app/Interacao.h"
+#include "app/Progresso.h"
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+class TProgressBackupForm : public QDialog, public TJanelaProgresso {
+    Q_OBJECT
+  public:
+    // Resposta da pergunta de cancelamento (trocável pelos testes).
+    using TPerguntaCancelamento = std::function<int(QWidget* janela)>;
+
+    explicit TProgressBackupForm(QWidget* owner, TRelogio relogio = RelogioDoSistema());
+
+    // Abertura com os dados do coordenador (total em bytes).
+    void Prepara(const TDadosProgresso& dados);
+
+    void SetTamanhoParcial(int64_t valor) override { pModelo.SetTamanhoParcial(valor); }
+    bool ContinuaProcessando() override;
+    void Atualiza() override;
+    void SetMensagem(const WideString& mensagem) override { pModelo.SetMensagem(mensagem); }
+    void SetArquivo(const WideString& arquivo) override { pModelo.SetArquivo(arquivo); }
+    void SetStatus(const WideString& status) override { pModelo.SetStatus(status); }
+    void SetQuantArquivosParcial(int64_t quantidade) override {
+        pModelo.SetQuantArquivosParcial(quantidade);
+    }
+
+    TModeloProgresso& Modelo() { return pModelo; }
+    // Liga ou desliga a segunda barra; a janela cresce ou encolhe 69 pixels.
+    void SetDataSecundario(int64_t min, int64_t max, bool mostrar);
+
+    QFrame* pnlTotal;
+    QLabel* lblBackupRestauracao;
+    QLabel* lblArquivo;
+    QProgressBar* pbProgress;
+    QLabel* lblTempoDecorrido1;
+    QLabel* lblTempoDecorrido2;
+    QLabel* lblTempoRestante1;
+    QLabel* lblTempoRestante2;
+    QLabel* imTipo;
+    QLabel* lblTamanhoDescr;
+    QLabel* lblTamanho;
+    QLabel* lblArquivosPastas;
+    QLabel* lblQuantidadeArquivos;
+    QLabel* lblBufferLeitura;
+    QProgressBar* pBuffer;
+    QProgressBar* phBuffer;
+    QFrame* pnlSecundario;
+    QLabel* lblArquivoSecundario;
+    QProgressBar* pbProgressSecundario;
+    QLabel* lblTamanhoDescrSecundario;
+    QLabel* lblTamanhoSecundario;
+    QPushButton* btnCancel;
+    QTimer* timerProgressBackup;
+
+  protected:
+    void closeEvent(QCloseEvent* evento) override;
+    void reject() override;
+    void showEvent(QShowEvent* evento) override;
+
+  private:
+    void btnCancelClick();
+    void timerProgressBackupTimer();
+    void Desenha(const TVisaoProgresso& visao);
+    void PosicionaBotao();
+
+    TModeloProgresso pModelo;
+    bool pDentroDoCancelamento = false;
+};
