@@ -1,0 +1,104 @@
+#include "ApoioTesteQt.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <deque>
+
+namespace {
+
+// A aplicação dos testes: uma só, criada antes do primeiro teste.
+class AmbienteQt : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char nome[] = "kap_testes_qt";
+        static char* argv[] = {nome, nullptr};
+        pAplicacao = new QApplication(argc, argv);
+    }
+    void TearDown() override {
+        delete pAplicacao;
+        pAplicacao = nullptr;
+    }
+
+  private:
+    QApplication* pAplicacao = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const ambiente =
+    ::testing::AddGlobalTestEnvironment(new AmbienteQt);
+
+std::deque<std::function<void(QWidget*)>> fila;
+QPointer<QWidget> ultimaRespondida;
+
+void Vigia() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!fila.empty() && modal && modal != ultimaRespondida && modal->isVisible()) {
+        ultimaRespondida = modal;
+        auto resposta = std::move(fila.front());
+        fila.pop_front();
+        resposta(modal);
+    }
+    if (!fila.empty()) {
+        QTimer::singleShot(10, &Vigia);
+    }
+}
+
+}  // namespace
+
+QWidget* EsperaModal(int limiteMs) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < limiteMs) {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            return m;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return nullptr;
+}
+
+void QuandoAparecer(std::function<void(QWidget*)> resposta) {
+    const bool vazia = fila.empty();
+    fila.push_back(std::move(resposta));
+    if (vazia) {
+        ultimaRespondida = QApplication::activeModalWidget();
+        QTimer::singleShot(10, &Vigia);
+    }
+}
+
+int RespostasPendentes() {
+    return static_cast<int>(fila.size());
+}
+
+void DescartaRespostas() {
+    fila.clear();
+}
+
+QAbstractButton* BotaoComTexto(QWidget* janela, const QString& texto) {
+    for (QAbstractButton* b : janela->findChildren<QAbstractButton*>()) {
+        QString t = b->text();
+        t.remove('&');
+        if (t == texto && b->isVisible()) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+void ClicaBotao(QWidget* janela, const QString& texto) {
+    QAbstractButton* b = BotaoComTexto(janela, texto);
+    ASSERT_NE(b, nullptr) << "sem o botão " << texto.toStdString() << " em "
+                          << janela->objectName().toStdString();
+    b->click();
+}
+
+QString TextoDaCaixa(QWidget* caixa) {
+    auto* m = qobject_cast<QMessageBox*>(caixa);
+    return m ? m->text() : QString();
+}

@@ -1,0 +1,26 @@
+// Apoio dos testes das telas: a aplicação Qt (offscreen) criada uma vez, e
+// respostas às janelas modais que aparecem enquanto o teste espera.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string>
+
+class QAbstractButton;
+
+// A janela modal ativa, quando aparecer (espera até limiteMs).
+QWidget* EsperaModal(int limiteMs = 5000);
+
+// Agenda a resposta à próxima janela modal que aparecer (diferente da que está
+// ativa agora): a função recebe a janela. Várias chamadas formam uma fila.
+void QuandoAparecer(std::function<void(QWidget* janela)> resposta);
+// Quantas respostas agendadas ainda não foram usadas.
+int RespostasPendentes();
+void DescartaRespostas();
+
+// O botão da janela com o texto (sem "&"), ou nulo.
+QAbstractButton* BotaoComTexto(QWidget* janela, const QString& texto);
+// Clica no botão com o texto (falha do teste quando não há).
+void ClicaBotao(QWidget* janela, const QString& texto);
+// O texto principal de uma caixa de mensagem.
+QString TextoDaCaixa(QWidget* caixa);
