@@ -128,3 +128,22 @@ TEST(LeitorVarredura, VolumeQueContinuaDeOutraFitaEOPrimeiro) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LeitorVarredura, VolumeComSenhaTrazASenhaNoCabecalho) {
+    UnidadeDeTeste u;
+    gera::VolumeGerado v = Volume(u"Protegido", 1);
+    v.cabecalho.temSenha = true;
+    v.cabecalho.senha = u"Segredo!";
+    gera::VolumeGerado semSenha = Volume(u"Aberto", 1, 3);  // versão 3 sem senha: sem a cadeia
+    u.Carrega(gera::MontaFitaSimples(Fita({v, semSenha}, true)));
+    auto leitor = u.Abre(kBloco);
+    ASSERT_EQ(leitor->BVHeaderCount(), 2u);
+    EXPECT_TRUE(leitor->BVHeaderEntry(1).pTemSenha);
+    EXPECT_EQ(leitor->BVHeaderEntry(1).pSenha, u"Segredo!");
+    EXPECT_FALSE(leitor->BVHeaderEntry(2).pTemSenha);
+    EXPECT_TRUE(leitor->BVHeaderEntry(2).pSenha.empty());
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "FormatoFonteDeTeste.h"
 #include "PastaTemporaria.h"
 #include "foundation/EstadoGlobal.h"
+#include "foundation/Log.h"
 #include "tape/format/ThreadGravadorDeArquivo.h"
 #include "tape/format/ThreadLeitorDeFita.h"
 
@@ -105,7 +106,9 @@ TEST(ThreadCopia, FalhaDeLeituraParaAsDuasThreads) {
 }
 
 TEST(ThreadCopia, DesistirDaTrocaDeFitaVoltaComoCancelamento) {
+    estado::ReiniciaTudo();
     PastaDeTeste pasta;
+    DefinePastaDeLogsEConfiguracao(pasta.Programa() + u"\\");  // o cancelamento não tem mensagem
     auto fita1 = FitaDeBytes(Dados(2 * kBloco), kBloco);
     gera::ObjetoDeFita fim{gera::ObjetoDeFita::Tipo::Bloco, std::vector<uint8_t>(kBloco, 0)};
     fim.bytes[0] = 'E';
@@ -118,6 +121,7 @@ TEST(ThreadCopia, DesistirDaTrocaDeFitaVoltaComoCancelamento) {
     EXPECT_EQ(c.fonte.pedidosDeFita, 1);
     EXPECT_TRUE(c.leitor->pError);
     EXPECT_THROW(std::rethrow_exception(c.leitor->GetRaisedException()), EUserCancel);
+    estado::ReiniciaTudo();
 }
 
 TEST(ThreadCopia, AberturaQueFalhaTerminaAntesDeLer) {

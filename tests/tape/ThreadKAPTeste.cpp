@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "PastaTemporaria.h"
+#include "app/InteracaoRoteirizada.h"
 #include "foundation/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "tape/format/ThreadKAP.h"
@@ -117,6 +118,26 @@ TEST(ThreadKAP, CancelamentoSemMensagemDeixaLinhaNoLogDasThreads) {
     EXPECT_NE(log.find("TKAPThread.GetRaisedException() - pRaisedException.Message = nulo"),
               std::string::npos)
         << log;
+    estado::ReiniciaTudo();
+}
+
+TEST(ThreadKAP, JanelaDeEsperaEmNomeDaThreadPassaPelaInterface) {
+    estado::ReiniciaTudo();
+    TInteracaoRoteirizada porta;
+    TInteracaoInstalada instalada(porta);
+    ThreadDeTeste t([&] {
+        t.SynchronizedApplicationBringToFront();
+        t.SynchronizedCriaWaitForm(u"Ejetando a fita...");
+    });
+    t.Start();
+    t.WaitFor();
+    EXPECT_FALSE(t.pError);
+    EXPECT_TRUE(t.WaitFormAberta());
+    EXPECT_EQ(t.WaitFormMessage(), u"\rEjetando a fita...");
+    t.SynchronizedFechaWaitForm();
+    EXPECT_FALSE(t.WaitFormAberta());
+    EXPECT_TRUE(t.WaitFormMessage().empty());
+    EXPECT_GE(porta.MensagensProcessadas(), 2);
     estado::ReiniciaTudo();
 }
 
