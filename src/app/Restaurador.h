@@ -29,6 +29,7 @@ struct TResumoRestauracao {
     bool erroDeFita = false;       // erro de fita relatado
     uint32_t codigoErroFita = 0;   // o código Windows desse erro
     bool formatoInvalido = false;  // a fita não está no formato do produto
+    bool blocoInvalido = false;    // o tamanho de bloco dado não é o da fita
     bool semVolumes = false;       // a fita não tem volume de backup
     int volumesRestaurados = 0;    // volumes que terminaram com sucesso
 };

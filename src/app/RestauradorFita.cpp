@@ -99,6 +99,7 @@ bool TRestaurador::RestoreTapeBackup(TTipoDoItem tipoBackup, bool servidorRede,
     } catch (const EKAPTape& e) {
         pResumo.erroDeFita = true;
         pResumo.codigoErroFita = e.pError;
+        pResumo.blocoInvalido = dynamic_cast<const EKAPInvalidTapeBlockSize*>(&e) != nullptr;
         porta.ExibeErro(e.Message());
     } catch (const EUserCancel&) {
         pResumo.cancelado = true;

@@ -23,8 +23,8 @@ int CodigoDeSaida(const TResumoRestauracao& r, const TInteracaoCli& porta, bool 
         case A::Ok:
             break;
     }
-    // Drive que não existe (2) ou sem fita (1112): a fonte não foi encontrada.
-    if (r.erroDeFita && (r.codigoErroFita == 2 || r.codigoErroFita == 1112)) {
+    // Drive que não existe (2), sem fita (1112) ou tamanho de bloco errado: uso errado.
+    if (r.erroDeFita && (r.blocoInvalido || r.codigoErroFita == 2 || r.codigoErroFita == 1112)) {
         return saida::kUso;
     }
     if (r.semVolumes || r.formatoInvalido || r.erroDeFita || porta.SenhaErrada()) {

@@ -2,6 +2,7 @@
 // unidade virtual montada sobre as imagens dadas.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "cli/Comandos.h"
@@ -49,9 +50,27 @@ std::optional<uint32_t> PreparaUnidade(const TOpcoesCli& o) {
     return numero;
 }
 
+// O tamanho do primeiro registro da imagem (o bloco de validação tem o tamanho de
+// bloco da fita); 0 quando não dá para ler.
+uint32_t BlocoDaImagem(const std::string& imagem) {
+    std::ifstream f(imagem, std::ios::binary);
+    unsigned char p[4] = {};
+    if (!f.read(reinterpret_cast<char*>(p), 4)) {
+        return 0;
+    }
+    const uint32_t palavra =
+        p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return palavra >= 1 && palavra <= 0x00FFFFFF ? palavra : 0;
+}
+
 uint32_t Bloco(const TOpcoesCli& o, uint32_t unidade) {
     if (o.bloco) {
         return *o.bloco;
+    }
+    if (!o.imagens.empty()) {
+        if (const uint32_t b = BlocoDaImagem(o.imagens.front())) {
+            return b;
+        }
     }
     try {
         return TKAPTape_KAP::DefaultBlockSize(static_cast<int32_t>(unidade), kBlocoPadrao);
@@ -76,6 +95,9 @@ std::unique_ptr<TKAPTapeReader> AbreLeitor(const TOpcoesCli& o, TInteracaoCli& p
     } catch (const EBVException& e) {
         porta.ExibeErro(W("A fita não está no formato do K.A.P Backup: ") + e.Message());
         codigo = saida::kBackupInvalido;
+    } catch (const EKAPInvalidTapeBlockSize& e) {
+        porta.ExibeErro(e.Message());
+        codigo = saida::kUso;
     } catch (const EKAPTape& e) {
         porta.ExibeErro(e.Message());
         codigo = e.pError == 2 || e.pError == 1112 ? saida::kUso : saida::kBackupInvalido;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "RestauradorApoio.h"
+#include "VolumesDeTeste.h"
 #include "app/Restaurador.h"
 #include "dialogs/ModeloListaDeVolumes.h"
 #include "gera/VolumeFita.h"
@@ -16,21 +17,6 @@ namespace {
 
 constexpr uint32_t kUnidade = 7;
 constexpr int32_t kBloco = 4096;
-
-gera::ItemDoVolume Item(const std::u16string& nome, const std::string& dados = {}) {
-    gera::ItemDoVolume i;
-    i.nome = nome;
-    i.dados.assign(dados.begin(), dados.end());
-    i.atributos = !nome.empty() && nome.back() == u'\\' ? 0x10 : 0x20;
-    return i;
-}
-
-gera::VolumeGerado Volume(const std::u16string& titulo, std::vector<gera::ItemDoVolume> itens) {
-    gera::VolumeGerado v;
-    v.cabecalho.titulo = titulo;
-    v.itens = std::move(itens);
-    return v;
-}
 
 // Escolhe a linha do volume k (a partir de 0) com "restaurar todos".
 std::function<bool(TModeloListaDeVolumes&)> VolumeTodos(size_t k) {
@@ -78,11 +64,12 @@ class RestauradorFita : public CoordenadorTeste {
     TResumoRestauracao resumo;
 };
 
-const std::vector<gera::ItemDoVolume> kDocumentos = {Item(u"docs\\"), Item(u"docs\\a.txt", "aaa"),
-                                                     Item(u"docs\\vazia\\"), Item(u"b.txt", "bb")};
+const std::vector<gera::ItemDoVolume> kDocumentos = {
+    ItemDeTeste(u"docs\\"), ItemDeTeste(u"docs\\a.txt", "aaa"), ItemDeTeste(u"docs\\vazia\\"),
+    ItemDeTeste(u"b.txt", "bb")};
 
 TEST_F(RestauradorFita, VolumeInteiroComPastasVaziasEAvisoFinal) {
-    Carrega({Volume(u"Um", kDocumentos)});
+    Carrega({VolumeDeTeste(u"Um", kDocumentos)});
     Porta().RespondeVolumes(VolumeTodos(0));
     Porta().RespondeDestino(Pasta(Destino()));
     Porta().RespondeMensagemComTimeout(botao::kOK, false);
@@ -104,7 +91,7 @@ TEST_F(RestauradorFita, VolumeInteiroComPastasVaziasEAvisoFinal) {
 }
 
 TEST_F(RestauradorFita, AvisoQueSeFechaSozinhoNaoMostraOsVolumesDeNovo) {
-    Carrega({Volume(u"Um", kDocumentos)});
+    Carrega({VolumeDeTeste(u"Um", kDocumentos)});
     Porta().RespondeVolumes(VolumeTodos(0));
     Porta().RespondeDestino(Pasta(Destino()));
     Porta().RespondeMensagemComTimeout(botao::kCancelar, true);
@@ -114,7 +101,7 @@ TEST_F(RestauradorFita, AvisoQueSeFechaSozinhoNaoMostraOsVolumesDeNovo) {
 }
 
 TEST_F(RestauradorFita, SenhaDoVolumeAntesDoProgressoECancelarVoltaAosVolumes) {
-    auto protegido = Volume(u"Protegido", kDocumentos);
+    auto protegido = VolumeDeTeste(u"Protegido", kDocumentos);
     protegido.cabecalho.temSenha = true;
     protegido.cabecalho.senha = u"Abc";
     Carrega({protegido});
@@ -146,7 +133,7 @@ TEST_F(RestauradorFita, EstadoDoSistemaNaoPerguntaNasFalhas) {
         SCOPED_TRACE(static_cast<int>(tipo));
         TearDown();
         SetUp();
-        auto v = Volume(u"Sistema", kDocumentos);
+        auto v = VolumeDeTeste(u"Sistema", kDocumentos);
         v.tipoBackup = tipo;
         Carrega({v});
         fs::create_directories(Restaurado("b.txt/dentro"));
@@ -168,7 +155,8 @@ TEST_F(RestauradorFita, EstadoDoSistemaNaoPerguntaNasFalhas) {
 
 // Vários volumes com "restaurar todos": o destino é pedido uma vez, sem aviso final.
 TEST_F(RestauradorFita, VariosVolumesPedemODestinoUmaVez) {
-    Carrega({Volume(u"Um", kDocumentos), Volume(u"Dois", {Item(u"c.txt", "ccc")})});
+    Carrega({VolumeDeTeste(u"Um", kDocumentos),
+             VolumeDeTeste(u"Dois", {ItemDeTeste(u"c.txt", "ccc")})});
     TKAPTapeReader leitor(u"Fita virtual", 0, kUnidade, kBloco);
     ASSERT_EQ(leitor.BVHeaderCount(), 2u);
     Porta().RespondeDestino(Pasta(Destino()));
@@ -197,7 +185,7 @@ TEST_F(RestauradorFita, FitaSemVolumes) {
 }
 
 TEST_F(RestauradorFita, EscolhaDeArquivosEDestinoCancelados) {
-    Carrega({Volume(u"Um", kDocumentos)});
+    Carrega({VolumeDeTeste(u"Um", kDocumentos)});
     auto selecionar = [](TModeloListaDeVolumes& m) {
         m.Seleciona(0);
         m.MarcaSelecionar();

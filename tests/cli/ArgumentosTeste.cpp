@@ -1,0 +1,91 @@
+// Os argumentos do kap-restaura-cli: o que é aceito e o que é uso errado.
+#include <gtest/gtest.h>
+
+#include "cli/Argumentos.h"
+
+namespace {
+
+std::vector<std::string> Partes(const std::string& linha) {
+    std::vector<std::string> r;
+    size_t i = 0;
+    while (i < linha.size()) {
+        const size_t f = linha.find(' ', i);
+        r.push_back(linha.substr(i, f - i));
+        if (f == std::string::npos) {
+            break;
+        }
+        i = f + 1;
+    }
+    return r;
+}
+
+TEST(ArgumentosCli, Aceitos) {
+    auto o = LeArgumentos(Partes("listar b.zip --json"));
+    EXPECT_EQ(o.comando, TComandoCli::Listar);
+    EXPECT_EQ(o.backup, "b.zip");
+    EXPECT_TRUE(o.json);
+
+    o =
+        LeArgumentos(Partes("restaurar b.zip --destino /d --sem-pastas --sobrescrever sempre "
+                            "--em-erro continuar --senha s docs\\ c.txt"));
+    EXPECT_EQ(o.comando, TComandoCli::Restaurar);
+    EXPECT_EQ(*o.destino, "/d");
+    EXPECT_TRUE(o.semPastas);
+    EXPECT_EQ(o.sobrescrever, TPoliticaSobrescrever::Sempre);
+    EXPECT_EQ(o.emErro, TPoliticaErro::Continuar);
+    EXPECT_EQ(*o.senha, "s");
+    EXPECT_EQ(o.entradas, (std::vector<std::string>{"docs\\", "c.txt"}));
+
+    o = LeArgumentos(Partes("restaurar --disco d1 --disco d2 --local-original"));
+    EXPECT_EQ(o.discos, (std::vector<std::string>{"d1", "d2"}));
+    EXPECT_TRUE(o.backup.empty());
+    EXPECT_TRUE(o.localOriginal);
+
+    o =
+        LeArgumentos(Partes("fita restaurar --imagem a.tap --imagem b.tap --bloco 4096 "
+                            "--sem-setmarks --volume 2 --destino /d"));
+    EXPECT_EQ(o.comando, TComandoCli::FitaRestaurar);
+    EXPECT_EQ(o.imagens.size(), 2u);
+    EXPECT_EQ(*o.bloco, 4096u);
+    EXPECT_TRUE(o.semSetmarks);
+    EXPECT_EQ(*o.volume, 2u);
+
+    o = LeArgumentos(Partes("fita volumes --unidade 0"));
+    EXPECT_EQ(*o.unidade, 0u);
+}
+
+TEST(ArgumentosCli, UsoErrado) {
+    const char* const casos[] = {
+        "",
+        "apagar b.zip",
+        "listar",
+        "listar b.zip --senha s",  // listar não pede senha
+        "listar b.zip c.zip",      // argumento a mais
+        "restaurar b.zip",         // sem destino
+        "restaurar b.zip --destino /d --local-original",
+        "restaurar b.zip --destino",  // falta o valor
+        "restaurar b.zip --disco d1 --destino /d",
+        "restaurar b.zip --destino /d --sobrescrever talvez",
+        "restaurar b.zip --destino /d --em-erro ignorar",
+        "testar b.zip --destino /d",
+        "fita",
+        "fita girar --unidade 0",
+        "fita volumes",  // sem fonte
+        "fita volumes --unidade 0 --imagem a.tap",
+        "fita volumes --unidade 0 --sem-setmarks",
+        "fita listar --unidade 0",  // sem volume
+        "fita listar --unidade 0 --volume 0",
+        "fita listar --unidade 0 --volume x",
+        "fita volumes --unidade -1",
+        "fita volumes --imagem a.tap --bloco 0",
+        "fita volumes --imagem a.tap --bloco 16777216",
+        "fita restaurar --imagem a.tap --volume 1",
+        "restaurar b.zip --destino /d --opcao-nova",
+    };
+    for (const char* c : casos) {
+        SCOPED_TRACE(c);
+        EXPECT_THROW(LeArgumentos(Partes(c)), EUsoCli);
+    }
+}
+
+}  // namespace

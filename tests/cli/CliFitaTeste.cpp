@@ -1,0 +1,123 @@
+// kap-restaura-cli sobre imagens de fita do gerador: volumes, listar, testar e
+// restaurar, senha do volume e o magazine de várias imagens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../app/VolumesDeTeste.h"
+#include "PastaTemporaria.h"
+#include "ProcessoCli.h"
+#include "gera/VolumeFita.h"
+#include "gera/VolumeMultiFita.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CliFita : public ::testing::Test {
+  protected:
+    std::string Imagem() const { return (pasta / "f.tap").string(); }
+    std::string Destino() const { return (pasta / "rest").string(); }
+    fs::path Restaurado(const std::string& rel) const { return pasta / "rest" / rel; }
+
+    void Grava() {
+        gera::FitaSimples f;
+        f.tamanhoBloco = 4096;
+        auto protegido = VolumeDeTeste(u"Protegido", {ItemDeTeste(u"p.txt", "ppp")});
+        protegido.cabecalho.temSenha = true;
+        protegido.cabecalho.senha = u"Abc";
+        f.volumes = {
+            VolumeDeTeste(u"Docs", {ItemDeTeste(u"docs\\"), ItemDeTeste(u"docs\\a.txt", "aaa"),
+                                    ItemDeTeste(u"docs\\vazia\\"), ItemDeTeste(u"b.txt", "bb")}),
+            protegido};
+        gera::GravaImagemSimh(gera::MontaFitaSimples(f), fs::path(Imagem()));
+    }
+    TExecucaoCli Roda(const std::vector<std::string>& args) {
+        return RodaCli(args, pasta.Nativa());
+    }
+
+    PastaDeTeste pasta;
+};
+
+TEST_F(CliFita, VolumesEListar) {
+    Grava();
+    auto e = Roda({"fita", "volumes", "--imagem", Imagem(), "--bloco", "4096"});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_NE(e.saida.find("Docs"), std::string::npos);
+    EXPECT_NE(e.saida.find("[senha]"), std::string::npos);
+    e = Roda({"fita", "volumes", "--imagem", Imagem(), "--json"});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_NE(e.saida.find("\"titulo\":\"Protegido\",\"criacao\""), std::string::npos);
+    e = Roda({"fita", "listar", "--imagem", Imagem(), "--volume", "1"});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_NE(e.saida.find("docs\\a.txt"), std::string::npos);
+    EXPECT_NE(e.saida.find("docs\\vazia\\\n"), std::string::npos);
+    e = Roda({"fita", "listar", "--imagem", Imagem(), "--volume", "3"});
+    EXPECT_EQ(e.codigo, 2);
+    e = Roda({"fita", "volumes", "--imagem", (pasta / "nao.tap").string()});
+    EXPECT_EQ(e.codigo, 2);
+    e = Roda({"fita", "volumes", "--imagem", Imagem(), "--bloco", "1024"});  // não é o da fita
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_NE(e.erros.find("Tamanho de bloco inválido."), std::string::npos);
+}
+
+TEST_F(CliFita, RestaurarTestarEFiltros) {
+    Grava();
+    auto e =
+        Roda({"fita", "restaurar", "--imagem", Imagem(), "--volume", "1", "--destino", Destino()});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("docs/a.txt")), "aaa");
+    EXPECT_TRUE(fs::is_directory(Restaurado("docs/vazia")));
+    e = Roda({"fita", "testar", "--imagem", Imagem(), "--volume", "1"});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_NE(e.saida.find("2 arquivo(s) conferido(s)"), std::string::npos);
+    e = Roda({"fita", "restaurar", "--imagem", Imagem(), "--volume", "1", "--destino",
+              Destino() + "2", "b.txt"});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_TRUE(fs::exists(pasta / "rest2/b.txt"));
+    EXPECT_FALSE(fs::exists(pasta / "rest2/docs"));
+}
+
+TEST_F(CliFita, SenhaDoVolume) {
+    Grava();
+    auto e =
+        Roda({"fita", "restaurar", "--imagem", Imagem(), "--volume", "2", "--destino", Destino()});
+    EXPECT_EQ(e.codigo, 4);
+    EXPECT_FALSE(fs::exists(Restaurado("p.txt")));
+    e = Roda({"fita", "restaurar", "--imagem", Imagem(), "--volume", "2", "--destino", Destino(),
+              "--senha", "abc"});
+    EXPECT_EQ(e.codigo, 4);
+    EXPECT_NE(e.erros.find("Senha incorreta."), std::string::npos);
+    e = Roda({"fita", "restaurar", "--imagem", Imagem(), "--volume", "2", "--destino", Destino(),
+              "--senha", "Abc"});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("p.txt")), "ppp");
+}
+
+// Um volume em duas fitas: o magazine troca as imagens a cada pedido.
+TEST_F(CliFita, MagazineComDuasImagens) {
+    gera::FitasDoVolume f;
+    f.tamanhoBloco = 4096;
+    f.volume = VolumeDeTeste(u"Grande", {ItemDeTeste(u"a.bin", std::string(20000, 'a')),
+                                         ItemDeTeste(u"b.bin", std::string(9000, 'b'))});
+    f.volume.cabecalho.versao = 8;
+    f.blocosPorFita = {3};
+    const auto geradas = gera::MontaFitasDoVolume(f);
+    ASSERT_EQ(geradas.fitas.size(), 2u);
+    std::vector<std::string> imagens;
+    for (size_t i = 0; i < geradas.fitas.size(); ++i) {
+        imagens.push_back((pasta / ("f" + std::to_string(i + 1) + ".tap")).string());
+        gera::GravaImagemSimh(geradas.fitas[i], fs::path(imagens.back()));
+    }
+    auto e = Roda({"fita", "restaurar", "--imagem", imagens[0], "--imagem", imagens[1], "--volume",
+                   "1", "--destino", Destino()});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("a.bin")), std::string(20000, 'a'));
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("b.bin")), std::string(9000, 'b'));
+    // Só a primeira imagem: a segunda fita nunca chega, o pedido conta como cancelamento.
+    e = Roda({"fita", "restaurar", "--imagem", imagens[0], "--volume", "1", "--destino",
+              Destino() + "2"});
+    EXPECT_EQ(e.codigo, 3) << e.erros;
+}
+
+}  // namespace

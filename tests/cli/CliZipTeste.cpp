@@ -1,0 +1,182 @@
+// kap-restaura-cli sobre backups ZIP do gerador: listar, testar e restaurar, com
+// filtros, senha, políticas, discos e os códigos de saída.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "PastaTemporaria.h"
+#include "ProcessoCli.h"
+#include "gera/ZipDanos.h"
+#include "gera/ZipEntrada.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CliZip : public ::testing::Test {
+  protected:
+    std::string Zip() const { return (pasta / "b.zip").string(); }
+    std::string Destino() const { return (pasta / "rest").string(); }
+    fs::path Restaurado(const std::string& rel) const { return pasta / "rest" / rel; }
+
+    gera::MapaZip Grava(const gera::OpcoesZip& opcoes = {}) {
+        return gera::GravaZip(pasta / "b.zip",
+                              {gera::PastaZip(u"docs\\"), gera::ArquivoZip(u"docs\\a.txt", "aaaa"),
+                               gera::ArquivoZip(u"docs\\b.txt", std::string(3000, 'b')),
+                               gera::PastaZip(u"vazia\\"), gera::ArquivoZip(u"c.txt", "c")},
+                              opcoes);
+    }
+    TExecucaoCli Roda(const std::vector<std::string>& args) {
+        return RodaCli(args, pasta.Nativa());
+    }
+
+    PastaDeTeste pasta;
+};
+
+TEST_F(CliZip, ListarTextoEJson) {
+    Grava();
+    auto e = Roda({"listar", Zip()});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_NE(e.saida.find("docs\\a.txt"), std::string::npos);
+    EXPECT_NE(e.saida.find("vazia\\"), std::string::npos);
+    EXPECT_NE(e.saida.find("3 arquivo(s), 3005 bytes"), std::string::npos);
+    e = Roda({"listar", Zip(), "--json"});
+    EXPECT_EQ(e.codigo, 0);
+    EXPECT_EQ(e.saida.front(), '{');
+    EXPECT_NE(e.saida.find("\"nome\":\"docs\\\\a.txt\""), std::string::npos);
+    EXPECT_NE(e.saida.find("\"arquivos\":3"), std::string::npos);
+}
+
+TEST_F(CliZip, TestarConfereSemGravarNada) {
+    Grava();
+    auto e = Roda({"testar", Zip()});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_NE(e.saida.find("3 arquivo(s) conferido(s), 0 falha(s)"), std::string::npos);
+    EXPECT_FALSE(fs::exists(pasta / "docs"));
+    EXPECT_FALSE(fs::exists(pasta / "c.txt"));
+}
+
+TEST_F(CliZip, TestarAchaOErroDeCrc) {
+    gera::AplicaDano(Grava(), gera::Dano::DadoAlterado, 2);
+    auto e = Roda({"testar", Zip()});
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_NE(e.erros.find("problemas no CRC"), std::string::npos);
+    EXPECT_NE(e.saida.find("2 arquivo(s) conferido(s), 1 falha(s)"), std::string::npos);
+}
+
+TEST_F(CliZip, CodigosDaAbertura) {
+    auto e = Roda({"testar", Zip()});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_NE(e.erros.find("não existe."), std::string::npos);
+    gera::AplicaDano(Grava(), gera::Dano::AssinaturaCentral);
+    e = Roda({"listar", Zip()});
+    EXPECT_EQ(e.codigo, 4);
+    EXPECT_NE(e.erros.find("não foi gerado pelo K.A.P Backup"), std::string::npos);
+    e = Roda({"restaurar", Zip()});
+    EXPECT_EQ(e.codigo, 2);
+}
+
+TEST_F(CliZip, RestaurarTudoComPastasVazias) {
+    Grava();
+    auto e = Roda({"restaurar", Zip(), "--destino", Destino()});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("docs/a.txt")), "aaaa");
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("c.txt")), "c");
+    EXPECT_TRUE(fs::is_directory(Restaurado("vazia")));
+}
+
+TEST_F(CliZip, EntradasArquivoEPasta) {
+    Grava();
+    auto e = Roda({"restaurar", Zip(), "--destino", Destino(), "docs\\", "--sem-pastas"});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_TRUE(fs::exists(Restaurado("a.txt")));
+    EXPECT_TRUE(fs::exists(Restaurado("b.txt")));
+    EXPECT_FALSE(fs::exists(Restaurado("c.txt")));
+    e = Roda({"restaurar", Zip(), "--destino", Destino(), "docs/B.TXT", "c.txt", "--sobrescrever",
+              "sempre"});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_TRUE(fs::exists(Restaurado("docs/b.txt")));
+    EXPECT_FALSE(fs::exists(Restaurado("docs/a.txt")));
+    EXPECT_TRUE(fs::exists(Restaurado("c.txt")));
+    e = Roda({"restaurar", Zip(), "--destino", Destino(), "nada.txt"});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_NE(e.erros.find("entrada não encontrada no backup: \"nada.txt\""), std::string::npos);
+}
+
+TEST_F(CliZip, Sobrescrever) {
+    Grava();
+    fs::create_directories(Restaurado(""));
+    struct Caso {
+        const char* politica;
+        const char* fica;
+    };
+    for (const Caso c : {Caso{"nunca", "meu"}, Caso{"perguntar", "meu"}, Caso{"sempre", "c"}}) {
+        SCOPED_TRACE(c.politica);
+        GravaArquivoInteiro(Restaurado("c.txt"), "meu");
+        auto e = Roda(
+            {"restaurar", Zip(), "--destino", Destino(), "c.txt", "--sobrescrever", c.politica});
+        EXPECT_EQ(e.codigo, 0) << e.erros;
+        EXPECT_EQ(LeArquivoInteiro(Restaurado("c.txt")), c.fica);
+    }
+}
+
+TEST_F(CliZip, EmErroPararOuContinuar) {
+    const auto mapa = Grava();
+    gera::AplicaDano(mapa, gera::Dano::TamanhoOriginalErrado, 1);
+    gera::AplicaDano(mapa, gera::Dano::TamanhoOriginalErrado, 2);
+    for (const char* politica : {"parar", "perguntar", "continuar"}) {
+        SCOPED_TRACE(politica);
+        fs::remove_all(Restaurado(""));
+        auto e = Roda({"restaurar", Zip(), "--destino", Destino(), "--em-erro", politica});
+        EXPECT_EQ(e.codigo, 1) << e.erros;
+        const bool continua = std::string(politica) == "continuar";
+        EXPECT_EQ(fs::exists(Restaurado("c.txt")), continua);
+        EXPECT_EQ(e.saida.find("2 falha(s)") != std::string::npos, continua);
+    }
+}
+
+TEST_F(CliZip, Senha) {
+    gera::OpcoesZip o;
+    o.senha = u"Segredo";
+    Grava(o);
+    auto e = Roda({"restaurar", Zip(), "--destino", Destino(), "--senha", "Segredo"});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("docs/a.txt")), "aaaa");
+    fs::remove_all(Restaurado(""));
+    e = Roda({"restaurar", Zip(), "--destino", Destino(), "--senha", "segredo", "--em-erro",
+              "continuar"});
+    EXPECT_EQ(e.codigo, 4);  // senha errada para todos
+    EXPECT_FALSE(fs::exists(Restaurado("c.txt")));
+    e = Roda({"testar", Zip()});  // sem senha e sem terminal
+    EXPECT_EQ(e.codigo, 4);
+    EXPECT_NE(e.erros.find("informe --senha"), std::string::npos);
+}
+
+TEST_F(CliZip, LocalOriginalPedeCaminhosCompletos) {
+    Grava();
+    auto e = Roda({"restaurar", Zip(), "--local-original"});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_NE(e.erros.find("use --destino"), std::string::npos);
+}
+
+TEST_F(CliZip, DiscosEmCopias) {
+    gera::OpcoesZip o;
+    o.divisao = gera::Divisao::Discos;
+    o.discos = 3;
+    const auto mapa = Grava(o);
+    ASSERT_EQ(mapa.arquivos.size(), 3u);
+    std::vector<std::string> args{"restaurar", "--destino", Destino()};
+    for (const auto& d : mapa.arquivos) {
+        args.push_back("--disco");
+        args.push_back(d.string());
+    }
+    auto e = Roda(args);
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("docs/b.txt")), std::string(3000, 'b'));
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("c.txt")), "c");
+    // Sem as cópias, o pedido de disco sem terminal é um cancelamento.
+    e = Roda({"restaurar", mapa.arquivos.back().string(), "--destino", Destino() + "2"});
+    EXPECT_EQ(e.codigo, 3) << e.erros;
+}
+
+}  // namespace
