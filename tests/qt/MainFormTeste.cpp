@@ -1,0 +1,228 @@
+// A janela principal: drives, tamanho de bloco, validações com a mensagem e o
+// foco certos, diálogo de arquivo e ajuda. As mensagens vão à porta roteirizada.
+#include "qt/MainForm.h"
+
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "ApoioTesteQt.h"
+#include "PastaTemporaria.h"
+#include "app/Inicio.h"
+#include "app/InteracaoRoteirizada.h"
+#include "config/Configuracao.h"
+#include "foundation/Log.h"
+#include "platform/FitaVirtual.h"
+#include "platform/UnidadesDeFita.h"
+#include "qt/TextoQt.h"
+
+namespace {
+
+using plataforma::ConfiguracaoFitaVirtual;
+using plataforma::UnidadesDeFita;
+
+class JanelaPrincipal : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Reinicia();
+        DefinePastaDeLogsEConfiguracao(pasta.Programa());
+    }
+    void TearDown() override {
+        janela.reset();
+        Reinicia();
+    }
+    static void Reinicia() {
+        estado::ReiniciaTudo();
+        UnidadesDeFita::Global().Reinicia();
+        UnidadesDeFita::Global().DefineReserva(nullptr);  // nenhum drive de verdade
+    }
+    // Drives virtuais (sem fita) que não mudam o tamanho de bloco.
+    void Drives(std::vector<uint32_t> padroes) {
+        uint32_t numero = 0;
+        for (uint32_t padrao : padroes) {
+            ConfiguracaoFitaVirtual cfg;
+            cfg.mudaTamanhoBloco = false;
+            cfg.tamanhoBlocoPadrao = padrao;
+            cfg.identificador = u"Fita virtual " + texto::Decimal(numero);
+            UnidadesDeFita::Global().RegistraVirtual(numero++, cfg);
+        }
+    }
+    TMainForm& Abre() {
+        IniciaProcesso();
+        janela = std::make_unique<TMainForm>(porta);
+        janela->show();
+        return *janela;
+    }
+    // Clica em OK respondendo à mensagem que deve aparecer.
+    void ClicaOk() {
+        porta.RespondeMensagem(botao::kOK);
+        janela->btnOk->click();
+    }
+    // Uma pergunta nova desde a última conferida: a mensagem, com o estilo.
+    void EsperaMensagem(const WideString& texto, uint32_t flags) {
+        auto perguntas = porta.Perguntas();
+        ASSERT_EQ(perguntas.size(), pVistas + 1);
+        pVistas = perguntas.size();
+        EXPECT_EQ(perguntas.back().texto, texto);
+        EXPECT_EQ(perguntas.back().flags, flags);
+        EXPECT_EQ(perguntas.back().caption, kTituloAplicacao);
+        EXPECT_TRUE(porta.Inesperadas().empty());
+    }
+
+    size_t pVistas = 0;
+
+    PastaDeTeste pasta;
+    TInteracaoRoteirizada porta;
+    std::unique_ptr<TMainForm> janela;
+};
+
+TEST_F(JanelaPrincipal, LegendasTamanhoEDicas) {
+    TMainForm& j = Abre();
+    EXPECT_EQ(j.windowTitle(), "K.A.P Restaura 7.2.05");
+    EXPECT_EQ(j.size(), QSize(420, 161));
+    EXPECT_EQ(j.lblOrigem->text(), QS(W("L&ocal onde se encontra o backup a restaurar:")));
+    EXPECT_EQ(j.lblOrigem->toolTip(), QS(W("Local onde se encontra o backup a restaurar:")));
+    EXPECT_EQ(j.btnSelecionarArquivo->text(), "&Arquivo");
+    EXPECT_EQ(j.rbFita->text(), "&Fita");
+    EXPECT_EQ(j.rbArquivo->text(), "");
+    EXPECT_TRUE(j.rbArquivo->isChecked());
+    EXPECT_EQ(j.lbTamanhoBloco->text(), "Ta&manho de bloco utilizado");
+    EXPECT_EQ(j.lbBytes->text(), "bytes");
+    EXPECT_EQ(j.btnCancel->toolTip(), "Fechar");
+    EXPECT_EQ(j.btnAjuda->text(), "Ajuda");
+    EXPECT_TRUE(j.btnOk->isDefault());
+    EXPECT_EQ(j.focusWidget(), j.edOrigem);
+    EXPECT_EQ(j.odOrigem->nameFilters(),
+              QStringList({"Arquivos ZIP (*.zip*)", "Todos os arquivos (*.*)"}));
+    EXPECT_EQ(j.odOrigem->defaultSuffix(), "ZIP");
+    EXPECT_EQ(j.lblOrigem->buddy(), j.edOrigem);
+    EXPECT_EQ(j.lbTamanhoBloco->buddy(), j.edTamanhoBloco);
+}
+
+TEST_F(JanelaPrincipal, SemDrive) {
+    TMainForm& j = Abre();
+    EXPECT_FALSE(j.rbFita->isEnabled());
+    EXPECT_EQ(j.edTamanhoBloco->text(), "16384");
+    EXPECT_EQ(j.coNomesFitas->count(), 0);
+    EXPECT_FALSE(j.coNomesFitas->isEnabled());
+    EXPECT_EQ(configuracao->pTamanhoBlocoFita, 16384u);
+}
+
+TEST_F(JanelaPrincipal, UmDriveJaEscolhidoComOSeuTamanho) {
+    Drives({65536});
+    TMainForm& j = Abre();
+    EXPECT_TRUE(j.rbFita->isEnabled());
+    EXPECT_EQ(j.coNomesFitas->count(), 1);
+    EXPECT_EQ(j.coNomesFitas->currentIndex(), 0);
+    EXPECT_EQ(j.edTamanhoBloco->text(), "65536");
+    EXPECT_FALSE(j.coNomesFitas->isEnabled());  // só com "Fita" marcada
+    EXPECT_FALSE(j.edTamanhoBloco->isEnabled());
+    QTest::mouseClick(j.rbFita, Qt::LeftButton);
+    EXPECT_TRUE(j.coNomesFitas->isEnabled());
+    EXPECT_TRUE(j.edTamanhoBloco->isEnabled());
+    EXPECT_FALSE(j.edOrigem->isEnabled());
+    EXPECT_FALSE(j.btnSelecionarArquivo->isEnabled());
+    QTest::mouseClick(j.rbArquivo, Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_TRUE(j.edOrigem->isEnabled());
+    EXPECT_EQ(j.focusWidget(), j.edOrigem);
+}
+
+TEST_F(JanelaPrincipal, VariosDrivesNenhumEscolhido) {
+    Drives({65536, 32768});
+    TMainForm& j = Abre();
+    EXPECT_EQ(j.coNomesFitas->count(), 2);
+    EXPECT_EQ(j.coNomesFitas->currentIndex(), -1);
+    EXPECT_EQ(j.edTamanhoBloco->text(), "16384");
+    QTest::mouseClick(j.rbFita, Qt::LeftButton);
+    ClicaOk();
+    EsperaMensagem(u"Selecione um drive de fita.", estilo::kErro);
+    EXPECT_EQ(j.focusWidget(), j.coNomesFitas);
+}
+
+TEST_F(JanelaPrincipal, TamanhoDeBlocoQueNaoEhInteiro) {
+    Drives({65536});
+    TMainForm& j = Abre();
+    QTest::mouseClick(j.rbFita, Qt::LeftButton);
+    for (const char* texto : {"abc", "", "-512", "12x", "99999999999"}) {
+        j.edTamanhoBloco->setText(texto);
+        j.edOrigem->setFocus();
+        ClicaOk();
+        EsperaMensagem(W("O tamanho do bloco deve ser um número inteiro."), estilo::kErro);
+        EXPECT_EQ(j.focusWidget(), j.edTamanhoBloco) << texto;
+    }
+}
+
+TEST_F(JanelaPrincipal, OrigemInvalidaEArquivoQueNaoExiste) {
+    TMainForm& j = Abre();
+    j.edOrigem->setText("arquivo.zip");
+    ClicaOk();
+    auto perguntas = porta.Perguntas();
+    ASSERT_EQ(perguntas.size(), 1u);
+    pVistas = 1;
+    EXPECT_EQ(perguntas[0].texto.rfind(W("Origem inválida. A origem deve:"), 0), 0u);
+    EXPECT_EQ(perguntas[0].flags, estilo::kAviso);
+    EXPECT_EQ(j.focusWidget(), j.edOrigem);
+
+    const WideString nome = pasta.Programa() + u"\\nao.zip";
+    j.edOrigem->setText(QS(nome));
+    j.btnCancel->setFocus();
+    ClicaOk();
+    EsperaMensagem(u"O arquivo \"" + nome + W("\" não existe."), estilo::kErro);
+    EXPECT_EQ(j.focusWidget(), j.edOrigem);
+    EXPECT_EQ(j.edOrigem->text(), QS(nome));  // a janela fica como estava
+}
+
+TEST_F(JanelaPrincipal, DialogoDeArquivoAbreNaPastaEDevolveOCaminhoDoPrograma) {
+    GravaArquivoInteiro(pasta / "BACKUP.ZIP", "x");
+    TMainForm& j = Abre();
+    j.edOrigem->setText(QS(pasta.Programa() + u"\\"));
+    QString pastaDoDialogo, filtro;
+    j.executaDialogo = [&](QFileDialog& d) {
+        pastaDoDialogo = d.directory().absolutePath();
+        filtro = d.selectedNameFilter();
+        d.selectFile(QString::fromStdString((pasta / "BACKUP.ZIP").string()));
+        return true;
+    };
+    j.btnSelecionarArquivo->click();
+    EXPECT_EQ(pastaDoDialogo.toStdString(), pasta.Nativa().string());
+    EXPECT_EQ(filtro, "Todos os arquivos (*.*)");
+    EXPECT_EQ(j.edOrigem->text(), QS(pasta.Programa() + u"\\BACKUP.ZIP"));
+
+    // Cancelado: o campo fica.
+    j.executaDialogo = [](QFileDialog&) { return false; };
+    j.btnSelecionarArquivo->click();
+    EXPECT_EQ(j.edOrigem->text(), QS(pasta.Programa() + u"\\BACKUP.ZIP"));
+}
+
+TEST_F(JanelaPrincipal, NomeInicialDoDialogo) {
+    EXPECT_EQ(NomeInicialDoDialogo(u"Z:\\dados\\"), u"Z:\\dados\\*");
+    EXPECT_EQ(NomeInicialDoDialogo(u"C:"), u"C:*");
+    EXPECT_EQ(NomeInicialDoDialogo(u"Z:\\a.zip"), u"Z:\\a.zip");
+    EXPECT_EQ(NomeInicialDoDialogo(u""), u"");
+}
+
+TEST_F(JanelaPrincipal, F1AbreAAjudaDaJanela) {
+    TMainForm& j = Abre();
+    std::vector<WideString> contextos;
+    j.ajuda = [&](const WideString& c) { contextos.push_back(c); };
+    j.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+    QTest::keyClick(j.edOrigem, Qt::Key_F1);
+    j.btnAjuda->click();
+    EXPECT_EQ(contextos, std::vector<WideString>(2, u"SAC_RESTAURANDO_ESCOLHA_BACKUP"));
+}
+
+TEST_F(JanelaPrincipal, CancelarFechaELiberaAConfiguracao) {
+    TMainForm& j = Abre();
+    ASSERT_TRUE(configuracao.Existe());
+    j.btnCancel->click();
+    EXPECT_FALSE(j.isVisible());
+    EXPECT_FALSE(configuracao.Existe());
+}
+
+}  // namespace
