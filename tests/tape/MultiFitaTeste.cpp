@@ -2,6 +2,9 @@
 // fita, a fita onde o arquivo começa, a continuação de um arquivo cortado na troca
 // de fita (na thread de leitura e na principal), os textos de fita errada e o
 // Cancelar de cada pedido.
+#include <chrono>
+#include <thread>
+
 #include "LeitorDeFitaApoio.h"
 #include "gera/Implode.h"
 
@@ -173,6 +176,42 @@ TEST(MultiFita, ComprimidoCortadoEntreFitasPedeNaThreadPrincipal) {
             TextosDosPedidos(u.porta),
             (std::vector<WideString>{TextoPedeUltimaFita(), TextoPedeFita(1), TextoPedeFita(2)}));
     }
+}
+
+// Porta cujos pedidos demoram, como uma pessoa trocando a fita; a ação da thread
+// roda sem prender a porta, para que a thread principal possa continuar atualizando.
+class PortaLenta : public TInteracaoRoteirizada {
+  public:
+    void ExecutaNaThreadDaInterface(const std::function<void()>& acao) override { acao(); }
+    int ExibeMensagem(const WideString& texto, const WideString& caption, uint32_t flags) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return TInteracaoRoteirizada::ExibeMensagem(texto, caption, flags);
+    }
+};
+
+TEST(MultiFita, ThreadPrincipalEsperaSemGirarEnquantoAThreadPedeAFita) {
+    UnidadeDeTeste u;
+    const gera::FitasDoVolume f = Volume();
+    u.Carrega(gera::MontaFitasDoVolume(f).fitas);
+    PortaLenta lenta;
+    TInteracaoInstalada instalada(lenta);
+    for (int i = 0; i < 4; ++i) {
+        lenta.RespondeMensagem(botao::kOK);
+    }
+    auto leitor = u.Abre(kBloco);
+    bool leu = false;
+    leitor->ReadPartitionedBVDirEntry(2, leu);
+    leitor->BeginRestoring(2);
+    leitor->RestoreFile(u"d\\f1", u.Destino(), false, true, false);  // pede a fita #1
+    const int antes = lenta.MensagensProcessadas();
+    const auto inicio = std::chrono::steady_clock::now();
+    leitor->RestoreFile(u"d\\f2", u.Destino(), false, true, false);  // a thread pede a #2
+    const auto passou = std::chrono::steady_clock::now() - inicio;
+    ASSERT_EQ(lenta.PerguntasDoTipo(TTipoPergunta::Mensagem).back().texto, TextoPedeFita(2));
+    EXPECT_GE(passou, std::chrono::milliseconds(400));
+    // Umas poucas atualizações por décimo de segundo, não milhares.
+    EXPECT_LT(lenta.MensagensProcessadas() - antes, 60);
+    EXPECT_EQ(LeArquivoInteiro(u.DestinoNativo("d/f2")), Texto(f.volume.itens[2].dados));
 }
 
 }  // namespace
