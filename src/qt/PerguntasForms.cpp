@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "qt/ApoioQt.h"
 #include "qt/CaixaDeMensagem.h"
@@ -124,8 +125,11 @@ void TSenhaForm::accept() {
     if (!pModelo.Confere(WS(edSenha->text()))) {
         ExibeMensagemQt(TModeloSenha::MensagemIncorreta(), kTituloAplicacao,
                         TModeloSenha::kFlagsIncorreta, this);
-        edSenha->setFocus();
-        edSenha->selectAll();
+        // Depois que a caixa fecha e a janela volta a ser a ativa.
+        QTimer::singleShot(0, edSenha, [this] {
+            edSenha->setFocus();
+            edSenha->selectAll();
+        });
         return;  // fica aberta; não há limite de tentativas
     }
     QDialog::accept();

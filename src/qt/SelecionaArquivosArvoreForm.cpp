@@ -157,6 +157,7 @@ TSelecionaArquivosArvoreForm::TSelecionaArquivosArvoreForm(QWidget* aOwner,
     pItens[modelo.Raiz()] = raiz;
     CriaFilhos(raiz);
     raiz->setExpanded(true);
+    treeViewPastas->setCurrentItem(raiz);  // a lista começa no primeiro nível
 
     resize(698, 397);
     setMinimumSize(698, 150);
@@ -235,6 +236,8 @@ void TSelecionaArquivosArvoreForm::PreencheLista() {
         if (pModelo.CaixasDeMarcacao()) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, EstadoQt(l.marca));
+        } else {
+            item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
         }
     }
     for (int c = 0; c < static_cast<int>(colunas.size()); ++c) {

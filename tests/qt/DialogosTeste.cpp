@@ -1,0 +1,411 @@
+// Cada diálogo pela porta Qt: controles, textos e a resposta que volta a quem
+// perguntou. Um temporizador responde às janelas modais como o usuário faria.
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "ApoioTesteQt.h"
+#include "dialogs/ModeloArvoreDeArquivos.h"
+#include "dialogs/ModeloDestino.h"
+#include "dialogs/ModeloListaDeArquivos.h"
+#include "dialogs/ModeloListaDeVolumes.h"
+#include "dialogs/Perguntas.h"
+#include "foundation/EstadoGlobal.h"
+#include "qt/CaixaDeMensagem.h"
+#include "qt/InteracaoQt.h"
+#include "qt/MessageComTimeoutForm.h"
+#include "qt/TextoQt.h"
+#include "qt/recursos/Icones.h"
+
+namespace {
+
+class Dialogos : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        EXPECT_EQ(RespostasPendentes(), 0) << "janela esperada não apareceu";
+        DescartaRespostas();
+        estado::ReiniciaTudo();
+    }
+    TInteracaoQt porta;
+};
+
+// A janela tem o nome de objeto esperado; devolve o filho pelo nome.
+template <class T>
+T* Filho(QWidget* janela, const char* nome) {
+    T* w = janela->findChild<T*>(nome);
+    EXPECT_NE(w, nullptr) << nome;
+    return w;
+}
+
+TEST_F(Dialogos, CaixaDeMensagemBotoesERespostas) {
+    struct Caso {
+        uint32_t flags;
+        QStringList botoes;
+        QString clica;
+        int resposta;
+    };
+    const Caso casos[] = {
+        {estilo::kErro, {"OK"}, "OK", botao::kOK},
+        {estilo::kAviso, {"OK"}, "OK", botao::kOK},
+        {estilo::kAvisoSimNao,
+         {"Sim", QString::fromUtf8("Não")},
+         QString::fromUtf8("Não"),
+         botao::kNao},
+        {estilo::kAvisoSimNao, {"Sim", QString::fromUtf8("Não")}, "Sim", botao::kSim},
+        {estilo::kAvisoOKCancelar, {"OK", "Cancelar"}, "Cancelar", botao::kCancelar},
+    };
+    for (const auto& c : casos) {
+        QuandoAparecer([&](QWidget* caixa) {
+            EXPECT_EQ(caixa->objectName(), kNomeCaixaDeMensagem);
+            EXPECT_EQ(caixa->windowTitle(), "K.A.P Restaura");
+            EXPECT_TRUE(caixa->windowFlags() & Qt::WindowStaysOnTopHint);
+            for (const QString& b : c.botoes) {
+                EXPECT_NE(BotaoComTexto(caixa, b), nullptr) << b.toStdString();
+            }
+            ClicaBotao(caixa, c.clica);
+        });
+        EXPECT_EQ(porta.ExibeMensagem(u"texto", kTituloAplicacao, c.flags), c.resposta);
+    }
+}
+
+TEST_F(Dialogos, TextoLongoCortadoEm1023) {
+    QString visto;
+    QuandoAparecer([&](QWidget* caixa) {
+        visto = TextoDaCaixa(caixa);
+        ClicaBotao(caixa, "OK");
+    });
+    porta.ExibeErro(WideString(2000, u'x'));
+    EXPECT_EQ(visto.size(), 1023);
+}
+
+// Relógio falso: o teste o adianta.
+struct RelogioFalso {
+    std::shared_ptr<TDateTime> agora = std::make_shared<TDateTime>(46000.5);
+    TRelogio Relogio() const {
+        auto a = agora;
+        return [a] { return *a; };
+    }
+};
+
+TEST_F(Dialogos, AvisoComTempoFechaSozinho) {
+    RelogioFalso relogio;
+    TMessageComTimeoutForm janela(nullptr, u"fim", u"K.A.P Restaura", estilo::kAviso, 10.0 / 1440,
+                                  false, relogio.Relogio(), 5);
+    EXPECT_EQ(janela.size(), QSize(276, 91));
+    EXPECT_FALSE(janela.btnCancel->isVisible());
+    EXPECT_EQ(janela.imgFlag->pixmap().toImage(), icones::Exclamacao().toImage());
+    QTimer::singleShot(50, [&] { *relogio.agora += 9.0 / 1440; });  // ainda não
+    QTimer::singleShot(100, [&] {
+        EXPECT_TRUE(janela.isVisible());
+        *relogio.agora += 1.01 / 1440;  // passou dos 10 minutos
+    });
+    EXPECT_EQ(janela.exec(), 2);
+    EXPECT_TRUE(janela.ocorreuTimeout());
+}
+
+TEST_F(Dialogos, AvisoComTempoRespondidoComOK) {
+    RelogioFalso relogio;
+    TMessageComTimeoutForm janela(nullptr, u"fim", u"K.A.P Restaura", estilo::kErro, 1.0, true,
+                                  relogio.Relogio(), 5);
+    EXPECT_EQ(janela.size(), QSize(351, 91));
+    EXPECT_EQ(janela.imgFlag->pixmap().toImage(), icones::Pergunta().toImage());
+    QTimer::singleShot(30, [&] { janela.btnOK->click(); });
+    EXPECT_EQ(janela.exec(), 1);
+    EXPECT_FALSE(janela.ocorreuTimeout());
+}
+
+TEST_F(Dialogos, AvisoSemTempoEhACaixaDoSistema) {
+    QuandoAparecer([](QWidget* caixa) { ClicaBotao(caixa, "OK"); });
+    bool timeout = true;
+    EXPECT_EQ(porta.ExibeMensagemComTimeout(u"fim", kTituloAplicacao, estilo::kAviso, false, 1,
+                                            timeout, false),
+              1);
+    EXPECT_FALSE(timeout);
+}
+
+TEST_F(Dialogos, Sobrescrita) {
+    TPerguntaSobrescrita p{u"Z:\\dados\\a.txt", u"01/02/2024 10:00 - 1,00 KB", u"dados\\a.txt",
+                           W("<data inválida> - 2,00 KB")};
+    const std::pair<QString, TRespostaSobrescrita> casos[] = {
+        {"Sim", TRespostaSobrescrita::Sim},
+        {"Sim para todos", TRespostaSobrescrita::SimParaTodos},
+        {QString::fromUtf8("Não"), TRespostaSobrescrita::Nao},
+        {"Cancelar", TRespostaSobrescrita::Cancelar},
+    };
+    for (const auto& [clica, resposta] : casos) {
+        QuandoAparecer([&](QWidget* j) {
+            EXPECT_EQ(j->objectName(), "TConfirmFileOverwriteForm");
+            EXPECT_EQ(j->windowTitle(), QString::fromUtf8("Confirmar Sobrescrição de Arquivo"));
+            EXPECT_EQ(Filho<QLabel>(j, "lblLabelArquivoOriginal")->text(), "Trocar arquivo:");
+            EXPECT_EQ(Filho<QLabel>(j, "lblLabelArquivoNovo")->text(), "Pelo arquivo:");
+            EXPECT_EQ(Filho<QLabel>(j, "lblArquivoOriginal")->text(), "Z:\\dados\\a.txt");
+            EXPECT_EQ(Filho<QLabel>(j, "lblDataArquivoNovo")->text(),
+                      QString::fromUtf8("<data inválida> - 2,00 KB"));
+            EXPECT_TRUE(Filho<QPushButton>(j, "btnSim")->isDefault());
+            ClicaBotao(j, clica);
+        });
+        EXPECT_EQ(porta.PerguntaSobrescrita(p), resposta);
+    }
+    QuandoAparecer([](QWidget* j) { QTest::keyClick(j, Qt::Key_Escape); });
+    EXPECT_EQ(porta.PerguntaSobrescrita(p), TRespostaSobrescrita::Cancelar);
+}
+
+TEST_F(Dialogos, ContinuarComPastaOuArquivo) {
+    for (bool pasta : {true, false}) {
+        TPerguntaContinuar p{u"K.A.P Restaura", u"Z:\\dados\\sub",
+                             W("Erro: x Continuar com a restauração?"), pasta};
+        QuandoAparecer([&](QWidget* j) {
+            EXPECT_EQ(Filho<QLabel>(j, "lblArquivoPasta")->text(), pasta ? "Pasta:" : "Arquivo: ");
+            EXPECT_EQ(Filho<QLabel>(j, "lblMsg")->text(),
+                      QString::fromUtf8("Erro: x Continuar com a restauração?"));
+            EXPECT_EQ(j->windowTitle(), "K.A.P Restaura");
+            ClicaBotao(j, pasta ? QString::fromUtf8("Não") : "Sim para todos");
+        });
+        EXPECT_EQ(porta.PerguntaContinuar(p),
+                  pasta ? TRespostaContinuar::Nao : TRespostaContinuar::SimParaTodos);
+    }
+}
+
+TEST_F(Dialogos, SenhaDoVolumeInsisteAteAcertar) {
+    TModeloSenha modelo(u"Segredo");
+    int incorretas = 0;
+    auto digita = [](QWidget* j, const char* senha) {
+        auto* ed = j->findChild<QLineEdit*>("edSenha");
+        ASSERT_NE(ed, nullptr);
+        EXPECT_EQ(ed->echoMode(), QLineEdit::Password);
+        ed->setText(senha);
+    };
+    QuandoAparecer([&](QWidget* j) {
+        EXPECT_EQ(j->windowTitle(), "Senha");
+        EXPECT_EQ(Filho<QLabel>(j, "lbSenhaAcesso")->text(), "Informe a &senha de acesso:");
+        digita(j, "segredo");  // só a caixa difere
+        QuandoAparecer([&, j](QWidget* caixa) {
+            EXPECT_EQ(TextoDaCaixa(caixa), "Senha incorreta.");
+            ++incorretas;
+            ClicaBotao(caixa, "OK");
+            QTimer::singleShot(20, [&, j] {
+                EXPECT_TRUE(j->isVisible());
+                EXPECT_EQ(j->findChild<QLineEdit*>("edSenha")->selectedText(), "segredo");
+                digita(j, "Segredo");
+                ClicaBotao(j, "OK");
+            });
+        });
+        ClicaBotao(j, "OK");
+    });
+    EXPECT_TRUE(porta.PedeSenhaVolume(modelo));
+    EXPECT_EQ(incorretas, 1);
+
+    QuandoAparecer([](QWidget* j) { ClicaBotao(j, "Cancelar"); });
+    EXPECT_FALSE(porta.PedeSenhaVolume(modelo));
+}
+
+TEST_F(Dialogos, TextoDigitadoMascarado) {
+    TPedidoDeTexto pedido{u"Se&nha", u"Informe a senha:", u"", true, true};
+    QuandoAparecer([](QWidget* j) {
+        EXPECT_EQ(j->windowTitle(), "Senha");
+        EXPECT_EQ(Filho<QLabel>(j, "lblPrompt")->text(), "Informe a senha:");
+        auto* ed = j->findChild<QLineEdit*>("edStr");
+        EXPECT_EQ(ed->echoMode(), QLineEdit::Password);
+        ed->setText(QString::fromUtf8("pão"));
+        ClicaBotao(j, "OK");
+    });
+    WideString texto;
+    ASSERT_TRUE(porta.PedeTexto(pedido, texto));
+    EXPECT_EQ(texto, W("pão"));
+    QuandoAparecer([](QWidget* j) { ClicaBotao(j, "Cancelar"); });
+    WideString outro = u"antes";
+    EXPECT_FALSE(porta.PedeTexto(pedido, outro));
+    EXPECT_EQ(outro, u"antes");
+}
+
+TEST_F(Dialogos, DestinoInvalidoFicaAbertoDepoisAceita) {
+    TPedidoDestino pedido;
+    TModeloDestino modelo(pedido);
+    QuandoAparecer([&](QWidget* j) {
+        EXPECT_EQ(j->windowTitle(), "Restaurar backup");
+        EXPECT_EQ(Filho<QLabel>(j, "lblDestino")->text(), "&Destino:");
+        EXPECT_FALSE(Filho<QCheckBox>(j, "cbRegistrarArquivosHistorico")->isVisible());
+        EXPECT_TRUE(Filho<QCheckBox>(j, "cbRestaurarPastas")->isChecked());
+        auto* ed = j->findChild<QLineEdit*>("edDestino");
+        QTest::keyClicks(ed, "restaurado");
+        QuandoAparecer([&, j, ed](QWidget* caixa) {
+            EXPECT_TRUE(TextoDaCaixa(caixa).startsWith(
+                QString::fromUtf8("Destino inválido. O destino deve:")));
+            ClicaBotao(caixa, "OK");
+            QTimer::singleShot(20, [j, ed] {
+                EXPECT_TRUE(j->isVisible());
+                EXPECT_EQ(j->focusWidget(), ed);
+                ed->clear();
+                QTest::keyClicks(ed, "Z:\\tmp\\restaurado");
+                ClicaBotao(j, "OK");
+            });
+        });
+        ClicaBotao(j, "OK");
+    });
+    ASSERT_TRUE(porta.EscolheDestino(modelo));
+    EXPECT_EQ(modelo.Resultado().destino, u"Z:\\tmp\\restaurado\\");
+    EXPECT_TRUE(modelo.Resultado().restaurarPastas);
+}
+
+TEST_F(Dialogos, DestinoLocalOriginal) {
+    TPedidoDestino pedido;
+    pedido.pathCompleto = true;
+    pedido.destino = u"Z:\\tmp\\";
+    TModeloDestino modelo(pedido);
+    QuandoAparecer([&](QWidget* j) {
+        EXPECT_EQ(j->objectName(), "TRestaurarItemComPathCompletoForm");
+        EXPECT_EQ(Filho<QLabel>(j, "lblDestino")->text(), "Destino:");
+        auto* rbPasta = Filho<QRadioButton>(j, "rbPasta");
+        auto* rbLocal = Filho<QRadioButton>(j, "rbLocalOriginal");
+        EXPECT_TRUE(rbPasta->isChecked());
+        EXPECT_EQ(rbLocal->text(), "&Local original");
+        EXPECT_TRUE(Filho<QCheckBox>(j, "cbRestaurarACL")->isChecked());
+        Filho<QCheckBox>(j, "cbRestaurarPastas")->setChecked(false);
+        rbLocal->click();
+        EXPECT_FALSE(j->findChild<QLineEdit*>("edDestino")->isEnabled());
+        EXPECT_FALSE(Filho<QPushButton>(j, "btnSelecionarPasta")->isEnabled());
+        EXPECT_FALSE(Filho<QCheckBox>(j, "cbRestaurarPastas")->isEnabled());
+        ClicaBotao(j, "OK");
+    });
+    ASSERT_TRUE(porta.EscolheDestino(modelo));
+    EXPECT_EQ(modelo.Resultado().destino, u"");
+    EXPECT_TRUE(modelo.Resultado().restaurarPastas);  // o local original leva as pastas
+}
+
+TEST_F(Dialogos, DestinoSemSegurancaEsconde) {
+    TPedidoDestino pedido;
+    pedido.esconderRestaurarACL = true;
+    TModeloDestino modelo(pedido);
+    QuandoAparecer([](QWidget* j) {
+        EXPECT_FALSE(Filho<QCheckBox>(j, "cbRestaurarACL")->isVisible());
+        ClicaBotao(j, "Cancelar");
+    });
+    EXPECT_FALSE(porta.EscolheDestino(modelo));
+}
+
+std::vector<TVolumeParaLista> DoisVolumes() {
+    TVolumeParaLista a{u"Diário", false, 1, 45000.5, 10, 1023};
+    TVolumeParaLista b{u"Semanal", true, 2, 45001.25, 3, 4096};
+    return {a, b};
+}
+
+TEST_F(Dialogos, VolumesEscolhaDoSegundo) {
+    TModeloListaDeVolumes modelo(DoisVolumes(), false, false, u"", true);
+    QuandoAparecer([](QWidget* j) {
+        EXPECT_EQ(j->windowTitle(), "Selecionar volume de backup");
+        auto* lista = j->findChild<QTreeWidget*>("lvBVHeaders");
+        ASSERT_EQ(lista->topLevelItemCount(), 2);
+        EXPECT_EQ(lista->headerItem()->text(1), QString::fromUtf8("Criação"));
+        EXPECT_EQ(lista->topLevelItem(1)->text(0), "[particionado - fita #2] Semanal");
+        EXPECT_EQ(lista->topLevelItem(0)->text(3), "0");  // 1023 bytes
+        auto* restaurar = Filho<QPushButton>(j, "btnRestaurar");
+        EXPECT_FALSE(restaurar->isEnabled());
+        EXPECT_TRUE(Filho<QRadioButton>(j, "rbSelecionar")->isChecked());
+        lista->setCurrentItem(lista->topLevelItem(1));
+        EXPECT_TRUE(restaurar->isEnabled());
+        Filho<QRadioButton>(j, "rbTodos")->click();
+        restaurar->click();
+    });
+    ASSERT_TRUE(porta.SelecionaVolumes(modelo));
+    EXPECT_EQ(modelo.BVSelecionado(), 2);
+    EXPECT_TRUE(modelo.RestaurarTodos());
+}
+
+TListaDeEntradas Entradas(std::initializer_list<const char16_t*> nomes) {
+    TListaDeEntradas r;
+    for (const char16_t* n : nomes) {
+        r.push_back(EntradaDoNome(n));
+        r.back().indiceNaOrigem = r.size() - 1;
+        r.back().tamanho = 100;
+    }
+    return r;
+}
+
+TEST_F(Dialogos, ListaDeArquivosSelecaoEBusca) {
+    TModeloListaDeArquivos modelo(
+        Entradas({u"C:\\dados\\a.txt", u"C:\\outro\\A.TXT", u"C:\\dados\\b.doc"}),
+        TOrigemDasEntradas::Fita, false);
+    QuandoAparecer([](QWidget* j) {
+        auto* todos = Filho<QCheckBox>(j, "cbTodos");
+        auto* lista = j->findChild<QTreeWidget*>("lvArquivos");
+        auto* stats = Filho<QLabel>(j, "lblEstatisticas");
+        EXPECT_TRUE(todos->isChecked());
+        EXPECT_EQ(stats->text(), "Selecionados: 0/3");
+        EXPECT_TRUE(Filho<QPushButton>(j, "btnRestaurar")->isEnabled());
+        // A busca acha "a.txt" e depois "A.TXT"; depois, nada.
+        auto* busca = j->findChild<QLineEdit*>("edLocalizar");
+        QTest::keyClicks(busca, "A.T");
+        EXPECT_TRUE(Filho<QPushButton>(j, "btnLocalizar")->isDefault());
+        ClicaBotao(j, "Localizar");
+        EXPECT_EQ(lista->currentItem(), lista->topLevelItem(0));
+        EXPECT_FALSE(todos->isChecked());
+        ClicaBotao(j, "Localizar");
+        EXPECT_EQ(lista->currentItem(), lista->topLevelItem(1));
+        EXPECT_EQ(stats->text(), "Selecionados: 1/3");
+        QuandoAparecer([j](QWidget* caixa) {
+            EXPECT_EQ(TextoDaCaixa(caixa), "Nenhum arquivo encontrado.");
+            ClicaBotao(caixa, "OK");
+            QTimer::singleShot(10, [j] { ClicaBotao(j, "Restaurar"); });
+        });
+        ClicaBotao(j, "Localizar");
+    });
+    ASSERT_TRUE(porta.SelecionaArquivosLista(modelo));
+    TSelecaoDeArquivos r = modelo.Resultado();
+    EXPECT_EQ(r.entradas, std::vector<size_t>{1});
+    EXPECT_FALSE(r.restaurarTodos);
+}
+
+TEST_F(Dialogos, ArvorePastaMarcadaSemAbrir) {
+    TModeloArvoreDeArquivos modelo(
+        Entradas({u"C:\\dados\\a.txt", u"C:\\dados\\sub\\b.txt", u"C:\\dados\\sub2\\c.txt"}),
+        TOrigemDasEntradas::Fita, false, u"Volume", 3, 300, true);
+    modelo.SetupGrid(true);
+    QuandoAparecer([](QWidget* j) {
+        auto* arvore = j->findChild<QTreeWidget*>("treeViewPastas");
+        auto* lista = j->findChild<QTreeWidget*>("lvArquivos");
+        auto* todos = Filho<QCheckBox>(j, "cbTodos");
+        ASSERT_EQ(arvore->topLevelItemCount(), 1);
+        QTreeWidgetItem* raiz = arvore->topLevelItem(0);
+        EXPECT_EQ(raiz->text(0), "Volume");
+        ASSERT_EQ(raiz->childCount(), 1);
+        ASSERT_EQ(lista->topLevelItemCount(), 1);  // o primeiro nível já aparece
+        EXPECT_EQ(lista->topLevelItem(0)->text(0), "C:");
+        EXPECT_EQ(raiz->child(0)->text(0), "C:");
+        raiz->child(0)->setExpanded(true);
+        ASSERT_EQ(raiz->child(0)->childCount(), 1);
+        arvore->setCurrentItem(raiz->child(0)->child(0));  // dados
+        ASSERT_EQ(lista->topLevelItemCount(), 3);
+        EXPECT_EQ(lista->topLevelItem(0)->text(0), "sub");
+        EXPECT_EQ(lista->topLevelItem(1)->text(0), "sub2");
+        EXPECT_EQ(lista->topLevelItem(2)->text(0), "a.txt");
+        EXPECT_TRUE(todos->isChecked());
+        EXPECT_EQ(Filho<QLabel>(j, "lblEstatisticas")->text(), "Arquivos selecionados: 3/3");
+        lista->topLevelItem(0)->setCheckState(0, Qt::Checked);  // sub, nunca aberta
+        EXPECT_FALSE(todos->isChecked());
+        ClicaBotao(j, "Restaurar");
+    });
+    ASSERT_TRUE(porta.SelecionaArquivosArvore(modelo));
+    EXPECT_EQ(modelo.Resultado().entradas, std::vector<size_t>{1});
+}
+
+TEST_F(Dialogos, ArvoreSemPermissaoNaoRestaura) {
+    TModeloArvoreDeArquivos modelo(Entradas({u"a.txt"}), TOrigemDasEntradas::Zip, false, u"x.zip",
+                                   1, 100, false);
+    QuandoAparecer([](QWidget* j) {
+        EXPECT_FALSE(Filho<QPushButton>(j, "btnRestaurar")->isEnabled());
+        auto* lista = j->findChild<QTreeWidget*>("lvArquivos");
+        ASSERT_EQ(lista->topLevelItemCount(), 1);
+        EXPECT_FALSE(lista->topLevelItem(0)->flags() & Qt::ItemIsUserCheckable);
+        ClicaBotao(j, "Cancelar");
+    });
+    EXPECT_FALSE(porta.SelecionaArquivosArvore(modelo));
+}
+
+}  // namespace
