@@ -22,14 +22,16 @@ gera::MapaZip GravaMembroGrande(const fs::path& zip, uint64_t tamanho);
 gera::MapaZip GravaPequenos(const fs::path& zip, int arquivos);
 gera::MapaZip GravaMuitasEntradas(const fs::path& zip, int entradas);
 
-// Um processo filho medido: tempo de parede (visto do pai) e pico de memória
-// (ru_maxrss do filho, em KiB). Falha do filho: std::runtime_error.
+// Um processo filho medido: tempo de parede, tempo de CPU (usuário + sistema; numa
+// máquina dividida é o número estável) e pico de memória (ru_maxrss do filho, em
+// KiB). Falha do filho: std::runtime_error.
 struct Medida {
     double segundos = 0;
+    double cpu = 0;
     long picoKiB = 0;
 };
 Medida RodaMedido(const std::vector<std::string>& argumentos, bool descartaSaida);
-// O lado do lançador (--mede): roda argumentos e escreve "segundos picoKiB estado".
+// O lado do lançador (--mede): roda argumentos e escreve "segundos cpu picoKiB estado".
 int Lancador(const std::vector<std::string>& argumentos, bool descartaSaida);
 
 // Lados do nosso motor, rodados num filho (o programa chamado de novo com --filho-*).
@@ -39,7 +41,8 @@ void FilhoRestaura(const fs::path& zip, const fs::path& destino, const fs::path&
 void FilhoLista(const fs::path& zip, const fs::path& pastaLogs);
 
 // O piso: lê os dados comprimidos do membro por um buffer fixo, inflate para outro
-// buffer fixo e CRC-32, sem gravar nada. Confere a CRC com a esperada.
-double Piso(const fs::path& zip, const gera::MapaEntradaZip& membro, size_t tamanhoBuffer);
+// buffer fixo e CRC-32, sem gravar nada. Confere a CRC com a esperada. Devolve
+// parede e CPU (da thread).
+Medida Piso(const fs::path& zip, const gera::MapaEntradaZip& membro, size_t tamanhoBuffer);
 
 }  // namespace benchzip

@@ -5,13 +5,24 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <stdexcept>
 
 #include "zip_bench.h"
 
 namespace benchzip {
 
-double Piso(const fs::path& zip, const gera::MapaEntradaZip& membro, size_t tamanhoBuffer) {
+namespace {
+
+double CpuDaThread() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+Medida Piso(const fs::path& zip, const gera::MapaEntradaZip& membro, size_t tamanhoBuffer) {
     const int fd = open(zip.c_str(), O_RDONLY);
     if (fd < 0) {
         throw std::runtime_error("piso: não abriu " + zip.string());
@@ -24,6 +35,7 @@ double Piso(const fs::path& zip, const gera::MapaEntradaZip& membro, size_t tama
     uint64_t falta = membro.tamanhoCompactado;
     int codigo = Z_OK;
     const auto inicio = std::chrono::steady_clock::now();
+    const double cpuInicio = CpuDaThread();
     while (codigo == Z_OK) {
         if (z.avail_in == 0 && falta > 0) {
             const size_t n = static_cast<size_t>(std::min<uint64_t>(entrada.size(), falta));
@@ -41,14 +53,15 @@ double Piso(const fs::path& zip, const gera::MapaEntradaZip& membro, size_t tama
         codigo = inflate(&z, Z_NO_FLUSH);
         crc = crc32_z(crc, saida.data(), saida.size() - z.avail_out);
     }
-    const double segundos =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    Medida m;
+    m.segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    m.cpu = CpuDaThread() - cpuInicio;
     inflateEnd(&z);
     close(fd);
     if (codigo != Z_STREAM_END || static_cast<uint32_t>(crc) != membro.crc) {
         throw std::runtime_error("piso: fluxo ou CRC diferente do gravado");
     }
-    return segundos;
+    return m;
 }
 
 }  // namespace benchzip

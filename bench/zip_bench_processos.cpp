@@ -63,7 +63,9 @@ int Lancador(const std::vector<std::string>& argumentos, bool descartaSaida) {
     const int status = Espera(pid, &uso);
     const double s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-    std::printf("%.6f %ld %d\n", s, uso.ru_maxrss, status);
+    const double cpu = static_cast<double>(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
+                       static_cast<double>(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+    std::printf("%.6f %.6f %ld %d\n", s, cpu, uso.ru_maxrss, status);
     return 0;
 }
 
@@ -98,7 +100,7 @@ Medida RodaMedido(const std::vector<std::string>& argumentos, bool descartaSaida
     Medida m;
     int status = -1;
     if (!Sucesso(statusLancador) ||
-        std::sscanf(linha, "%lf %ld %d", &m.segundos, &m.picoKiB, &status) != 3 ||
+        std::sscanf(linha, "%lf %lf %ld %d", &m.segundos, &m.cpu, &m.picoKiB, &status) != 4 ||
         !Sucesso(status)) {
         throw std::runtime_error("o processo " + argumentos.front() + " falhou (estado " +
                                  std::to_string(status) + ")");
