@@ -1,8 +1,29 @@
 #include "qt/ListasQt.h"
 
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 #include "qt/TextoQt.h"
+
+namespace {
+
+// Linhas de grade sob e à direita de cada célula, sem mexer nas cores da seleção.
+class TDelegadoComGrade : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& opcao,
+               const QModelIndex& indice) const override {
+        QStyledItemDelegate::paint(p, opcao, indice);
+        p->save();
+        p->setPen(QColor(208, 208, 208));
+        p->drawLine(opcao.rect.bottomLeft(), opcao.rect.bottomRight());
+        p->drawLine(opcao.rect.topRight(), opcao.rect.bottomRight());
+        p->restore();
+    }
+};
+
+}  // namespace
 
 void ConfiguraLista(QTreeWidget* lista, const std::vector<TColuna>& colunas, bool desenharLinhas) {
     lista->setRootIsDecorated(false);
@@ -10,6 +31,12 @@ void ConfiguraLista(QTreeWidget* lista, const std::vector<TColuna>& colunas, boo
     lista->setSelectionBehavior(QAbstractItemView::SelectRows);
     lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lista->setAllColumnsShowFocus(true);
+    // A seleção continua visível (e legível) sem o foco.
+    QPalette paleta = lista->palette();
+    for (auto papel : {QPalette::Highlight, QPalette::HighlightedText}) {
+        paleta.setColor(QPalette::Inactive, papel, paleta.color(QPalette::Active, papel));
+    }
+    lista->setPalette(paleta);
     lista->setSortingEnabled(false);  // quem ordena é o modelo
     lista->header()->setSectionsClickable(true);
     lista->header()->setStretchLastSection(false);
@@ -27,9 +54,7 @@ void ConfiguraLista(QTreeWidget* lista, const std::vector<TColuna>& colunas, boo
         }
     }
     if (desenharLinhas) {
-        lista->setStyleSheet(
-            "QTreeView::item { border-right: 1px solid #d0d0d0; "
-            "border-bottom: 1px solid #d0d0d0; }");
+        lista->setItemDelegate(new TDelegadoComGrade(lista));
     }
 }
 
@@ -50,5 +75,15 @@ void MostraOrdem(QTreeWidget* lista, int coluna, bool crescente, bool ordenada) 
     h->setSortIndicatorShown(ordenada);
     if (ordenada) {
         h->setSortIndicator(coluna, crescente ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+}
+
+void AlargaColunasEstreitas(QTreeWidget* lista) {
+    for (int c = 0; c < lista->columnCount(); ++c) {
+        const int definida = lista->columnWidth(c);
+        lista->resizeColumnToContents(c);
+        if (lista->columnWidth(c) < definida) {
+            lista->setColumnWidth(c, definida);
+        }
     }
 }

@@ -13,3 +13,6 @@ QTreeWidgetItem* AcrescentaLinha(QTreeWidget* lista, const std::vector<TColuna>&
                                  const std::vector<WideString>& textos);
 // Mostra a marca de ordenação da coluna (ou nenhuma).
 void MostraOrdem(QTreeWidget* lista, int coluna, bool crescente, bool ordenada);
+// Colunas cujo conteúdo (com esta fonte) não cabe na largura dada crescem até
+// caber; as outras ficam como estão.
+void AlargaColunasEstreitas(QTreeWidget* lista);

@@ -240,6 +240,7 @@ void TSelecionaArquivosArvoreForm::PreencheLista() {
             item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
         }
     }
+    AlargaColunasEstreitas(lvArquivos);
     for (int c = 0; c < static_cast<int>(colunas.size()); ++c) {
         TMarcaDeOrdem m = pModelo.MarcaDaColuna(c);
         if (m != TMarcaDeOrdem::Nenhuma) {

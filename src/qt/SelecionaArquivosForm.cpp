@@ -51,6 +51,7 @@ TSelecionaArquivosForm::TSelecionaArquivosForm(QWidget* aOwner, TModeloListaDeAr
                         {l.nome, l.modificado, l.local, l.tamanho, l.taxa, l.comprimido});
     }
 
+    AlargaColunasEstreitas(lvArquivos);
     DefineCaptionEHint(lblMsg, TModeloListaDeArquivos::TextoMensagem());
     DefineCaptionEHint(cbTodos, TModeloListaDeArquivos::TextoTodos());
     DefineCaptionEHint(lblNomeArq, TModeloListaDeArquivos::TextoNomeArq());

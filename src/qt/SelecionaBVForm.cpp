@@ -87,6 +87,7 @@ void TSelecionaBVForm::PreencheLista() {
     if (auto linha = pModelo.LinhaSelecionada()) {
         lvBVHeaders->setCurrentItem(lvBVHeaders->topLevelItem(static_cast<int>(*linha)));
     }
+    AlargaColunasEstreitas(lvBVHeaders);
     const TOrdemDeColuna& o = pModelo.Ordem();
     MostraOrdem(lvBVHeaders, o.coluna, o.Crescente(), o.ordenada);
     btnRestaurar->setEnabled(pModelo.RestaurarHabilitado());
@@ -106,7 +107,7 @@ void TSelecionaBVForm::resizeEvent(QResizeEvent* evento) {
     const int w = width(), h = height();
     lblMsg->setGeometry(8, 6, w - 16, 16);
     lvBVHeaders->setGeometry(8, 24, w - 16, h - 88);
-    rbTodos->setGeometry(8, h - 60, w - 270, 20);
+    rbTodos->setGeometry(8, h - 60, w - 16, 20);
     rbSelecionar->setGeometry(8, h - 38, w - 270, 20);
     btnRestaurar->setGeometry(w - 250, h - 36, 75, 25);
     btnFechar->setGeometry(w - 168, h - 36, 75, 25);
