@@ -158,6 +158,10 @@ int TInteracaoRoteirizada::ExibeMensagemComTimeout(const WideString& texto,
                                                    const WideString& caption, uint32_t flags,
                                                    bool usarTimeout, double tempoDeEspera,
                                                    bool& ocorreuTimeout, bool botaoCancel) {
+    {
+        std::lock_guard<std::recursive_mutex> trava(pTrava);
+        pTemposDosAvisos.emplace_back(usarTimeout, tempoDeEspera);
+    }
     auto resposta = Proxima(pTimeouts, {TTipoPergunta::MensagemComTimeout, texto, caption, flags});
     // Sem timeout ligado não há como ele ocorrer.
     ocorreuTimeout = usarTimeout && resposta.second;
@@ -338,4 +342,9 @@ std::vector<WideString> TInteracaoRoteirizada::MensagensDeProgresso() const {
 int TInteracaoRoteirizada::AberturasDeProgresso() const {
     std::lock_guard<std::recursive_mutex> trava(pTrava);
     return pAberturasProgresso;
+}
+
+std::vector<std::pair<bool, double>> TInteracaoRoteirizada::TemposDosAvisos() const {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    return pTemposDosAvisos;
 }

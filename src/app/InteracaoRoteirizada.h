@@ -84,6 +84,8 @@ class TInteracaoRoteirizada : public TInteracao {
     bool PesquisaAberta() const;
     // Textos dados à janela de progresso (SetMensagem), em ordem.
     std::vector<WideString> MensagensDeProgresso() const;
+    // De cada aviso com tempo: se o tempo estava ligado e quanto (em dias).
+    std::vector<std::pair<bool, double>> TemposDosAvisos() const;
     // Quantas vezes a janela de progresso foi aberta.
     int AberturasDeProgresso() const;
 
@@ -133,6 +135,7 @@ class TInteracaoRoteirizada : public TInteracao {
     std::deque<std::function<bool(TModeloDestino&)>> pDestinos;
     std::deque<std::optional<WideString>> pSenhasVolume;
     std::vector<WideString> pMensagensProgresso;
+    std::vector<std::pair<bool, double>> pTemposDosAvisos;
     int pAberturasProgresso = 0;
     std::vector<TPerguntaRegistrada> pPerguntas;
     std::vector<std::string> pInesperadas;

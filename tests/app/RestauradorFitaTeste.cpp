@@ -95,9 +95,15 @@ TEST_F(RestauradorFita, AvisoQueSeFechaSozinhoNaoMostraOsVolumesDeNovo) {
     Porta().RespondeVolumes(VolumeTodos(0));
     Porta().RespondeDestino(Pasta(Destino()));
     Porta().RespondeMensagemComTimeout(botao::kCancelar, true);
-    GravaArquivoInteiro(pasta / "logs/KAP.ini", "[TIMER_RESTAURACAO]\r\nLigado=1\r\n");
+    GravaArquivoInteiro(pasta / "logs/KAP.ini",
+                        "[TIMER_RESTAURACAO]\r\nLigado=1\r\nTempo_em_minutos=30\r\n");
     EXPECT_TRUE(Restaura());
     EXPECT_EQ(Do(TTipoPergunta::Volumes).size(), 1u);
+    // Na fita o tempo vem do KAP.ini.
+    const auto tempos = Porta().TemposDosAvisos();
+    ASSERT_EQ(tempos.size(), 1u);
+    EXPECT_TRUE(tempos[0].first);
+    EXPECT_DOUBLE_EQ(tempos[0].second, 30.0 / 1440.0);
 }
 
 TEST_F(RestauradorFita, SenhaDoVolumeAntesDoProgressoECancelarVoltaAosVolumes) {

@@ -69,6 +69,11 @@ TEST_F(RestauradorZip, AvisoFinalQueSeFechaSozinhoNaoMudaOResultado) {
     Porta().RespondeMensagemComTimeout(botao::kCancelar, true);
     EXPECT_TRUE(Restaura());
     EXPECT_EQ(Porta().RespostasNaoUsadas(), 0u);
+    // O aviso do ZIP se fecha sozinho depois de 10 minutos, sem olhar o KAP.ini.
+    const auto tempos = Porta().TemposDosAvisos();
+    ASSERT_EQ(tempos.size(), 1u);
+    EXPECT_TRUE(tempos[0].first);
+    EXPECT_DOUBLE_EQ(tempos[0].second, 10.0 / 1440.0);
 }
 
 TEST_F(RestauradorZip, EscolhaParcialNaoCriaPastasVazias) {
