@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -40,6 +41,18 @@ int CodigoDeSaida(const TResumoRestauracao& r, const TInteracaoCli& porta, bool 
         return saida::kFalhas;
     }
     return saida::kTudoRestaurado;
+}
+
+void ImprimeResumo(const TResumoRestauracao& r, const TInteracaoCli& porta, bool testar) {
+    // O motor conta também os arquivos que o usuário não quis sobrescrever.
+    const long long pulados = porta.NaoSobrescritos();
+    std::printf("%s: %lld arquivo(s) %s", testar ? "testar" : "restaurar",
+                static_cast<long long>(r.restaurados) - pulados,
+                testar ? "conferido(s)" : "restaurado(s)");
+    if (pulados > 0) {
+        std::printf(", %lld não sobrescrito(s)", pulados);
+    }
+    std::printf(", %lld falha(s)\n", static_cast<long long>(r.falhas));
 }
 
 WideString CaminhoDoUsuario(const std::string& nativo) {

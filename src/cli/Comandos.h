@@ -22,6 +22,10 @@ int ExecutaRestaurarFita(const TOpcoesCli& opcoes, bool testar);
 // O código de saída de uma restauração, pelo resumo e pela porta.
 int CodigoDeSaida(const TResumoRestauracao& resumo, const TInteracaoCli& porta, bool resultado);
 
+// A linha final em stdout: arquivos restaurados (ou conferidos), não
+// sobrescritos e falhas.
+void ImprimeResumo(const TResumoRestauracao& resumo, const TInteracaoCli& porta, bool testar);
+
 // Caminho nativo digitado -> caminho do programa (Z:\...).
 WideString CaminhoDoUsuario(const std::string& nativo);
 

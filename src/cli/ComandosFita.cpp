@@ -244,9 +244,7 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
         std::fprintf(stderr, "kap-restaura-cli: a fita não está no formato do K.A.P Backup.\n");
     }
     if (porta.ErroDeUso().empty() && !r.erroDeFita && !r.formatoInvalido && !r.semVolumes) {
-        std::printf("%s: %lld arquivo(s) %s, %lld falha(s)\n", testar ? "testar" : "restaurar",
-                    static_cast<long long>(r.restaurados),
-                    testar ? "conferido(s)" : "restaurado(s)", static_cast<long long>(r.falhas));
+        ImprimeResumo(r, porta, testar);
     }
     return CodigoDeSaida(r, porta, resultado);
 }

@@ -121,9 +121,7 @@ int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar) {
         std::fprintf(stderr, "kap-restaura-cli: %s\n", porta.ErroDeUso().c_str());
     }
     if (r.abertura == TResumoRestauracao::Abertura::Ok && porta.ErroDeUso().empty()) {
-        std::printf("%s: %lld arquivo(s) %s, %lld falha(s)\n", testar ? "testar" : "restaurar",
-                    static_cast<long long>(r.restaurados),
-                    testar ? "conferido(s)" : "restaurado(s)", static_cast<long long>(r.falhas));
+        ImprimeResumo(r, porta, testar);
     }
     return codigo;
 }

@@ -232,12 +232,14 @@ TRespostaSobrescrita TInteracaoCli::PerguntaSobrescrita(const TPerguntaSobrescri
         case TPoliticaSobrescrever::Sempre:
             return TRespostaSobrescrita::SimParaTodos;
         case TPoliticaSobrescrever::Nunca:
+            ++pNaoSobrescritos;
             return TRespostaSobrescrita::Nao;
         case TPoliticaSobrescrever::Perguntar:
             break;
     }
     if (!pTerminal) {
         Informa(W("já existe, não sobrescrito: ") + pergunta.arquivoOriginal);
+        ++pNaoSobrescritos;
         return TRespostaSobrescrita::Nao;
     }
     const auto r = PerguntaNoTerminal("Trocar arquivo: " + ParaTerminal(pergunta.arquivoOriginal) +
@@ -253,7 +255,11 @@ TRespostaSobrescrita TInteracaoCli::PerguntaSobrescrita(const TPerguntaSobrescri
         case 'c':
             return TRespostaSobrescrita::Cancelar;
         default:
-            return r ? TRespostaSobrescrita::Nao : TRespostaSobrescrita::Cancelar;
+            if (!r) {
+                return TRespostaSobrescrita::Cancelar;
+            }
+            ++pNaoSobrescritos;
+            return TRespostaSobrescrita::Nao;
     }
 }
 

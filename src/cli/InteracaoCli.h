@@ -31,6 +31,7 @@ class TInteracaoCli : public TInteracao {
     // O que houve.
     const std::string& ErroDeUso() const { return pErroDeUso; }
     bool SenhaErrada() const { return pSenhaErrada; }
+    int64_t NaoSobrescritos() const { return pNaoSobrescritos; }
 
     int ExibeMensagem(const WideString& texto, const WideString& caption, uint32_t flags) override;
     int ExibeMensagemComTimeout(const WideString& texto, const WideString& caption, uint32_t flags,
@@ -79,6 +80,7 @@ class TInteracaoCli : public TInteracao {
     bool pSenhaDada = false;
     std::string pErroDeUso;
     bool pSenhaErrada = false;
+    int64_t pNaoSobrescritos = 0;
     std::recursive_mutex pTrava;
     std::unique_ptr<Progresso> pProgresso;
 };

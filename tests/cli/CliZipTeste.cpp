@@ -117,6 +117,11 @@ TEST_F(CliZip, Sobrescrever) {
             {"restaurar", Zip(), "--destino", Destino(), "c.txt", "--sobrescrever", c.politica});
         EXPECT_EQ(e.codigo, 0) << e.erros;
         EXPECT_EQ(LeArquivoInteiro(Restaurado("c.txt")), c.fica);
+        const bool pulou = std::string(c.fica) == "meu";
+        EXPECT_NE(e.saida.find(pulou ? "0 arquivo(s) restaurado(s), 1 não sobrescrito(s)"
+                                     : "1 arquivo(s) restaurado(s), 0 falha(s)"),
+                  std::string::npos)
+            << e.saida;
     }
 }
 
