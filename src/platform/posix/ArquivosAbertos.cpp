@@ -113,7 +113,11 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
         return erro::kViolacaoDeCompartilhamento;
     }
     // Só com o bloqueio tomado: quem não pode abrir não apaga o conteúdo alheio.
-    if (criacao == Criacao::CriaSempre && !pasta && ftruncate(fd, 0) != 0) {
+    // Um arquivo novo (vazio) não é truncado: no ext4 isso força a alocação dos
+    // dados no fechamento e custa caro quando se restauram milhares de arquivos.
+    struct stat aberto;
+    bool temDados = existe && (fstat(fd, &aberto) != 0 || aberto.st_size > 0);
+    if (criacao == Criacao::CriaSempre && !pasta && temDados && ftruncate(fd, 0) != 0) {
         int e = errno;
         close(fd);
         return posix::ErroDoErrno(e);
