@@ -21,6 +21,7 @@
 #include "qt/CaixaDeMensagem.h"
 #include "qt/InteracaoQt.h"
 #include "qt/MessageComTimeoutForm.h"
+#include "qt/RestaurarItemForm.h"
 #include "qt/TextoQt.h"
 #include "qt/recursos/Icones.h"
 
@@ -288,6 +289,42 @@ TEST_F(Dialogos, DestinoSemSegurancaEsconde) {
         ClicaBotao(j, "Cancelar");
     });
     EXPECT_FALSE(porta.EscolheDestino(modelo));
+}
+
+TEST_F(Dialogos, PedidoDeDiscoOKOuCancelar) {
+    for (bool ok : {true, false}) {
+        QuandoAparecer([ok](QWidget* caixa) {
+            EXPECT_EQ(TextoDaCaixa(caixa), QString::fromUtf8("Insira o último disco."));
+            ClicaBotao(caixa, ok ? "OK" : "Cancelar");
+        });
+        TPedidoDeDisco pedido;
+        pedido.tipo = TPedidoDeDisco::Ultimo;
+        pedido.texto = W("Insira o último disco.");
+        EXPECT_EQ(porta.PedeDisco(pedido), ok);
+    }
+}
+
+// O navegador de pastas abre na pasta digitada (sem a barra final) e devolve a
+// escolhida com a barra.
+TEST_F(Dialogos, DestinoPeloNavegadorDePastas) {
+    TPedidoDestino pedido;
+    pedido.destino = u"Z:\\tmp\\";
+    TModeloDestino modelo(pedido);
+    WideString inicial;
+    QuandoAparecer([&](QWidget* j) {
+        auto* form = qobject_cast<TRestaurarItemForm*>(j);
+        ASSERT_NE(form, nullptr);
+        form->navegador = [&](QWidget*, const WideString& i) {
+            inicial = i;
+            return WideString(u"Z:\\srv\\dados");
+        };
+        form->btnSelecionarPasta->click();
+        EXPECT_EQ(form->edDestino->text(), "Z:\\srv\\dados\\");
+        ClicaBotao(j, "OK");
+    });
+    ASSERT_TRUE(porta.EscolheDestino(modelo));
+    EXPECT_EQ(inicial, u"Z:\\tmp");
+    EXPECT_EQ(modelo.Resultado().destino, u"Z:\\srv\\dados\\");
 }
 
 std::vector<TVolumeParaLista> DoisVolumes() {
