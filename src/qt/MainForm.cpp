@@ -110,7 +110,7 @@ TMainForm::TMainForm(TInteracao& _porta, QWidget* parent)
     // Textos da criação (FormShow os reaplica, com outros atalhos).
     AplicaLegendas(W("&Local onde se encontra o backup a restaurar:"), u"&Arquivo...");
 
-    // OK é o botão padrão (Enter em qualquer campo); Esc fecha como Cancelar.
+    // OK é o botão padrão (Enter em qualquer campo).
     auto* enter = new QAction(this);
     enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     enter->setShortcutContext(Qt::WindowShortcut);
@@ -119,10 +119,6 @@ TMainForm::TMainForm(TInteracao& _porta, QWidget* parent)
         if (btnOk->isEnabled())
             btnOk->click();
     });
-    auto* esc = new QAction(this);
-    esc->setShortcut(Qt::Key_Escape);
-    addAction(esc);
-    connect(esc, &QAction::triggered, btnCancel, &QPushButton::click);
     btnOk->setDefault(true);
 
     acAjuda = CriaAcao(this, "acAjuda", Qt::Key_F1, btnAjuda, [this] { ajuda(kContextoDeAjuda); });
