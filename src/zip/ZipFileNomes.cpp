@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "app/ConfirmaSobrescrita.h"
 #include "foundation/ArquivosUtil.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
@@ -29,18 +30,6 @@ WideString TextoDataHora(TDateTime data) {
     const year_month_day ymd{sys_days{1899y / 12 / 30} + days{static_cast<int>(dias)}};
     return TextoData(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
                      static_cast<unsigned>(ymd.day()), minutos / 60, minutos % 60);
-}
-
-// FILETIME (UTC) -> "dd/mm/yyyy hh:mm" na hora local; "<inválida>" fora da faixa.
-WideString TextoFileTime(plataforma::FileTime ft) {
-    const std::time_t t =
-        static_cast<std::time_t>(static_cast<int64_t>(ft / 10000000) - kSegundos1601a1970);
-    const std::tm* local = std::localtime(&t);
-    if (local == nullptr) {
-        return W("<inválida>");
-    }
-    return TextoData(local->tm_year + 1900, local->tm_mon + 1, local->tm_mday, local->tm_hour,
-                     local->tm_min);
 }
 
 bool ComponentePerigoso(const WideString& nome) {
@@ -89,32 +78,7 @@ plataforma::FileTime FileTimeDeDOS(uint16_t data, uint16_t hora) {
 
 bool TZIPFile::ConfirmaSobrescrita(const WideString& arquivoOriginal, const WideString& arquivoNovo,
                                    TDateTime dataNovo, int64_t tamanhoNovo) {
-    plataforma::Busca busca;
-    plataforma::DadosDeBusca dados;
-    const uint32_t erro = busca.Inicia(CaminhoLongo(arquivoOriginal), dados);
-    if (erro == 2 || erro == 3 || erro == 18) {
-        return true;  // não existe
-    }
-    if (erro != 0) {
-        GeraExcecaoArquivo(erro, arquivoOriginal);
-    }
-    if (!pSobrescreverTodos) {
-        const WideString novo = (dataNovo == 0 ? W("<data inválida>") : TextoDataHora(dataNovo)) +
-                                u" - " + FormataTamanho(static_cast<uint64_t>(tamanhoNovo), false);
-        const TRespostaSobrescrita r = porta.PerguntaSobrescrita(
-            {arquivoOriginal,
-             TextoFileTime(dados.gravacao) + u" - " + FormataTamanho(dados.tamanho, false),
-             arquivoNovo, novo});
-        if (r == TRespostaSobrescrita::Cancelar) {
-            throw EUserCancelSobrescricaoDeArquivo();
-        }
-        if (r == TRespostaSobrescrita::Nao) {
-            return false;
-        }
-        if (r == TRespostaSobrescrita::SimParaTodos) {
-            pSobrescreverTodos = true;
-        }
-    }
-    ApagaArquivo(arquivoOriginal);
-    return true;
+    const WideString novo = (dataNovo == 0 ? W("<data inválida>") : TextoDataHora(dataNovo)) +
+                            u" - " + FormataTamanho(static_cast<uint64_t>(tamanhoNovo), false);
+    return ::ConfirmaSobrescrita(porta, arquivoOriginal, arquivoNovo, novo, pSobrescreverTodos);
 }

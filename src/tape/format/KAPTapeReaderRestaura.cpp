@@ -2,6 +2,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "app/ConfirmaSobrescrita.h"
 #include "app/Interacao.h"
 #include "foundation/ArquivosUtil.h"
 #include "foundation/Erros.h"
@@ -9,24 +10,6 @@
 #include "platform/Arquivos.h"
 #include "tape/format/KAPTapeReader.h"
 #include "zip/ZipFile.h"
-
-namespace {
-constexpr int64_t kSegundos1601a1970 = 11644473600LL;
-
-// FILETIME (UTC) -> "dd/mm/yyyy hh:mm" na hora local; "<inválida>" fora da faixa.
-WideString TextoDoFileTime(plataforma::FileTime ft) {
-    const std::time_t t =
-        static_cast<std::time_t>(static_cast<int64_t>(ft / 10000000) - kSegundos1601a1970);
-    std::tm local{};
-    if (localtime_r(&t, &local) == nullptr) {
-        return W("<inválida>");
-    }
-    char texto[64];
-    std::snprintf(texto, sizeof texto, "%02d/%02d/%04d %02d:%02d", local.tm_mday, local.tm_mon + 1,
-                  local.tm_year + 1900, local.tm_hour, local.tm_min);
-    return texto::DeUtf8(texto);
-}
-}  // namespace
 
 TBVDirEntryReader& TKAPTapeReader::FindBVDirEntry(const WideString& name) {
     for (const auto& e : extractingBVDir->pEntries) {
@@ -69,35 +52,11 @@ bool TKAPTapeReader::UpdateProgress(int64_t total) {
 
 // A confirmação de sobrescrita: true para gravar (o arquivo existente já foi apagado).
 bool TKAPTapeReader::ConfirmaSobrescrita(const WideString& dest, const TBVDirEntryReader& entry) {
-    plataforma::Busca busca;
-    plataforma::DadosDeBusca dados;
-    const uint32_t erro = busca.Inicia(CaminhoLongo(dest), dados);
-    if (erro == 2 || erro == 3 || erro == 18) {
-        return true;  // não existe
-    }
-    if (erro != 0) {
-        GeraExcecaoArquivo(erro, dest);
-    }
-    if (!pSobrescreverTodos) {
-        const WideString novo =
-            (entry.pFileLastWriteTime == 0 ? W("<data inválida>")
-                                           : TextoDoFileTime(entry.pFileLastWriteTime)) +
-            u" - " + FormataTamanho(static_cast<uint64_t>(entry.pFileSize), false);
-        const TRespostaSobrescrita r = Interacao().PerguntaSobrescrita(
-            {dest, TextoDoFileTime(dados.gravacao) + u" - " + FormataTamanho(dados.tamanho, false),
-             entry.pFileName, novo});
-        if (r == TRespostaSobrescrita::Cancelar) {
-            throw EUserCancelSobrescricaoDeArquivo();
-        }
-        if (r == TRespostaSobrescrita::Nao) {
-            return false;
-        }
-        if (r == TRespostaSobrescrita::SimParaTodos) {
-            pSobrescreverTodos = true;
-        }
-    }
-    ApagaArquivo(dest);
-    return true;
+    const WideString novo =
+        (entry.pFileLastWriteTime == 0 ? W("<data inválida>")
+                                       : TextoDataHoraDoFileTime(entry.pFileLastWriteTime)) +
+        u" - " + FormataTamanho(static_cast<uint64_t>(entry.pFileSize), false);
+    return ::ConfirmaSobrescrita(Interacao(), dest, entry.pFileName, novo, pSobrescreverTodos);
 }
 
 // Põe a fita no primeiro bloco do arquivo, pedindo a fita certa num volume particionado.

@@ -1,0 +1,16 @@
+// A confirmação de sobrescrita comum aos motores ZIP e de fita.
+#pragma once
+
+#include "app/Interacao.h"
+#include "foundation/Texto.h"
+#include "platform/Arquivos.h"
+
+// FILETIME (UTC) -> "dd/mm/yyyy hh:mm" na hora local; "<inválida>" fora da faixa.
+WideString TextoDataHoraDoFileTime(plataforma::FileTime ft);
+
+// Quando o destino existe, pergunta se ele deve ser sobrescrito (a menos que
+// sobrescreverTodos já valha) e, para gravar, apaga o existente. Devolve true para
+// gravar, false para pular. "Sim para todos" liga sobrescreverTodos; Cancelar lança
+// EUserCancelSobrescricaoDeArquivo.
+bool ConfirmaSobrescrita(TInteracao& porta, const WideString& destino, const WideString& nomeNovo,
+                         const WideString& descricaoNovo, bool& sobrescreverTodos);
