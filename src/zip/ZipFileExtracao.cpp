@@ -135,8 +135,11 @@ int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& path
     bool criado = false;
     try {
         ReadLocalFileHeader(entry);
-        if (pathDestino.size() >= 4 || !PartePasta(name).empty()) {
+        // Arquivos da mesma pasta vêm juntos no diretório: a pasta do anterior já existe.
+        const WideString pasta = pathDestino + PartePasta(name);
+        if ((pathDestino.size() >= 4 || !PartePasta(name).empty()) && pasta != pUltimaPastaCriada) {
             CreateDirectories(pathDestino, PartePasta(name), false);
+            pUltimaPastaCriada = pasta;
         }
         if (BackupACL()) {
             saida.acl.emplace(CriaArquivoACL(output));
