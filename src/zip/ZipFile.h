@@ -91,7 +91,6 @@ class TZIPFile {
     void LeDiretorioCentral(TJanelaPesquisa& janela);
     void ReadLocalFileHeader(const TCentralDirectoryEntry& entry);
     void CheckDataDescriptor(uint32_t crc, int64_t gravados, const WideString& fileName);
-    void CreateDirectories(const WideString& base, const WideString& relative, bool withAttributes);
     WideString pUltimaPastaCriada;  // a pasta do último arquivo extraído já existe
     void SetDirectoryAttributes(const WideString& folder, const WideString& base);
     // Nome de destino de cada entrada de pasta, na ordem do diretório.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/ArquivosUtil.h"
+#include "foundation/CriaPastas.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
 #include "zip/DataDescriptor.h"
@@ -16,11 +17,6 @@ namespace {
 WideString TextoCRC(const WideString& fileName) {
     return u"Problemas no CRC do arquivo \"" + fileName +
            W("\". O arquivo não foi restaurado corretamente.");
-}
-
-WideString PartePasta(const WideString& nome) {
-    const size_t barra = nome.find_last_of(u'\\');
-    return barra == WideString::npos ? WideString() : nome.substr(0, barra + 1);
 }
 
 // O arquivo de saída, simples ou aberto para a gravação de backup.
@@ -136,10 +132,10 @@ int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& path
     try {
         ReadLocalFileHeader(entry);
         // Arquivos da mesma pasta vêm juntos no diretório: a pasta do anterior já existe.
-        const WideString pasta = pathDestino + PartePasta(name);
-        if ((pathDestino.size() >= 4 || !PartePasta(name).empty()) && pasta != pUltimaPastaCriada) {
-            CreateDirectories(pathDestino, PartePasta(name), false);
-            pUltimaPastaCriada = pasta;
+        const WideString pasta = ParteDePasta(name);
+        if (pathDestino + pasta != pUltimaPastaCriada) {
+            CreateDirectories(pasta, pathDestino);
+            pUltimaPastaCriada = pathDestino + pasta;
         }
         if (BackupACL()) {
             saida.acl.emplace(CriaArquivoACL(output));

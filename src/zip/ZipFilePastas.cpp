@@ -1,6 +1,7 @@
 // TZIPFile: pastas (criação nível a nível, atributos, datas e segurança).
 #include <algorithm>
 
+#include "foundation/CriaPastas.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
 #include "foundation/Seguranca.h"
@@ -15,23 +16,6 @@ bool Existe(const WideString& caminho) {
 }
 
 }  // namespace
-
-void TZIPFile::CreateDirectories(const WideString& base, const WideString& relative,
-                                 bool withAttributes) {
-    const WideString full = base + relative;
-    const WideString raiz = RaizDoCaminho(full);
-    for (size_t pos = full.find(u'\\', raiz.size()); pos != WideString::npos;
-         pos = full.find(u'\\', pos + 1)) {
-        const WideString nivel = full.substr(0, pos + 1);
-        const uint32_t erro = plataforma::CriaPastaDoSistema(CaminhoLongo(nivel));
-        if (erro != 0 && erro != 183) {
-            GeraExcecaoArquivo(erro, nivel);
-        }
-        if (withAttributes) {
-            SetDirectoryAttributes(nivel, base);
-        }
-    }
-}
 
 void TZIPFile::SetDirectoryAttributes(const WideString& folder, const WideString& base) {
     if (base.size() >= folder.size()) {
@@ -101,7 +85,9 @@ void TZIPFile::ExtractDirectories(const WideString& pathDestino, bool& simParaTo
     for (const WideString& name : NomesDasPastas(pathDestino)) {
         try {
             VerificaNomeNoDestino(name, pathDestino);
-            CreateDirectories(pathDestino, name, true);
+            CreateDirectories(name, pathDestino, [&](const WideString& nivel) {
+                SetDirectoryAttributes(nivel, pathDestino);
+            });
         } catch (const EPathError& erro) {
             // Pasta fora do destino: não é criada; o usuário decide se segue.
             if (!ContinuaComPasta(pathDestino + name, erro.Message(), simParaTodos)) {

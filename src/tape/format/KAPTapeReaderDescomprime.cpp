@@ -8,7 +8,7 @@
 #include "platform/BackupStreams.h"
 #include "tape/format/KAPTapeReader.h"
 #include "tape/format/MarcasDeArquivo.h"
-#include "tape/format/ThreadCriaPastas.h"
+#include "foundation/CriaPastas.h"
 #include "zip/Descompressao.h"
 #include "zip/DescompressaoEstado.h"
 

@@ -3,7 +3,7 @@
 #include "foundation/Seguranca.h"
 #include "platform/Arquivos.h"
 #include "tape/format/KAPTapeReader.h"
-#include "tape/format/ThreadCriaPastas.h"
+#include "foundation/CriaPastas.h"
 #include "zip/ZipFile.h"
 
 namespace {

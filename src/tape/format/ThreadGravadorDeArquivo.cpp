@@ -2,7 +2,7 @@
 
 #include "foundation/ArquivosUtil.h"
 #include "foundation/Log.h"
-#include "tape/format/ThreadCriaPastas.h"
+#include "foundation/CriaPastas.h"
 
 TFileWriterThread::TFileWriterThread(TBoundedBuffer& _boundedBuffer, bool _copiarACLs,
                                      bool _naoUsarBackupRW, WideString _destFileName,

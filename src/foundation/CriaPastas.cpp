@@ -1,4 +1,4 @@
-#include "tape/format/ThreadCriaPastas.h"
+#include "foundation/CriaPastas.h"
 
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"

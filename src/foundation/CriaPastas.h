@@ -1,4 +1,4 @@
-// Criação das pastas que faltam no caminho de destino de um item restaurado da fita.
+// Criação das pastas que faltam no caminho de destino de um item restaurado.
 #pragma once
 
 #include <functional>
