@@ -92,9 +92,11 @@ void AbreDisco(plataforma::Arquivo& handle, const WideString& archiveName, bool 
 
 TLeitorDeDiscos::TLeitorDeDiscos(plataforma::Arquivo& arquivo, const WideString& nomeArquivo,
                                  bool zipPart, uint32_t numUltimoPartZip,
-                                 uint32_t& numberOfCurrentDisk, TInteracao& porta)
+                                 uint32_t& numberOfCurrentDisk, TInteracao& porta,
+                                 TBufferDeLeitura* buffer)
     : pArquivo(arquivo),
-      pDisco(arquivo),
+      pBuffer(buffer),
+      pDisco(arquivo, buffer),
       pNome(nomeArquivo),
       pZipPart(zipPart),
       pUltimo(numUltimoPartZip),
@@ -122,6 +124,9 @@ uint32_t TLeitorDeDiscos::Tamanho(uint64_t& tamanho) {
 }
 
 void TLeitorDeDiscos::AbreDisco(uint32_t n, const TPedidoDeDisco& pedido) {
+    if (pBuffer) {
+        pBuffer->Descarta();
+    }
     ::AbreDisco(pArquivo, pNome, pZipPart, pUltimo, n, pedido, pPorta);
     pAtual = n;
 }

@@ -42,8 +42,10 @@ void AbreDisco(plataforma::Arquivo& handle, const WideString& archiveName, bool 
 // o diretório central podem atravessar discos. Não é dono das referências.
 class TLeitorDeDiscos : public TFonteZip {
   public:
+    // Com buffer, as leituras passam por ele (e a troca de disco o descarta).
     TLeitorDeDiscos(plataforma::Arquivo& arquivo, const WideString& nomeArquivo, bool zipPart,
-                    uint32_t numUltimoPartZip, uint32_t& numberOfCurrentDisk, TInteracao& porta);
+                    uint32_t numUltimoPartZip, uint32_t& numberOfCurrentDisk, TInteracao& porta,
+                    TBufferDeLeitura* buffer = nullptr);
 
     uint32_t Le(void* destino, uint32_t n, uint32_t& lidos) override;
     uint32_t Posiciona(int64_t deslocamento, plataforma::Origem origem,
@@ -66,6 +68,7 @@ class TLeitorDeDiscos : public TFonteZip {
 
   private:
     plataforma::Arquivo& pArquivo;
+    TBufferDeLeitura* pBuffer;
     TFonteArquivo pDisco;
     WideString pNome;
     bool pZipPart;

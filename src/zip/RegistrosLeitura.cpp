@@ -37,7 +37,39 @@ uint32_t TFonteArquivo::Le(void* destino, uint32_t n, uint32_t& lidos) {
     if (!pArquivo.Aberto()) {
         return kErroHandleInvalido;
     }
-    return pArquivo.Le(destino, n, lidos);
+    return pBuffer ? LeComBuffer(*pBuffer, destino, n, lidos) : pArquivo.Le(destino, n, lidos);
+}
+
+uint32_t TFonteArquivo::LeComBuffer(TBufferDeLeitura& b, void* destino, uint32_t n,
+                                    uint32_t& lidos) {
+    if (b.pInicio == b.pFim) {
+        b.pInicio = b.pFim = 0;
+        if (n >= TBufferDeLeitura::kLeituraDireta) {
+            const uint32_t erro = pArquivo.Le(destino, n, lidos);
+            if (erro != 0) {
+                b.Descarta();
+            }
+            b.pPosicaoDoFim += lidos;
+            return erro;
+        }
+        if (b.pDados.empty()) {
+            b.pDados.resize(TBufferDeLeitura::kTamanho);
+        }
+        uint32_t veio = 0;
+        if (const uint32_t erro = pArquivo.Le(b.pDados.data(), TBufferDeLeitura::kTamanho, veio)) {
+            b.Descarta();  // a posição do sistema avançou o que veio antes do erro
+            return erro;
+        }
+        b.pFim = veio;
+        b.pPosicaoDoFim += veio;
+    }
+    // Entrega só o que está no buffer: uma fonte pode devolver menos que o pedido.
+    lidos = std::min(n, b.pFim - b.pInicio);
+    if (lidos) {
+        std::memcpy(destino, b.pDados.data() + b.pInicio, lidos);
+    }
+    b.pInicio += lidos;
+    return 0;
 }
 
 uint32_t TFonteArquivo::Posiciona(int64_t deslocamento, plataforma::Origem origem,
@@ -45,7 +77,45 @@ uint32_t TFonteArquivo::Posiciona(int64_t deslocamento, plataforma::Origem orige
     if (!pArquivo.Aberto()) {
         return kErroHandleInvalido;
     }
+    if (pBuffer) {
+        return PosicionaComBuffer(*pBuffer, deslocamento, origem, novaPosicao);
+    }
     return pArquivo.Posiciona(deslocamento, origem, novaPosicao);
+}
+
+uint32_t TFonteArquivo::PosicionaComBuffer(TBufferDeLeitura& b, int64_t deslocamento,
+                                           plataforma::Origem origem, uint64_t* novaPosicao) {
+    const uint32_t pendentes = b.pFim - b.pInicio;
+    if (b.pPosicaoConhecida && origem != plataforma::Origem::Fim) {
+        // A posição lógica é a do sistema menos o que ainda não foi entregue.
+        const int64_t atual = static_cast<int64_t>(b.pPosicaoDoFim) - pendentes;
+        const int64_t alvo =
+            origem == plataforma::Origem::Inicio ? deslocamento : atual + deslocamento;
+        const int64_t inicioDoBuffer = static_cast<int64_t>(b.pPosicaoDoFim) - b.pFim;
+        if (alvo >= inicioDoBuffer && alvo <= static_cast<int64_t>(b.pPosicaoDoFim)) {
+            b.pInicio = static_cast<uint32_t>(alvo - inicioDoBuffer);
+            if (novaPosicao) {
+                *novaPosicao = static_cast<uint64_t>(alvo);
+            }
+            return 0;
+        }
+        deslocamento = alvo;
+        origem = plataforma::Origem::Inicio;
+    } else if (origem == plataforma::Origem::Atual) {
+        deslocamento -= pendentes;  // o sistema está adiante do que foi entregue
+    }
+    uint64_t posicao = 0;
+    const uint32_t erro = pArquivo.Posiciona(deslocamento, origem, &posicao);
+    if (erro != 0) {
+        return erro;  // nada mudou: o buffer continua valendo
+    }
+    b.pInicio = b.pFim = 0;
+    b.pPosicaoDoFim = posicao;
+    b.pPosicaoConhecida = true;
+    if (novaPosicao) {
+        *novaPosicao = posicao;
+    }
+    return 0;
 }
 
 uint32_t TFonteArquivo::Tamanho(uint64_t& tamanho) {

@@ -25,17 +25,50 @@ class TFonteZip {
     virtual uint32_t Tamanho(uint64_t& tamanho) = 0;
 };
 
-// Um arquivo aberto da plataforma (não é dono dele). Fechado: erro 6 em tudo.
+// Leitura antecipada de um arquivo aberto. Os registros de um ZIP vêm em pedaços
+// de dezenas de bytes (cabeçalho, nome, extra, descritor); o buffer os junta numa
+// leitura só, e um posicionamento dentro do que já foi lido não vai ao sistema.
+// Vive mais que as fontes que o usam (o motor o guarda junto do arquivo aberto);
+// quem reabre ou posiciona o arquivo por fora chama Descarta.
+class TBufferDeLeitura {
+  public:
+    static constexpr uint32_t kTamanho = 64 * 1024;
+    // Pedidos deste tamanho com o buffer vazio vão direto ao destino.
+    static constexpr uint32_t kLeituraDireta = 8 * 1024;
+
+    void Descarta() {
+        pInicio = pFim = 0;
+        pPosicaoConhecida = false;
+    }
+
+  private:
+    friend class TFonteArquivo;
+    std::vector<uint8_t> pDados;  // alocado na primeira leitura
+    uint32_t pInicio = 0;         // próximo byte a entregar
+    uint32_t pFim = 0;            // fim do que veio do arquivo
+    // Posição no arquivo de pDados[pFim] (= posição do sistema), quando conhecida.
+    uint64_t pPosicaoDoFim = 0;
+    bool pPosicaoConhecida = false;
+};
+
+// Um arquivo aberto da plataforma (não é dono dele nem do buffer), lido direto ou
+// através de um TBufferDeLeitura. Fechado: erro 6 em tudo.
 class TFonteArquivo : public TFonteZip {
   public:
-    explicit TFonteArquivo(plataforma::Arquivo& arquivo) : pArquivo(arquivo) {}
+    explicit TFonteArquivo(plataforma::Arquivo& arquivo, TBufferDeLeitura* buffer = nullptr)
+        : pArquivo(arquivo), pBuffer(buffer) {}
     uint32_t Le(void* destino, uint32_t n, uint32_t& lidos) override;
     uint32_t Posiciona(int64_t deslocamento, plataforma::Origem origem,
                        uint64_t* novaPosicao = nullptr) override;
     uint32_t Tamanho(uint64_t& tamanho) override;
 
   private:
+    uint32_t LeComBuffer(TBufferDeLeitura& b, void* destino, uint32_t n, uint32_t& lidos);
+    uint32_t PosicionaComBuffer(TBufferDeLeitura& b, int64_t deslocamento,
+                                plataforma::Origem origem, uint64_t* novaPosicao);
+
     plataforma::Arquivo& pArquivo;
+    TBufferDeLeitura* pBuffer;
 };
 
 // Bytes em memória, entregues em pedaços de no máximo `pedaco` bytes (0: sem

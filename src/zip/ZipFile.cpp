@@ -47,7 +47,7 @@ TZIPFile::~TZIPFile() = default;
 
 TLeitorDeDiscos TZIPFile::Discos() {
     return TLeitorDeDiscos(zipFileHandle, pZipFileName, zipPart, numUltimoPartZip,
-                           numberOfCurrentDisk, porta);
+                           numberOfCurrentDisk, porta, &pBufferLeitura);
 }
 
 bool TZIPFile::BackupACL() const {
@@ -85,6 +85,8 @@ void TZIPFile::BeginExtracting() {
         numUltimoPartZip = endCentralDirectory->pNumberOfThisDisk;
         numberOfCurrentDisk = numUltimoPartZip;
         Registra(u"FindCentralDir");
+        // A busca do fim leu e posicionou o arquivo sem o buffer.
+        pBufferLeitura.Descarta();
         TLeitorDeDiscos discos = Discos();
         FindCentralDir(discos, endCentralDirectoryRestoreInfo);
         LeDiretorioCentral(*janela);

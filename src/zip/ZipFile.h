@@ -102,6 +102,7 @@ class TZIPFile {
 
     TInteracao& porta;
     plataforma::Arquivo zipFileHandle;
+    TBufferDeLeitura pBufferLeitura;  // das leituras de zipFileHandle pelo leitor de discos
     std::vector<std::unique_ptr<TCentralDirectoryEntry>> centralDirectoryList;
     std::unique_ptr<TEndCentralDirectory> endCentralDirectory;
     TEndCentralDirectoryRestoreInfo endCentralDirectoryRestoreInfo;

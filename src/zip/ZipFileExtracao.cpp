@@ -197,11 +197,14 @@ int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& path
                                        g = entry.DataModificacaoNTFS();
             saida.Arquivo().DefineTempos(&c, &a, &g);
         }
-        saida.Fecha();
-        if (!BackupACL() &&
-            static_cast<int64_t>(TamanhoArquivo(output, WideString())) != params.uncompressedSize) {
+        // O tamanho gravado, pelo próprio arquivo aberto (não é preciso procurá-lo pelo
+        // nome): menor que o descomprimido é disco cheio.
+        uint64_t tamanhoGravado = 0;
+        if (!BackupACL() && (saida.Arquivo().Tamanho(tamanhoGravado) != 0 ||
+                             static_cast<int64_t>(tamanhoGravado) != params.uncompressedSize)) {
             throw EDiskFull(output);
         }
+        saida.Fecha();
         plataforma::DefineAtributos(CaminhoLongo(output), entry.pExternalFileAttributes);
         return entry.pUncompressedSize;
     } catch (const EDCLCRC&) {

@@ -78,7 +78,9 @@ plataforma::FileTime FileTimeDeDOS(uint16_t data, uint16_t hora) {
 
 bool TZIPFile::ConfirmaSobrescrita(const WideString& arquivoOriginal, const WideString& arquivoNovo,
                                    TDateTime dataNovo, int64_t tamanhoNovo) {
-    const WideString novo = (dataNovo == 0 ? W("<data inválida>") : TextoDataHora(dataNovo)) +
-                            u" - " + FormataTamanho(static_cast<uint64_t>(tamanhoNovo), false);
+    const auto novo = [dataNovo, tamanhoNovo] {
+        return (dataNovo == 0 ? W("<data inválida>") : TextoDataHora(dataNovo)) + u" - " +
+               FormataTamanho(static_cast<uint64_t>(tamanhoNovo), false);
+    };
     return ::ConfirmaSobrescrita(porta, arquivoOriginal, arquivoNovo, novo, pSobrescreverTodos);
 }
