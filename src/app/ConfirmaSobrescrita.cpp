@@ -27,7 +27,8 @@ WideString TextoDataHoraDoFileTime(plataforma::FileTime ft) {
 }
 
 bool ConfirmaSobrescrita(TInteracao& porta, const WideString& destino, const WideString& nomeNovo,
-                         const WideString& descricaoNovo, bool& sobrescreverTodos) {
+                         const std::function<WideString()>& descricaoNovo,
+                         bool& sobrescreverTodos) {
     plataforma::Busca busca;
     plataforma::DadosDeBusca dados;
     const uint32_t erro = busca.Inicia(CaminhoLongo(destino), dados);
@@ -43,7 +44,7 @@ bool ConfirmaSobrescrita(TInteracao& porta, const WideString& destino, const Wid
         const WideString existente =
             TextoDataHoraDoFileTime(dados.gravacao) + u" - " + FormataTamanho(dados.tamanho, false);
         const TRespostaSobrescrita r =
-            porta.PerguntaSobrescrita({destino, existente, nomeNovo, descricaoNovo});
+            porta.PerguntaSobrescrita({destino, existente, nomeNovo, descricaoNovo()});
         if (r == TRespostaSobrescrita::Cancelar) {
             throw EUserCancelSobrescricaoDeArquivo();
         }

@@ -1,6 +1,8 @@
 // A confirmação de sobrescrita comum aos motores ZIP e de fita.
 #pragma once
 
+#include <functional>
+
 #include "app/Interacao.h"
 #include "foundation/Texto.h"
 #include "platform/Arquivos.h"
@@ -11,6 +13,7 @@ WideString TextoDataHoraDoFileTime(plataforma::FileTime ft);
 // Quando o destino existe, pergunta se ele deve ser sobrescrito (a menos que
 // sobrescreverTodos já valha) e, para gravar, apaga o existente. Devolve true para
 // gravar, false para pular. "Sim para todos" liga sobrescreverTodos; Cancelar lança
-// EUserCancelSobrescricaoDeArquivo.
+// EUserCancelSobrescricaoDeArquivo. descricaoNovo (data e tamanho do que vem da
+// cópia) só é montada quando há pergunta.
 bool ConfirmaSobrescrita(TInteracao& porta, const WideString& destino, const WideString& nomeNovo,
-                         const WideString& descricaoNovo, bool& sobrescreverTodos);
+                         const std::function<WideString()>& descricaoNovo, bool& sobrescreverTodos);

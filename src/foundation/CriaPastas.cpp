@@ -15,6 +15,14 @@ void CreateDirectories(const WideString& relPath, const WideString& destinationP
     }
     const WideString full = destinationPath + relPath;
     const WideString raiz = RaizDoCaminho(full);
+    // Quase sempre os níveis de cima já existem: um mkdir do último resolve (criou,
+    // ou já existia). Só quando falta um nível de cima o caminho é percorrido.
+    if (!aoCriarNivel && !full.empty() && full.back() == u'\\' && full.size() > raiz.size()) {
+        const uint32_t r = plataforma::CriaPastaDoSistema(CaminhoLongo(full));
+        if (r == 0 || r == kJaExiste) {
+            return;
+        }
+    }
     size_t inicio = raiz.size();
     for (size_t barra = full.find(u'\\', inicio); barra != WideString::npos;
          barra = full.find(u'\\', inicio)) {

@@ -41,6 +41,11 @@ int FlagsDeAbertura(Acesso acesso, Criacao criacao) {
     return f;
 }
 
+// O bloqueio do modo de compartilhamento, sem esperar; false: outro o tem.
+bool TomaBloqueio(int fd, Compartilhamento comp) {
+    return flock(fd, (comp == Compartilhamento::Nenhum ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+}
+
 // O que o Windows diria antes de abrir um item que já existe.
 uint32_t ConfereExistente(const struct stat& st, Acesso acesso, Criacao criacao,
                           bool semanticaBackup) {
@@ -91,6 +96,22 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
     if (uint32_t r = CaminhoNativo(caminho, nativo)) {
         return r;
     }
+    // O caso comum ao restaurar: o arquivo ainda não existe. Criá-lo exclusivo
+    // dispensa a consulta prévia; só quando ele já existe vale o caminho completo.
+    if (criacao == Criacao::CriaSempre || criacao == Criacao::AbreOuCria) {
+        int fd = open(nativo.c_str(), FlagsDeAbertura(acesso, criacao) | O_EXCL, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            return posix::ErroNoCaminho(errno, nativo);
+        }
+        if (fd >= 0) {
+            if (!TomaBloqueio(fd, comp)) {
+                close(fd);
+                return erro::kViolacaoDeCompartilhamento;
+            }
+            saida.pFd = fd;
+            return erro::kSucesso;
+        }
+    }
     struct stat st {};
     bool existe = stat(nativo.c_str(), &st) == 0;
     if (existe) {
@@ -108,7 +129,7 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
         }
         return posix::ErroNoCaminho(e, nativo);
     }
-    if (!pasta && flock(fd, (comp == Compartilhamento::Nenhum ? LOCK_EX : LOCK_SH) | LOCK_NB)) {
+    if (!pasta && !TomaBloqueio(fd, comp)) {
         close(fd);
         return erro::kViolacaoDeCompartilhamento;
     }

@@ -52,10 +52,11 @@ bool TKAPTapeReader::UpdateProgress(int64_t total) {
 
 // A confirmação de sobrescrita: true para gravar (o arquivo existente já foi apagado).
 bool TKAPTapeReader::ConfirmaSobrescrita(const WideString& dest, const TBVDirEntryReader& entry) {
-    const WideString novo =
-        (entry.pFileLastWriteTime == 0 ? W("<data inválida>")
-                                       : TextoDataHoraDoFileTime(entry.pFileLastWriteTime)) +
-        u" - " + FormataTamanho(static_cast<uint64_t>(entry.pFileSize), false);
+    const auto novo = [&entry] {
+        return (entry.pFileLastWriteTime == 0 ? W("<data inválida>")
+                                              : TextoDataHoraDoFileTime(entry.pFileLastWriteTime)) +
+               u" - " + FormataTamanho(static_cast<uint64_t>(entry.pFileSize), false);
+    };
     return ::ConfirmaSobrescrita(Interacao(), dest, entry.pFileName, novo, pSobrescreverTodos);
 }
 
