@@ -1,9 +1,8 @@
 #include "zip/DescompressaoZip.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 
+#include "foundation/Crc32.h"
 #include "foundation/Erros.h"
 #include "zip/DescompressaoEstado.h"
 
@@ -11,7 +10,7 @@ namespace {
 
 // CRC-32, contadores e a janela de progresso, depois de cada gravação.
 void Contabiliza(const uint8_t* buffer, size_t size, DCLParamsRec& params) {
-    params.CRC32 = static_cast<uint32_t>(crc32_z(params.CRC32, buffer, size));
+    params.CRC32 = Crc32(params.CRC32, buffer, size);
     params.uncompressedSize += static_cast<int64_t>(size);
     const int64_t total = restauracao.bytesRestaurados + params.uncompressedSize;
     restauracao.totalProcessado = total;

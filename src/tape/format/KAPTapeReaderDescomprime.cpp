@@ -1,14 +1,13 @@
 // Arquivo comprimido por software: o descompressor (deflate ou implode) roda na
 // thread principal, lendo da fita e gravando no destino pelas funções abaixo.
-#include <zlib.h>
-
 #include "app/Interacao.h"
 #include "foundation/ArquivosUtil.h"
+#include "foundation/Crc32.h"
+#include "foundation/CriaPastas.h"
 #include "platform/Arquivos.h"
 #include "platform/BackupStreams.h"
 #include "tape/format/KAPTapeReader.h"
 #include "tape/format/MarcasDeArquivo.h"
-#include "foundation/CriaPastas.h"
 #include "zip/Descompressao.h"
 #include "zip/DescompressaoEstado.h"
 
@@ -19,7 +18,7 @@ struct TTapeUncompressDCLParamsRec {
     std::unique_ptr<TTapeBlockReader> tapeBlockReader;
     plataforma::Arquivo fileHandle;
     WideString fileName;
-    uint32_t CRC32 = 0;  // CRC-32 padrão dos bytes gravados (zlib, a partir de 0)
+    uint32_t CRC32 = 0;  // CRC-32 dos bytes gravados (a partir de 0)
     int64_t uncompressedSize = 0;
     int64_t bytesYetToRead = 0;
     std::unique_ptr<plataforma::ContextoBackupWrite> processInformation;
@@ -55,7 +54,7 @@ void GravaNoDestino(TTapeUncompressDCLParamsRec& p, const uint8_t* buffer, size_
     if (r != 0 || gravados != n) {
         restauracao.falhaDeEscrita = true;
     }
-    p.CRC32 = static_cast<uint32_t>(crc32_z(p.CRC32, buffer, tamanho));
+    p.CRC32 = Crc32(p.CRC32, buffer, tamanho);
     p.uncompressedSize += static_cast<int64_t>(tamanho);
     restauracao.totalProcessado = restauracao.bytesRestaurados + p.uncompressedSize;
     TInteracao* porta = InteracaoAtual();
