@@ -100,6 +100,37 @@ TEST(FormatoLeitorDeBlocos, RegistroQueComecaDoisBytesAntesDoFimDoBlocoEMontadoD
     EXPECT_EQ(r.PhysicalCurrentPosition(), 2);
 }
 
+// Pedaços de todo tamanho, de um byte a vários blocos (estes vão direto ao
+// destino): o fluxo sai igual e cada bloco é buscado uma vez só.
+TEST(FormatoLeitorDeBlocos, PedacosDeQualquerTamanhoReproduzemOFluxo) {
+    std::vector<uint8_t> fluxo(5000);
+    for (size_t i = 0; i < fluxo.size(); ++i) {
+        fluxo[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    }
+    const std::vector<std::vector<int32_t>> pedacos = {
+        {1, 512, 1024, 3, 509, 1, 2950},  // alinhados e desalinhados ao bloco
+        {600, 600, 600, 3200},
+        {5000},
+        {511, 1, 1536, 2, 1022, 1928},
+    };
+    for (int32_t bloco : {1, 31, 512}) {
+        for (const auto& tamanhos : pedacos) {
+            SCOPED_TRACE(testing::Message()
+                         << "bloco " << bloco << ", " << tamanhos.size() << " pedaços");
+            TLeitorDeBlocosEmMemoria r(fluxo, bloco, 0);
+            std::vector<uint8_t> lidos(fluxo.size());
+            size_t feito = 0;
+            for (int32_t n : tamanhos) {
+                r.Read(lidos.data() + feito, n);
+                feito += static_cast<size_t>(n);
+            }
+            ASSERT_EQ(feito, fluxo.size());
+            EXPECT_EQ(lidos, fluxo);
+            EXPECT_EQ(r.PhysicalCurrentPosition(), (5000 + bloco - 1) / bloco);
+        }
+    }
+}
+
 // Comprimentos hostis: nada é copiado nem alocado pelo tamanho declarado.
 TEST(FormatoLeitorDeBlocos, ComprimentosAlemDosDadosSaoRecusados) {
     struct Caso {

@@ -14,23 +14,39 @@ TBoundedBuffer::TBoundedBuffer(uint32_t entryMaxSize)
       pEntryMaxSize(entryMaxSize) {}
 
 bool TBoundedBuffer::PutEntry(const uint8_t* entry, uint32_t entrySize) {
+    uint8_t* espaco = ReservaEntrada();
+    if (espaco == nullptr) {
+        return false;
+    }
+    const uint32_t n = std::min(entrySize, pEntryMaxSize);
+    if (n > 0) {
+        std::memcpy(espaco, entry, n);
+    }
+    ConfirmaEntrada(n);
+    return true;
+}
+
+// O espaço reservado é o de nextEntryToWrite: com no máximo 10 cheios ele não é o
+// que o consumidor recebeu por último, e só a confirmação o conta como cheio.
+uint8_t* TBoundedBuffer::ReservaEntrada() {
     std::unique_lock<std::mutex> trava(pTrava);
     while (!stopForError_ && cheios >= kCheiosNoMaximo) {
         pMudou.wait_for(trava, kFatia);
     }
     if (stopForError_) {
-        return false;
+        return nullptr;
     }
-    const uint32_t n = std::min(entrySize, pEntryMaxSize);
-    if (n > 0) {
-        std::memcpy(entries[static_cast<size_t>(nextEntryToWrite)].data(), entry, n);
+    return entries[static_cast<size_t>(nextEntryToWrite)].data();
+}
+
+void TBoundedBuffer::ConfirmaEntrada(uint32_t entrySize) {
+    {
+        std::lock_guard<std::mutex> trava(pTrava);
+        usedSizes[static_cast<size_t>(nextEntryToWrite)] = std::min(entrySize, pEntryMaxSize);
+        nextEntryToWrite = (nextEntryToWrite + 1) % kEspacos;
+        ++cheios;
     }
-    usedSizes[static_cast<size_t>(nextEntryToWrite)] = n;
-    nextEntryToWrite = (nextEntryToWrite + 1) % kEspacos;
-    ++cheios;
-    trava.unlock();
     pMudou.notify_all();
-    return true;
 }
 
 TBoundedBufferEntry TBoundedBuffer::GetEntry() {

@@ -29,6 +29,11 @@ class TBoundedBuffer {
 
     // Copia até pEntryMaxSize bytes no próximo espaço livre; false se parado.
     bool PutEntry(const uint8_t* entry, uint32_t entrySize);
+    // O mesmo em dois passos, sem a cópia: o produtor recebe o próximo espaço livre
+    // (esperando por um; nullptr se parado), enche-o no lugar e o entrega com
+    // ConfirmaEntrada. Até a confirmação o consumidor não o vê.
+    uint8_t* ReservaEntrada();
+    void ConfirmaEntrada(uint32_t entrySize);
     // O próximo espaço cheio (o ponteiro, não uma cópia); usedSize 0 no fim dos
     // dados (NoMoreEntries com o anel vazio) ou na parada.
     TBoundedBufferEntry GetEntry();

@@ -1,5 +1,6 @@
 // Cópia de um arquivo guardado sem compressão: uma thread lê a fita, outra grava o
 // arquivo, e a thread principal espera por elas sem girar, mantendo a interface viva.
+#include <algorithm>
 #include <chrono>
 
 #include "app/Interacao.h"
@@ -16,6 +17,13 @@ namespace {
 // Entre duas atualizações da interface a thread principal dorme esperando o fim
 // da thread (ou este tempo), em vez de girar.
 constexpr std::chrono::milliseconds kEsperaEntreAtualizacoes{50};
+
+// Cada espaço do anel leva vários blocos (até 256 KiB): menos trocas entre as
+// threads e gravações maiores. Com blocos de 256 KiB, um bloco por espaço.
+uint32_t TamanhoDoEspacoDoAnel(uint32_t bloco) {
+    constexpr uint32_t kAlvo = 256 * 1024;
+    return bloco * std::max<uint32_t>(1, kAlvo / bloco);
+}
 
 void EsperaComInterface(TKAPThread& thread) {
     while (!thread.EsperaFim(kEsperaEntreAtualizacoes)) {
@@ -44,7 +52,7 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
     bool iniciou = false;
     const TBVHeader& header = BVHeaderEntry(extractingBVDirIndex);
 
-    TBoundedBuffer buffer(static_cast<uint32_t>(pKAPTape->pBlockSize));
+    TBoundedBuffer buffer(TamanhoDoEspacoDoAnel(static_cast<uint32_t>(pKAPTape->pBlockSize)));
     auto leitor = std::make_unique<TTapeReaderThread>(
         buffer, [this] { return NovoLeitorDeBlocos(); }, entry.pTapeFileSize);
     auto gravador = std::make_unique<TTapeFileWriterThread>(

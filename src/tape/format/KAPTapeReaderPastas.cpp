@@ -1,9 +1,9 @@
 // Pastas do volume: criação com atributos, atributos das existentes e segurança.
 #include "app/Interacao.h"
+#include "foundation/CriaPastas.h"
 #include "foundation/Seguranca.h"
 #include "platform/Arquivos.h"
 #include "tape/format/KAPTapeReader.h"
-#include "foundation/CriaPastas.h"
 #include "zip/ZipFile.h"
 
 namespace {

@@ -69,9 +69,18 @@ void TBlockReader::Read(void* buffer, int32_t nBytesToRead, TKAPThread* _kapThre
             std::memcpy(destino, block.data() + blockUsed, static_cast<size_t>(livre));
             destino += livre;
             n -= livre;
+            blockUsed = blockSize;
         }
-        blockUsed = 0;
-        ReadBlock(block.data(), blockSize, _kapThread);
+        // Blocos inteiros vão direto ao destino; o buffer do bloco continua consumido.
+        while (n >= blockSize) {
+            ReadBlock(destino, blockSize, _kapThread);
+            destino += blockSize;
+            n -= blockSize;
+        }
+        if (n > 0) {
+            blockUsed = 0;
+            ReadBlock(block.data(), blockSize, _kapThread);
+        }
     }
 }
 

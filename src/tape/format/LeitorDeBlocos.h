@@ -3,7 +3,8 @@
 //
 // Todos os inteiros são little-endian, sem alinhamento. Um registro pode
 // atravessar a fronteira entre blocos. Não há leitura antecipada: um bloco só é
-// buscado quando falta pelo menos mais um byte.
+// buscado quando falta pelo menos mais um byte. Uma leitura que cobre blocos
+// inteiros os recebe direto no destino, sem passar pelo buffer do bloco.
 //
 // Comprimentos lidos da fita são hostis: uma cadeia com contagem acima do limite,
 // ou uma leitura maior que os bytes que a fonte sabe ter, levanta

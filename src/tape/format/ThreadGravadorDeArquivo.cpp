@@ -1,8 +1,8 @@
 #include "tape/format/ThreadGravadorDeArquivo.h"
 
 #include "foundation/ArquivosUtil.h"
-#include "foundation/Log.h"
 #include "foundation/CriaPastas.h"
+#include "foundation/Log.h"
 
 TFileWriterThread::TFileWriterThread(TBoundedBuffer& _boundedBuffer, bool _copiarACLs,
                                      bool _naoUsarBackupRW, WideString _destFileName,

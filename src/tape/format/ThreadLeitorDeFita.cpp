@@ -1,10 +1,8 @@
 #include "tape/format/ThreadLeitorDeFita.h"
 
 #include <algorithm>
-#include <vector>
 
-#include <zlib.h>
-
+#include "foundation/Crc32.h"
 #include "foundation/Log.h"
 
 namespace {
@@ -43,8 +41,9 @@ void TTapeReaderThread::Falhou(const WideException& e) {
     Terminate();
 }
 
+// Cada espaço do anel é enchido no lugar, com tantos bytes quantos couberem (vários
+// blocos da fita); o último pedaço, vazio, diz ao gravador que os dados acabaram.
 void TTapeReaderThread::Execute() {
-    std::vector<uint8_t> trabalho(boundedBuffer.EntryMaxSize());
     try {
         if (!pLeitor) {
             return;
@@ -52,16 +51,16 @@ void TTapeReaderThread::Execute() {
         int64_t n = 0;
         do {
             const int64_t falta = pTapeFileSize - pNCopiedBytes.load();
-            n = std::min<int64_t>({static_cast<int64_t>(pLeitor->BlockSize()), falta,
-                                   static_cast<int64_t>(trabalho.size())});
+            n = std::min<int64_t>(falta, static_cast<int64_t>(boundedBuffer.EntryMaxSize()));
             n = std::max<int64_t>(n, 0);
-            pLeitor->Read(trabalho.data(), static_cast<int32_t>(n), this);
-            pCrc = static_cast<uint32_t>(
-                crc32_z(pCrc.load(), trabalho.data(), static_cast<size_t>(n)));
-            pNCopiedBytes += n;
-            if (!boundedBuffer.PutEntry(trabalho.data(), static_cast<uint32_t>(n))) {
+            uint8_t* espaco = boundedBuffer.ReservaEntrada();
+            if (espaco == nullptr) {
                 break;  // o outro lado parou: não adianta ler mais
             }
+            pLeitor->Read(espaco, static_cast<int32_t>(n), this);
+            pCrc = Crc32(pCrc.load(), espaco, static_cast<size_t>(n));
+            pNCopiedBytes += n;
+            boundedBuffer.ConfirmaEntrada(static_cast<uint32_t>(n));
         } while (n != 0 && !Terminated());
     } catch (const WideException& e) {
         Falhou(e);
