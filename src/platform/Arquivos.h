@@ -58,6 +58,8 @@ class Arquivo {
 
     // Lê até n bytes; lidos = 0 com retorno 0 é o fim do arquivo.
     uint32_t Le(void* destino, uint32_t n, uint32_t& lidos);
+    // Lê até n bytes a partir de deslocamento sem mudar a posição atual.
+    uint32_t LeEm(uint64_t deslocamento, void* destino, uint32_t n, uint32_t& lidos);
     uint32_t Grava(const void* origem, uint32_t n, uint32_t& gravados);
     uint32_t Posiciona(int64_t deslocamento, Origem origem, uint64_t* novaPosicao = nullptr);
     uint32_t Tamanho(uint64_t& tamanho) const;
@@ -69,6 +71,8 @@ class Arquivo {
     int Descritor() const { return pFd; }  // só para a própria camada de plataforma
 
   private:
+    uint32_t LeAte(char* destino, uint32_t n, uint32_t& lidos, int64_t deslocamento);
+
     int pFd = -1;
 };
 

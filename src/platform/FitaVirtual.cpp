@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <system_error>
 
+#include "platform/Arquivos.h"
+#include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
 #include "platform/Ini.h"
 
@@ -33,7 +34,7 @@ struct Objeto {
     TipoDeObjeto tipo = TipoDeObjeto::Dados;
 };
 
-uint32_t Palavra(const uint8_t (&b)[4]) {
+uint32_t Palavra(const uint8_t* b) {
     return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
            static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
 }
@@ -57,16 +58,17 @@ class ImagemDaFita {
             return erro::kSemMidia;
         }
         auto imagem = std::unique_ptr<ImagemDaFita>(new ImagemDaFita(caminho));
+        // Sem buffer: leituras posicionadas direto no destino de quem pede.
+        const WideString nome = CaminhoDoPrograma(caminho);
         auto& arq = imagem->pArquivo;
-        arq.rdbuf()->pubsetbuf(nullptr, 0);  // sem buffer: leituras vão direto ao destino
-        arq.open(caminho, std::ios::in | std::ios::out | std::ios::binary);
-        if (!arq.is_open()) {
-            arq.clear();
-            arq.open(caminho, std::ios::in | std::ios::binary);
+        if (Arquivo::Abre(nome, Acesso::LeituraEscrita, Compartilhamento::LeituraEscrita,
+                          Criacao::SoExistente, arq) != erro::kSucesso) {
             imagem->pSomenteLeitura = true;
+            Arquivo::Abre(nome, Acesso::Leitura, Compartilhamento::LeituraEscrita,
+                          Criacao::SoExistente, arq);
         }
         const auto tamanho = std::filesystem::file_size(caminho, ec);
-        if (!arq.is_open() || ec) {
+        if (!arq.Aberto() || ec) {
             return erro::kSemMidia;
         }
         imagem->pTamanho = tamanho;
@@ -108,7 +110,7 @@ class ImagemDaFita {
     // Descarta tudo do objeto p em diante.
     uint32_t Trunca(uint64_t p) {
         const uint64_t corte = InicioDe(p);
-        pArquivo.flush();
+        pPalavraSeguinte.reset();
         std::error_code ec;
         std::filesystem::resize_file(pCaminho, corte, ec);
         if (ec) {
@@ -123,13 +125,10 @@ class ImagemDaFita {
 
     // Acrescenta bytes no fim do arquivo; o índice os encontra quando precisar.
     uint32_t Acrescenta(std::span<const uint8_t> bytes) {
-        pArquivo.clear();
-        pArquivo.seekp(static_cast<std::streamoff>(pTamanho));
-        pArquivo.write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
-        pArquivo.flush();
-        if (!pArquivo) {
-            pArquivo.clear();
+        uint32_t gravados = 0;
+        if (pArquivo.Posiciona(static_cast<int64_t>(pTamanho), Origem::Inicio) != 0 ||
+            pArquivo.Grava(bytes.data(), static_cast<uint32_t>(bytes.size()), gravados) != 0 ||
+            gravados != bytes.size()) {
             return erro::kFalhaDeGravacao;
         }
         pTamanho += bytes.size();
@@ -141,15 +140,43 @@ class ImagemDaFita {
     explicit ImagemDaFita(std::string caminho) : pCaminho(std::move(caminho)) {}
 
     bool LeEm(uint64_t deslocamento, void* destino, uint64_t n) {
-        if (deslocamento > pTamanho || n > pTamanho - deslocamento) {
+        if (deslocamento > pTamanho || n > pTamanho - deslocamento || n > UINT32_MAX) {
             return false;
         }
-        pArquivo.clear();
-        pArquivo.seekg(static_cast<std::streamoff>(deslocamento));
-        pArquivo.read(static_cast<char*>(destino), static_cast<std::streamsize>(n));
-        const bool ok = pArquivo && static_cast<uint64_t>(pArquivo.gcount()) == n;
-        pArquivo.clear();
-        return ok;
+        uint32_t lidos = 0;
+        return pArquivo.LeEm(deslocamento, destino, static_cast<uint32_t>(n), lidos) == 0 &&
+               lidos == n;
+    }
+
+    // A palavra de controle em o: a que veio com a leitura do final do registro
+    // anterior, ou lida agora.
+    bool LePalavra(uint64_t o, uint32_t& w) {
+        if (pPalavraSeguinte && pPalavraSeguinte->first == o) {
+            w = pPalavraSeguinte->second;
+            return true;
+        }
+        uint8_t b[4];
+        if (!LeEm(o, b, 4)) {
+            return false;
+        }
+        w = Palavra(b);
+        return true;
+    }
+
+    // A palavra final do registro em o e, na mesma leitura, a de controle seguinte
+    // (quando o arquivo a tem): uma chamada ao sistema por registro indexado.
+    bool LeFinal(uint64_t o, uint32_t& final) {
+        uint8_t b[8];
+        const uint64_t n = o <= pTamanho ? std::min<uint64_t>(8, pTamanho - o) : 0;
+        if (n < 4 || !LeEm(o, b, n)) {
+            return false;
+        }
+        final = Palavra(b);
+        pPalavraSeguinte.reset();
+        if (n == 8) {
+            pPalavraSeguinte.emplace(o + 4, Palavra(b + 4));
+        }
+        return true;
     }
 
     void FimEm(uint64_t deslocamento) {
@@ -164,12 +191,11 @@ class ImagemDaFita {
         }
         uint64_t o = pProximo;
         for (;;) {
-            uint8_t b[4];
-            if (!LeEm(o, b, 4)) {
+            uint32_t w = 0;
+            if (!LePalavra(o, w)) {
                 FimEm(o);  // fim do arquivo (ou sobra de menos de 4 bytes)
                 return false;
             }
-            const uint32_t w = Palavra(b);
             if (w == kPalavraLacuna) {
                 o += 4;
                 continue;
@@ -187,12 +213,12 @@ class ImagemDaFita {
                 return false;
             }
             const uint64_t dados = uint64_t{n} + (n & 1);
-            uint8_t final[4];
-            if (!LeEm(o + 4 + dados, final, 4)) {
+            uint32_t final = 0;
+            if (!LeFinal(o + 4 + dados, final)) {
                 FimEm(o);  // registro truncado: o comprimento passa do fim do arquivo
                 return false;
             }
-            const bool legivel = classe == 0 && Palavra(final) == w;
+            const bool legivel = classe == 0 && final == w;
             pIndice.push_back({o, n, legivel ? TipoDeObjeto::Dados : TipoDeObjeto::Ilegivel});
             pProximo = o + 4 + dados + 4;
             return true;
@@ -200,7 +226,9 @@ class ImagemDaFita {
     }
 
     std::string pCaminho;
-    std::fstream pArquivo;
+    Arquivo pArquivo;
+    // (deslocamento, palavra) lida adiante junto com um final de registro.
+    std::optional<std::pair<uint64_t, uint32_t>> pPalavraSeguinte;
     bool pSomenteLeitura = false;
     uint64_t pTamanho = 0;
     std::vector<Objeto> pIndice;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "PastaTemporaria.h"
 #include "platform/Arquivos.h"
@@ -166,6 +167,27 @@ TEST_F(ArquivosErros, RecriarUmArquivoEmUsoNaoApagaOConteudo) {
     dono.Fecha();
     EXPECT_EQ(Abre(P("\\arq.txt"), Acesso::Escrita, Criacao::CriaSempre), 0u);
     EXPECT_EQ(LeArquivoInteiro(pasta / "arq.txt"), "");
+}
+
+TEST_F(ArquivosErros, LeituraPosicionadaNaoMudaAPosicaoEParaNoFim) {
+    GravaArquivoInteiro(pasta / "dados.bin", "0123456789");
+    Arquivo f;
+    ASSERT_EQ(Arquivo::Abre(P("\\dados.bin"), Acesso::Leitura, Compartilhamento::Leitura,
+                            Criacao::SoExistente, f),
+              0u);
+    char b[8] = {};
+    uint32_t lidos = 0;
+    ASSERT_EQ(f.Posiciona(2, Origem::Inicio), 0u);
+    EXPECT_EQ(f.LeEm(6, b, 3, lidos), 0u);
+    EXPECT_EQ(std::string(b, lidos), "678");
+    EXPECT_EQ(f.LeEm(8, b, 8, lidos), 0u);  // curta: o fim do arquivo
+    EXPECT_EQ(std::string(b, lidos), "89");
+    EXPECT_EQ(f.LeEm(50, b, 8, lidos), 0u);
+    EXPECT_EQ(lidos, 0u);
+    EXPECT_EQ(f.Le(b, 2, lidos), 0u);  // a posição continua a do Posiciona
+    EXPECT_EQ(std::string(b, lidos), "23");
+    f.Fecha();
+    EXPECT_EQ(f.LeEm(0, b, 1, lidos), 6u);
 }
 
 TEST_F(ArquivosErros, ImutavelRespondeAcessoNegado) {

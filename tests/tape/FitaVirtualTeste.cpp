@@ -1,8 +1,6 @@
 // Unidade de fita virtual: cada linha da tabela de respostas, pela interface Fita,
 // sobre imagens escritas pelo gravador de fixtures (que não divide código com o
 // leitor da unidade).
-#include <unistd.h>
-
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -375,10 +373,9 @@ TEST_F(FitaVirtualTeste, GravacaoInvalida_Responde87) {
     EXPECT_EQ(fita->DefineTamanhoDoBloco(kMaiorBlocoVirtual + 1), erro::kParametroInvalido);
 }
 
+// Sem permissão de escrita a imagem é protegida, também para o superusuário (como
+// o atributo somente leitura no Windows).
 TEST_F(FitaVirtualTeste, ImagemSomenteLeitura_Responde19) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "como root, o arquivo sem permissão de escrita continua gravável";
-    }
     const auto caminho = Imagem("ro.tap", [](gera::ImagemDeFita& i) { i.Registro("a"); });
     std::filesystem::permissions(caminho, std::filesystem::perms::owner_read);
     auto fita = AbreImagem(caminho);
