@@ -3,11 +3,15 @@
 // Monta (em fluxo, sem guardar a fita na memória) uma imagem SIMH com um volume de
 // arquivos guardados e outra com um volume comprimido (deflate), restaura cada um
 // pelo leitor de fita sobre a unidade virtual e copia a imagem com um laço de
-// leitura e gravação para a mesma pasta. Imprime tempos, razões e o pico de memória.
+// leitura e gravação para a mesma pasta. Cada medida começa depois de um sync (as
+// páginas sujas da anterior não a atrasam) e é a melhor de R repetições; mede-se
+// o tempo até a última gravação ("em cache") e até os dados estarem no disco
+// (mais o sync). Imprime tempos, razões, CPU do processo e o pico de memória.
 // Não é teste: roda à mão.
 //
-//   fita_bench [--mb N] [--pasta DIR] [--bloco B]
+//   fita_bench [--mb N] [--pasta DIR] [--bloco B] [--repeticoes R] [--so guardado|comprimido]
 #include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -167,7 +171,38 @@ double Segundos(Relogio::time_point inicio) {
     return std::chrono::duration<double>(Relogio::now() - inicio).count();
 }
 
-double Restaura(const fs::path& imagem, const fs::path& destino, int32_t bloco) {
+double CpuDoProcesso() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_utime.tv_sec + uso.ru_stime.tv_sec +
+           (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+}
+
+// Uma medida: parede até o fim das gravações, parede com o sync, CPU do processo.
+struct Medida {
+    double emCache = 1e30, comSync = 1e30, cpu = 1e30;
+    void Melhor(const Medida& m) {
+        emCache = std::min(emCache, m.emCache);
+        comSync = std::min(comSync, m.comSync);
+        cpu = std::min(cpu, m.cpu);
+    }
+};
+
+template <typename F>
+Medida Mede(F&& trabalho) {
+    sync();
+    const double cpu0 = CpuDoProcesso();
+    const auto inicio = Relogio::now();
+    trabalho();
+    Medida m;
+    m.emCache = Segundos(inicio);
+    m.cpu = CpuDoProcesso() - cpu0;
+    sync();
+    m.comSync = Segundos(inicio);
+    return m;
+}
+
+void Restaura(const fs::path& imagem, const fs::path& destino, int32_t bloco) {
     plataforma::ConfiguracaoFitaVirtual cfg;
     cfg.imagens = {imagem.string()};
     plataforma::UnidadesDeFita::Global().Reinicia();
@@ -175,7 +210,6 @@ double Restaura(const fs::path& imagem, const fs::path& destino, int32_t bloco) 
     fs::create_directories(destino);
     const WideString destinoPrograma = plataforma::CaminhoDoPrograma(destino.string());
     restauracao.bytesRestaurados = 0;
-    const auto inicio = Relogio::now();
     TKAPTapeReader leitor(u"bench", 0, 9, static_cast<uint32_t>(bloco));
     leitor.ReadBVDirEntries(1);
     leitor.BeginRestoring(1);
@@ -184,11 +218,9 @@ double Restaura(const fs::path& imagem, const fs::path& destino, int32_t bloco) 
         restauracao.bytesRestaurados +=
             leitor.RestoreFile(item->pFileName, destinoPrograma + u"\\", false, true, false);
     }
-    return Segundos(inicio);
 }
 
-double Copia(const fs::path& origem, const fs::path& destino) {
-    const auto inicio = Relogio::now();
+void Copia(const fs::path& origem, const fs::path& destino) {
     std::FILE* in = std::fopen(origem.c_str(), "rb");
     std::FILE* out = std::fopen(destino.c_str(), "wb");
     if (!in || !out) {
@@ -204,7 +236,6 @@ double Copia(const fs::path& origem, const fs::path& destino) {
     std::fclose(in);
     std::fflush(out);
     std::fclose(out);
-    return Segundos(inicio);
 }
 
 long PicoDeMemoriaKiB() {
@@ -213,11 +244,21 @@ long PicoDeMemoriaKiB() {
     return uso.ru_maxrss;
 }
 
+fs::path Restaurado(const fs::path& pasta, int i) {
+    return pasta / "restaurado" / "dados" / ("arquivo" + std::to_string(i) + ".bin");
+}
+
+fs::path Copiado(const fs::path& pasta, int i) {
+    return pasta / ("copia" + std::to_string(i) + ".bin");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     uint64_t mb = 2048;
     int32_t bloco = 65536;
+    int repeticoes = 3;
+    std::string so;
     fs::path pasta = fs::temp_directory_path() / "kap-fita-bench";
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--mb")) {
@@ -226,6 +267,10 @@ int main(int argc, char** argv) {
             pasta = argv[i + 1];
         } else if (!std::strcmp(argv[i], "--bloco")) {
             bloco = std::stoi(argv[i + 1]);
+        } else if (!std::strcmp(argv[i], "--repeticoes")) {
+            repeticoes = std::max(1, std::stoi(argv[i + 1]));
+        } else if (!std::strcmp(argv[i], "--so")) {
+            so = argv[i + 1];
         }
     }
     fs::remove_all(pasta);
@@ -235,33 +280,52 @@ int main(int argc, char** argv) {
     TInteracaoInstalada instalada(porta);
     DefinePastaDeLogsEConfiguracao(plataforma::CaminhoDoPrograma((pasta / "logs").string()) +
                                    u"\\");
-
     const uint64_t porArquivo = mb * 1024 * 1024 / kArquivos;
-    std::printf("bloco %d bytes, %d arquivos de %.1f MiB\n", bloco, kArquivos,
-                porArquivo / 1048576.0);
+    std::printf("bloco %d bytes, %d arquivos de %.1f MiB, melhor de %d repetições\n", bloco,
+                kArquivos, porArquivo / 1048576.0, repeticoes);
     for (bool comprimido : {false, true}) {
+        if (!so.empty() && so != (comprimido ? "comprimido" : "guardado")) {
+            continue;
+        }
         const fs::path imagem = pasta / (comprimido ? "comprimido.tap" : "guardado.tap");
         const uint64_t originais = MontaImagem(imagem, porArquivo, bloco, comprimido);
         const uint64_t tamanhoImagem = fs::file_size(imagem);
-        const double tRestaura = Restaura(imagem, pasta / "restaurado", bloco);
-        // A cópia simples: os mesmos bytes restaurados, lidos e gravados no mesmo disco.
-        double tCopia = 0;
-        for (int i = 0; i < kArquivos; ++i) {
-            const fs::path o =
-                pasta / "restaurado" / "dados" / ("arquivo" + std::to_string(i) + ".bin");
-            tCopia += Copia(o, pasta / ("copia" + std::to_string(i) + ".bin"));
+        Medida restaura, copia;
+        for (int r = 0; r < repeticoes; ++r) {
+            fs::remove_all(pasta / "restaurado");
+            restaura.Melhor(Mede([&] { Restaura(imagem, pasta / "restaurado", bloco); }));
+            // A cópia simples: os mesmos bytes restaurados, lidos e gravados no mesmo disco.
+            for (int i = 0; i < kArquivos; ++i) {
+                fs::remove(Copiado(pasta, i));
+            }
+            copia.Melhor(Mede([&] {
+                for (int i = 0; i < kArquivos; ++i) {
+                    Copia(Restaurado(pasta, i), Copiado(pasta, i));
+                }
+            }));
         }
+        const double mib = originais / 1048576.0;
         std::printf("%s: imagem %.0f MiB, restaurados %.0f MiB\n",
                     comprimido ? "comprimido (deflate)" : "guardado", tamanhoImagem / 1048576.0,
-                    originais / 1048576.0);
+                    mib);
         std::printf(
-            "  restauração %.2f s (%.0f MiB/s), cópia simples %.2f s (%.0f MiB/s), razão %.2f\n",
-            tRestaura, originais / 1048576.0 / tRestaura, tCopia, originais / 1048576.0 / tCopia,
-            tRestaura / tCopia);
+            "  em cache: restauração %.2f s (%.0f MiB/s), cópia %.2f s (%.0f MiB/s), "
+            "vazão restauração/cópia %.2f\n",
+            restaura.emCache, mib / restaura.emCache, copia.emCache, mib / copia.emCache,
+            copia.emCache / restaura.emCache);
+        std::printf(
+            "  até o disco (com sync): restauração %.2f s (%.0f MiB/s), cópia %.2f s "
+            "(%.0f MiB/s), vazão restauração/cópia %.2f\n",
+            restaura.comSync, mib / restaura.comSync, copia.comSync, mib / copia.comSync,
+            copia.comSync / restaura.comSync);
+        std::printf(
+            "  CPU do processo na restauração: %.2f s em %.2f s de parede (%.2f núcleos); "
+            "na cópia: %.2f s\n",
+            restaura.cpu, restaura.emCache, restaura.cpu / restaura.emCache, copia.cpu);
         std::printf("  pico de memória do processo até aqui: %ld KiB\n", PicoDeMemoriaKiB());
         fs::remove_all(pasta / "restaurado");
         for (int i = 0; i < kArquivos; ++i) {
-            fs::remove(pasta / ("copia" + std::to_string(i) + ".bin"));
+            fs::remove(Copiado(pasta, i));
         }
         fs::remove(imagem);
     }

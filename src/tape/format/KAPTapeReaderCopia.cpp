@@ -18,10 +18,12 @@ namespace {
 // da thread (ou este tempo), em vez de girar.
 constexpr std::chrono::milliseconds kEsperaEntreAtualizacoes{50};
 
-// Cada espaço do anel leva vários blocos (até 256 KiB): menos trocas entre as
-// threads e gravações maiores. Com blocos de 256 KiB, um bloco por espaço.
+// Cada espaço do anel leva vários blocos, até 128 KiB: menos trocas entre as
+// threads e gravações maiores, e o anel inteiro (11 espaços) ainda cabe no cache,
+// onde o CRC e a gravação acham os bytes que a leitura acabou de pôr (espaços de
+// 1 MiB foram duas vezes mais lentos). Blocos maiores: um bloco por espaço.
 uint32_t TamanhoDoEspacoDoAnel(uint32_t bloco) {
-    constexpr uint32_t kAlvo = 256 * 1024;
+    constexpr uint32_t kAlvo = 128 * 1024;
     return bloco * std::max<uint32_t>(1, kAlvo / bloco);
 }
 
@@ -90,7 +92,9 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
         gravador->Start();
         iniciou = true;
 
-        while (!gravador->pFinished) {
+        // O progresso é consultado ao menos uma vez por arquivo, mesmo quando a cópia
+        // acaba antes da primeira volta: um cancelamento pedido nunca se perde.
+        for (;;) {
             if (leitor->pError || gravador->pError) {
                 paraTudo();
                 break;
@@ -99,6 +103,9 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
                 apagar = true;
                 paraTudo();
                 throw EUserCancel();
+            }
+            if (gravador->pFinished) {
+                break;
             }
             gravador->EsperaFim(kEsperaEntreAtualizacoes);
         }

@@ -41,6 +41,19 @@ void TTapeReaderThread::Falhou(const WideException& e) {
     Terminate();
 }
 
+// Um espaço do anel, menos o que falta do bloco corrente quando ele está pela
+// metade: assim os pedaços seguintes começam em blocos inteiros, que o leitor de
+// blocos entrega direto no destino.
+int64_t TTapeReaderThread::TamanhoDoPedaco() const {
+    const int64_t espaco = boundedBuffer.EntryMaxSize();
+    const int64_t bloco = pLeitor->BlockSize();
+    const int64_t noBloco = bloco - pLeitor->BlockUsed();
+    if (noBloco <= 0 || noBloco >= bloco || espaco < 2 * bloco) {
+        return espaco;
+    }
+    return noBloco + (espaco / bloco - 1) * bloco;
+}
+
 // Cada espaço do anel é enchido no lugar, com tantos bytes quantos couberem (vários
 // blocos da fita); o último pedaço, vazio, diz ao gravador que os dados acabaram.
 void TTapeReaderThread::Execute() {
@@ -51,7 +64,7 @@ void TTapeReaderThread::Execute() {
         int64_t n = 0;
         do {
             const int64_t falta = pTapeFileSize - pNCopiedBytes.load();
-            n = std::min<int64_t>(falta, static_cast<int64_t>(boundedBuffer.EntryMaxSize()));
+            n = std::min<int64_t>(falta, TamanhoDoPedaco());
             n = std::max<int64_t>(n, 0);
             uint8_t* espaco = boundedBuffer.ReservaEntrada();
             if (espaco == nullptr) {

@@ -1,5 +1,5 @@
 // Thread que lê da fita os bytes de um arquivo guardado sem compressão, calcula o
-// CRC-32 e os põe no anel para a thread que grava.
+// CRC-32 e os põe no anel para a thread que grava (vários blocos por espaço).
 #pragma once
 
 #include <atomic>
@@ -35,6 +35,7 @@ class TTapeReaderThread : public TKAPThread {
 
   private:
     void Falhou(const WideException& e);
+    int64_t TamanhoDoPedaco() const;
 
     TBoundedBuffer& boundedBuffer;
     std::unique_ptr<TTapeBlockReader> pLeitor;
