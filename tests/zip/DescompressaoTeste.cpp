@@ -67,7 +67,9 @@ struct Fonte {
                 return 0;
             }
             const size_t k = std::min({n, pedaco, bytes.size() - pos});
-            std::memcpy(buf, bytes.data() + pos, k);
+            if (k > 0) {
+                std::memcpy(buf, bytes.data() + pos, k);
+            }
             pos += k;
             return k;
         };

@@ -22,7 +22,9 @@ struct TCanosDynamite {
 inline size_t LeDynamite(void* buffer, size_t tamanho, void* cookie) {
     auto* c = static_cast<TCanosDynamite*>(cookie);
     const size_t n = std::min(tamanho, c->entrada->size() - c->posicao);
-    std::memcpy(buffer, c->entrada->data() + c->posicao, n);
+    if (n > 0) {  // vazio: data() pode ser nulo
+        std::memcpy(buffer, c->entrada->data() + c->posicao, n);
+    }
     c->posicao += n;
     return n;
 }

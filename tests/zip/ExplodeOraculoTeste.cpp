@@ -35,7 +35,9 @@ struct TCanosDCL {
 unsigned int LeDCL(char* buf, unsigned int* tamanho, void* param) {
     auto* c = static_cast<TCanosDCL*>(param);
     const size_t n = std::min<size_t>(*tamanho, c->entrada->size() - c->posicao);
-    std::memcpy(buf, c->entrada->data() + c->posicao, n);
+    if (n > 0) {  // vazio: data() pode ser nulo
+        std::memcpy(buf, c->entrada->data() + c->posicao, n);
+    }
     c->posicao += n;
     return static_cast<unsigned int>(n);
 }

@@ -290,7 +290,9 @@ struct TFonte {
         ++leituras;
         const size_t n = std::min({pedaco, tamanho, dados.size() - posicao});
         leiturasDepoisDoFim += n == 0 && posicao == dados.size() && leituras > 1;
-        std::memcpy(buffer, dados.data() + posicao, n);
+        if (n > 0) {  // vazio: data() pode ser nulo
+            std::memcpy(buffer, dados.data() + posicao, n);
+        }
         posicao += n;
         return n;
     }

@@ -130,7 +130,9 @@ inline TDescompressao DescomprimeEmPedacos(const Bytes& comprimido, size_t pedac
         if (fluxo.avail_in == 0 && posicao < comprimido.size()) {
             const size_t n = std::min(pedacoEntrada, comprimido.size() - posicao);
             pedaco.reset(new uint8_t[n]);
-            std::memcpy(pedaco.get(), comprimido.data() + posicao, n);
+            if (n > 0) {  // vazio: data() pode ser nulo
+                std::memcpy(pedaco.get(), comprimido.data() + posicao, n);
+            }
             posicao += n;
             fluxo.next_in = pedaco.get();
             fluxo.avail_in = n;
