@@ -41,8 +41,6 @@ int32_t Crc32DosDados(std::span<const uint8_t> dados) {
     return static_cast<int32_t>(static_cast<uint32_t>(crc));
 }
 
-namespace {
-
 bool EhPasta(const ItemDoVolume& item) {
     return !item.nome.empty() && item.nome.back() == u'\\';
 }
@@ -63,24 +61,22 @@ EntradaGerada EntradaDoItem(const VolumeGerado& v, const ItemDoVolume& item) {
     return e;
 }
 
-// Os bytes de um arquivo na área de dados: marcas (versão ≥ 7) e dados.
 std::vector<uint8_t> ArquivoEnquadrado(const VolumeGerado& v, const ItemDoVolume& item,
-                                       const EntradaGerada& e, uint32_t numero) {
+                                       const EntradaGerada& e, uint32_t numero,
+                                       std::span<const uint8_t> naFita) {
     if (v.cabecalho.versao < 7) {
-        return item.dados;
+        return {naFita.begin(), naFita.end()};
     }
     std::vector<uint8_t> bytes = BytesDaMarcaDeInicio({.nome = item.nome,
                                                        .tamanho = e.tamanho,
                                                        .numero = numero,
                                                        .usarBackupWrite = !v.naoUsarBackupRead,
                                                        .copiarACLs = v.copiarACLs});
-    bytes.insert(bytes.end(), item.dados.begin(), item.dados.end());
+    bytes.insert(bytes.end(), naFita.begin(), naFita.end());
     const auto fim = BytesDaMarcaDeFim({.crc32 = e.crc32});
     bytes.insert(bytes.end(), fim.begin(), fim.end());
     return bytes;
 }
-
-}  // namespace
 
 VolumeDisposto AcrescentaVolume(FitaGerada& fita, const VolumeGerado& v, bool usaSetmarks) {
     VolumeDisposto d;
@@ -104,7 +100,7 @@ VolumeDisposto AcrescentaVolume(FitaGerada& fita, const VolumeGerado& v, bool us
         EntradaGerada e = EntradaDoItem(v, item);
         if (!EhPasta(item)) {
             e.deslocamentoEmBlocos = fita.ProximoEndereco() - d.posPrimeiroArquivo;
-            fita.Blocos(ArquivoEnquadrado(v, item, e, ++numero));
+            fita.Blocos(ArquivoEnquadrado(v, item, e, ++numero, item.dados));
         }
         d.diretorio.entradas.push_back(std::move(e));
     }

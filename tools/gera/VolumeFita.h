@@ -79,6 +79,17 @@ struct VolumeDisposto {
 
 VolumeDisposto AcrescentaVolume(FitaGerada& fita, const VolumeGerado& volume, bool usaSetmarks);
 
+// Peças da disposição, comuns aos volumes simples e aos comprimidos ou em várias fitas.
+// Item de pasta: o nome termina em "\".
+bool EhPasta(const ItemDoVolume& item);
+// A entrada do diretório de um item (os bytes na fita valem os dados originais).
+EntradaGerada EntradaDoItem(const VolumeGerado& v, const ItemDoVolume& item);
+// Os bytes de um arquivo na área de dados: naFita (os dados, ou comprimidos) entre
+// as marcas de início e de fim na versão ≥ 7.
+std::vector<uint8_t> ArquivoEnquadrado(const VolumeGerado& v, const ItemDoVolume& item,
+                                       const EntradaGerada& e, uint32_t numero,
+                                       std::span<const uint8_t> naFita);
+
 struct FitaSimples {
     int32_t tamanhoBloco = 16384;
     ValidacaoGerada validacao;  // usaSetmarks decide entre setmark e o alternativo

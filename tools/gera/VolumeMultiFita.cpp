@@ -25,18 +25,6 @@ std::vector<uint8_t> DeflateCru(std::span<const uint8_t> dados) {
     return saida;
 }
 
-namespace {
-
-bool EhPasta(const ItemDoVolume& item) {
-    return !item.nome.empty() && item.nome.back() == u'\\';
-}
-
-void Acrescenta(std::vector<uint8_t>& destino, const std::vector<uint8_t>& bytes) {
-    destino.insert(destino.end(), bytes.begin(), bytes.end());
-}
-
-}  // namespace
-
 AreaComprimida MontaAreaComprimida(const VolumeGerado& v, int32_t tamanhoBloco,
                                    const CompressorDeFita& compressor) {
     AreaComprimida a;
@@ -51,32 +39,11 @@ AreaComprimida MontaAreaComprimida(const VolumeGerado& v, int32_t tamanhoBloco,
     uint32_t numero = 0;
     for (const auto& item : v.itens) {
         a.cabecalho.tamanho += static_cast<int64_t>(item.dados.size());
-        EntradaGerada e;
-        e.versao = v.versaoEntradas;
-        e.nome = item.nome;
-        e.criacao = item.criacao;
-        e.ultimoAcesso = item.ultimoAcesso;
-        e.ultimaGravacao = item.ultimaGravacao;
-        e.atributos = item.atributos;
-        e.tamanho = static_cast<int64_t>(item.dados.size());
-        e.crc32 = Crc32DosDados(item.dados);
-        e.fita = v.cabecalho.fita;
-        e.seguranca = item.seguranca;
+        EntradaGerada e = EntradaDoItem(v, item);
         if (!EhPasta(item)) {
             const std::vector<uint8_t> naFita = compressor ? compressor(item.dados) : item.dados;
             e.tamanhoNaFita = static_cast<int64_t>(naFita.size());
-            std::vector<uint8_t> bytes;
-            if (v.cabecalho.versao >= 7) {
-                Acrescenta(bytes, BytesDaMarcaDeInicio({.nome = item.nome,
-                                                        .tamanho = e.tamanho,
-                                                        .numero = ++numero,
-                                                        .usarBackupWrite = !v.naoUsarBackupRead,
-                                                        .copiarACLs = v.copiarACLs}));
-            }
-            Acrescenta(bytes, naFita);
-            if (v.cabecalho.versao >= 7) {
-                Acrescenta(bytes, BytesDaMarcaDeFim({.crc32 = e.crc32}));
-            }
+            const std::vector<uint8_t> bytes = ArquivoEnquadrado(v, item, e, ++numero, naFita);
             // Um arquivo sem bytes (versão < 7, vazio) ocupa zero blocos: começa onde o próximo.
             e.deslocamentoEmBlocos = blocos.ProximoEndereco();
             blocos.Blocos(bytes);
