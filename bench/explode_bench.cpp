@@ -10,7 +10,7 @@
 
 #include "ExplodeDynamite.h"
 #include "gera/Implode.h"
-#include "zip/Explode.h"
+#include "nucleo/Explode.h"
 
 namespace {
 

@@ -23,16 +23,16 @@
 #include <string>
 #include <vector>
 
-#include "app/InteracaoRoteirizada.h"
 #include "foundation/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "gera/BlocosDeFita.h"
 #include "gera/ImagemDeFita.h"
 #include "gera/VolumeRegistros.h"
+#include "interacao/InteracaoRoteirizada.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "platform/Caminhos.h"
 #include "platform/UnidadesDeFita.h"
 #include "tape/format/KAPTapeReader.h"
-#include "zip/DescompressaoEstado.h"
 
 namespace {
 

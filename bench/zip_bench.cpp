@@ -23,7 +23,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "zip/Descompressao.h"
+#include "nucleo/Descompressao.h"
 #include "zip_bench.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // pergunta nada ao usuário ("sim para todos" na sobrescrita).
 #include <memory>
 
-#include "app/Interacao.h"
 #include "foundation/EstadoGlobal.h"
 #include "foundation/Log.h"
+#include "interacao/Interacao.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "platform/Caminhos.h"
-#include "zip/DescompressaoEstado.h"
 #include "zip/ZipFile.h"
 #include "zip_bench.h"
 

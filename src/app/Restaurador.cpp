@@ -2,13 +2,13 @@
 // progresso, aviso final).
 #include "app/Restaurador.h"
 
-#include "dialogs/Perguntas.h"
 #include "dialogs/Relogio.h"
 #include "foundation/ArquivosUtil.h"
 #include "foundation/RegrasDeCaminho.h"
+#include "interacao/Perguntas.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "platform/Arquivos.h"
 #include "tape/format/KAPTapeReader.h"
-#include "zip/DescompressaoEstado.h"
 #include "zip/ZipFile.h"
 
 TRestaurador::TRestaurador(TInteracao& _porta) : porta(_porta) {}

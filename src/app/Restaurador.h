@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/Interacao.h"
 #include "foundation/Utilitarios.h"
+#include "interacao/Interacao.h"
 #include "tape/format/TipoDoItem.h"
 
 class TZIPFile;

@@ -7,13 +7,13 @@
 #include "config/Configuracao.h"
 #include "dialogs/AdaptadorFita.h"
 #include "dialogs/ModeloListaDeVolumes.h"
-#include "dialogs/Perguntas.h"
 #include "dialogs/Relogio.h"
 #include "foundation/ArquivosUtil.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
+#include "interacao/Perguntas.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "tape/format/KAPTapeReader.h"
-#include "zip/DescompressaoEstado.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "app/Interacao.h"
 #include "dialogs/EntradaDeBackup.h"
 #include "dialogs/ModeloDestino.h"
+#include "interacao/Interacao.h"
 
 // Dois nomes iguais (pasta e nome, sem distinguir maiúsculas).
 bool TemNomesRepetidos(const TListaDeEntradas& entradas);

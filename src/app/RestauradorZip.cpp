@@ -8,7 +8,7 @@
 #include "dialogs/Relogio.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
-#include "zip/DescompressaoEstado.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "zip/ZipFile.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "cli/Comandos.h"
 #include "cli/Json.h"
-#include "dialogs/DataHoraTexto.h"
+#include "foundation/DataHoraTexto.h"
 #include "foundation/Erros.h"
 #include "platform/UnidadesDeFita.h"
 #include "tape/device/FitaKAP.h"

@@ -5,7 +5,7 @@
 
 #include "cli/Comandos.h"
 #include "cli/Json.h"
-#include "dialogs/DataHoraTexto.h"
+#include "foundation/DataHoraTexto.h"
 #include "foundation/Erros.h"
 #include "zip/ZipFile.h"
 

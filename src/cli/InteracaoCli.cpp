@@ -12,10 +12,10 @@
 #include "dialogs/ModeloDestino.h"
 #include "dialogs/ModeloListaDeArquivos.h"
 #include "dialogs/ModeloListaDeVolumes.h"
-#include "dialogs/Perguntas.h"
 #include "foundation/Utilitarios.h"
+#include "interacao/Perguntas.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "platform/Caminhos.h"
-#include "zip/DescompressaoEstado.h"
 
 std::string ParaTerminal(const WideString& texto) {
     WideString t = texto;

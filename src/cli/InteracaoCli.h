@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Interacao.h"
 #include "cli/Argumentos.h"
+#include "interacao/Interacao.h"
 
 class TInteracaoCli : public TInteracao {
   public:

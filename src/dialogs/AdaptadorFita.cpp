@@ -1,6 +1,6 @@
 #include "dialogs/AdaptadorFita.h"
 
-#include "dialogs/DataHoraTexto.h"
+#include "foundation/DataHoraTexto.h"
 
 TVolumeParaLista VolumeDoCabecalho(const TBVHeader& header) {
     TVolumeParaLista v;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "dialogs/DataHoraTexto.h"
+#include "foundation/DataHoraTexto.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
 

@@ -1,6 +1,6 @@
 #include "dialogs/ModeloListaDeArquivos.h"
 
-#include "dialogs/DataHoraTexto.h"
+#include "foundation/DataHoraTexto.h"
 
 TModeloListaDeArquivos::TModeloListaDeArquivos(TListaDeEntradas entradas, TOrigemDasEntradas origem,
                                                bool desenharLinhas)

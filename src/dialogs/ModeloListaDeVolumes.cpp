@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dialogs/DataHoraTexto.h"
+#include "foundation/DataHoraTexto.h"
 #include "tape/format/TipoDoItem.h"
 
 namespace {

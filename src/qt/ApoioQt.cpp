@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QAction>
 
-#include "app/Interacao.h"
-#include "dialogs/Perguntas.h"
+#include "interacao/Interacao.h"
+#include "interacao/Perguntas.h"
 #include "qt/CaixaDeMensagem.h"
 
 QAction* CriaAcao(QWidget* janela, const char* nome, int tecla, QAbstractButton* botao,

@@ -4,8 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/Interacao.h"
 #include "dialogs/TextoDeMensagem.h"
+#include "interacao/Interacao.h"
 #include "qt/TextoQt.h"
 #include "qt/recursos/Icones.h"
 

@@ -8,7 +8,7 @@
 #include "dialogs/ModeloDestino.h"
 #include "dialogs/ModeloListaDeArquivos.h"
 #include "dialogs/ModeloListaDeVolumes.h"
-#include "dialogs/Perguntas.h"
+#include "interacao/Perguntas.h"
 #include "qt/CaixaDeMensagem.h"
 #include "qt/MessageComTimeoutForm.h"
 #include "qt/PerguntasForms.h"

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/Interacao.h"
+#include "interacao/Interacao.h"
 #include "qt/ProgressBackupForm.h"
 
 class TInteracaoQt : public TInteracao {

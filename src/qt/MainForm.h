@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/Interacao.h"
+#include "interacao/Interacao.h"
 
 class QAction;
 class QComboBox;

@@ -4,8 +4,8 @@
 
 #include <QDialog>
 
-#include "app/Interacao.h"
-#include "dialogs/Perguntas.h"
+#include "interacao/Interacao.h"
+#include "interacao/Perguntas.h"
 
 class QLabel;
 class QLineEdit;

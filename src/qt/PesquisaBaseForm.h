@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "app/Interacao.h"
+#include "interacao/Interacao.h"
 
 class QLabel;
 class QProgressBar;

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "dialogs/Perguntas.h"
+#include "interacao/Perguntas.h"
 #include "qt/ApoioQt.h"
 #include "qt/CaixaDeMensagem.h"
 #include "qt/TextoQt.h"

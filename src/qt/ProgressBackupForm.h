@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
-#include "app/Interacao.h"
-#include "app/Progresso.h"
+#include "dialogs/Progresso.h"
+#include "interacao/Interacao.h"
 
 class QFrame;
 class QLabel;

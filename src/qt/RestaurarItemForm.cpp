@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/Interacao.h"
+#include "interacao/Interacao.h"
 #include "platform/Caminhos.h"
 #include "qt/Ajuda.h"
 #include "qt/ApoioQt.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "app/Interacao.h"
+#include "interacao/Interacao.h"
 #include "qt/Ajuda.h"
 #include "qt/ApoioQt.h"
 #include "qt/CaixaDeMensagem.h"

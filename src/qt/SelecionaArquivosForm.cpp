@@ -10,7 +10,7 @@
 #include <QTreeWidget>
 #include <set>
 
-#include "app/Interacao.h"
+#include "interacao/Interacao.h"
 #include "qt/Ajuda.h"
 #include "qt/ApoioQt.h"
 #include "qt/CaixaDeMensagem.h"

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "dialogs/Perguntas.h"
+#include "interacao/Perguntas.h"
 #include "qt/ApoioQt.h"
 #include "qt/CaixaDeMensagem.h"
 #include "qt/TextoQt.h"

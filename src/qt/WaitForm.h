@@ -4,8 +4,8 @@
 
 #include <QDialog>
 
-#include "app/Espera.h"
-#include "app/Interacao.h"
+#include "dialogs/Espera.h"
+#include "interacao/Interacao.h"
 
 class QLabel;
 class QPushButton;

@@ -4,7 +4,7 @@
 
 #include "foundation/Crc32.h"
 #include "foundation/Erros.h"
-#include "zip/DescompressaoEstado.h"
+#include "nucleo/EstadoDaRestauracao.h"
 
 namespace {
 

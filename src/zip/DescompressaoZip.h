@@ -11,12 +11,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/Interacao.h"
 #include "foundation/Texto.h"
+#include "interacao/Interacao.h"
+#include "nucleo/Descompressao.h"
 #include "platform/Arquivos.h"
 #include "platform/BackupStreams.h"
 #include "zip/Criptografia.h"
-#include "zip/Descompressao.h"
 #include "zip/RegistrosLeitura.h"
 
 struct DCLParamsRec {

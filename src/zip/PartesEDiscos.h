@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "app/Interacao.h"
 #include "foundation/Texto.h"
+#include "interacao/Interacao.h"
 #include "platform/Arquivos.h"
 #include "zip/RegistrosLeitura.h"
 

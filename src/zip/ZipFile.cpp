@@ -4,7 +4,7 @@
 #include "foundation/Erros.h"
 #include "foundation/Log.h"
 #include "foundation/RegrasDeCaminho.h"
-#include "zip/DescompressaoEstado.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "zip/FimDoArquivoZip.h"
 
 namespace {

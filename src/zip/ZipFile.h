@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/Interacao.h"
 #include "foundation/Texto.h"
 #include "foundation/Utilitarios.h"
+#include "interacao/Interacao.h"
 #include "platform/Arquivos.h"
 #include "zip/CentralDirectoryEntry.h"
 #include "zip/EndCentralDirectory.h"
@@ -109,11 +109,6 @@ class TZIPFile {
     TZIPDirectoryMode lastZipDirectoryMode = _AllEntries;
     std::unique_ptr<TListaZIPEntry> zipEntryList;
 };
-
-// Nome de destino seguro: relativo, sem componente ".." e sem ":" quando há pasta
-// de destino; sem componente ".." quando o destino é o local gravado. Senão
-// EPathError com o detalhe para a pergunta de continuar.
-void VerificaNomeNoDestino(const WideString& nome, const WideString& pathDestino);
 
 // Data e hora DOS (hora local) -> FILETIME (UTC).
 plataforma::FileTime FileTimeDeDOS(uint16_t data, uint16_t hora);

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <ctime>
 
-#include "app/ConfirmaSobrescrita.h"
 #include "foundation/ArquivosUtil.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
+#include "interacao/ConfirmaSobrescrita.h"
 #include "zip/ZipFile.h"
 
 namespace {
@@ -32,32 +32,7 @@ WideString TextoDataHora(TDateTime data) {
                      static_cast<unsigned>(ymd.day()), minutos / 60, minutos % 60);
 }
 
-bool ComponentePerigoso(const WideString& nome) {
-    size_t inicio = 0;
-    for (size_t i = 0; i <= nome.size(); ++i) {
-        if (i == nome.size() || nome[i] == u'\\' || nome[i] == u'/') {
-            if (nome.compare(inicio, i - inicio, u"..") == 0) {
-                return true;
-            }
-            inicio = i + 1;
-        }
-    }
-    return false;
-}
-
 }  // namespace
-
-void VerificaNomeNoDestino(const WideString& nome, const WideString& pathDestino) {
-    bool seguro = !ComponentePerigoso(nome);
-    if (seguro && !pathDestino.empty()) {
-        // Relativo à pasta de destino: sem raiz, sem unidade e sem fluxo (":").
-        seguro = !nome.empty() && nome[0] != u'\\' && nome[0] != u'/' &&
-                 nome.find(u':') == WideString::npos;
-    }
-    if (!seguro) {
-        throw EPathError(u"o nome \"" + nome + W("\" sairia da pasta de destino."));
-    }
-}
 
 plataforma::FileTime FileTimeDeDOS(uint16_t data, uint16_t hora) {
     std::tm tm{};

@@ -5,7 +5,8 @@
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
 #include "foundation/Seguranca.h"
-#include "zip/DescompressaoEstado.h"
+#include "nucleo/EstadoDaRestauracao.h"
+#include "nucleo/NomeNoDestino.h"
 #include "zip/ZipFile.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "PastaTemporaria.h"
-#include "app/InteracaoRoteirizada.h"
 #include "dialogs/ModeloArvoreDeArquivos.h"
 #include "dialogs/ModeloDestino.h"
 #include "dialogs/ModeloListaDeArquivos.h"
 #include "foundation/EstadoGlobal.h"
 #include "foundation/Log.h"
+#include "interacao/InteracaoRoteirizada.h"
 
 class CoordenadorTeste : public ::testing::Test {
   protected:

@@ -8,7 +8,7 @@
 #include "foundation/Erros.h"
 #include "gera/ZipDanos.h"
 #include "gera/ZipEntrada.h"
-#include "zip/DescompressaoEstado.h"
+#include "nucleo/EstadoDaRestauracao.h"
 
 namespace fs = std::filesystem;
 

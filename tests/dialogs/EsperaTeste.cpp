@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "RelogioFalso.h"
-#include "app/Espera.h"
-#include "app/Interacao.h"
+#include "dialogs/Espera.h"
+#include "interacao/Interacao.h"
 
 namespace {
 

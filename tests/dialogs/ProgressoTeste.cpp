@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "RelogioFalso.h"
-#include "app/Interacao.h"
-#include "app/Progresso.h"
+#include "dialogs/Progresso.h"
+#include "interacao/Interacao.h"
 
 namespace {
 

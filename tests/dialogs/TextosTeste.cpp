@@ -2,9 +2,9 @@
 
 #include "RelogioFalso.h"
 #include "dialogs/AvisoComTempo.h"
-#include "dialogs/DataHoraTexto.h"
 #include "dialogs/EntradaDeBackup.h"
 #include "dialogs/TextoDeMensagem.h"
+#include "foundation/DataHoraTexto.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "PastaTemporaria.h"
-#include "app/InteracaoRoteirizada.h"
 #include "foundation/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "gera/BlocosDeFita.h"
 #include "gera/VolumeFita.h"
+#include "interacao/InteracaoRoteirizada.h"
 #include "platform/CodigosErro.h"
 #include "platform/FitaVirtual.h"
 #include "platform/UnidadesDeFita.h"

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "PastaTemporaria.h"
-#include "app/InteracaoRoteirizada.h"
 #include "foundation/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "gera/ImagemDeFita.h"
 #include "gera/VolumeFita.h"
 #include "gera/VolumeMultiFita.h"
+#include "interacao/InteracaoRoteirizada.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "platform/UnidadesDeFita.h"
 #include "tape/format/ArquivoARestaurar.h"
 #include "tape/format/KAPTapeReader.h"
-#include "zip/DescompressaoEstado.h"
 
 // Reinicia o estado do processo antes de todos os outros membros (a porta instalada
 // também é estado do processo).

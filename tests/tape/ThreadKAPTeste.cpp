@@ -9,9 +9,9 @@
 #include <stdexcept>
 
 #include "PastaTemporaria.h"
-#include "app/InteracaoRoteirizada.h"
 #include "foundation/EstadoGlobal.h"
 #include "foundation/Log.h"
+#include "interacao/InteracaoRoteirizada.h"
 #include "tape/format/ThreadKAP.h"
 
 namespace {

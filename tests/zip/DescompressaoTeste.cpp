@@ -10,8 +10,8 @@
 
 #include "foundation/EstadoGlobal.h"
 #include "gera/Implode.h"
-#include "zip/Descompressao.h"
-#include "zip/DescompressaoEstado.h"
+#include "nucleo/Descompressao.h"
+#include "nucleo/EstadoDaRestauracao.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "PastaTemporaria.h"
-#include "app/InteracaoRoteirizada.h"
 #include "foundation/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "gera/ZipCifra.h"
-#include "zip/DescompressaoEstado.h"
+#include "interacao/InteracaoRoteirizada.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "zip/DescompressaoZip.h"
 #include "zip/PartesEDiscos.h"
 

@@ -7,8 +7,8 @@
 #include "ExplodeTesteApoio.h"
 #include "foundation/Erros.h"
 #include "gera/Implode.h"
-#include "zip/Explode.h"
-#include "zip/ExplodeDCL.h"
+#include "nucleo/Explode.h"
+#include "nucleo/ExplodeDCL.h"
 
 using namespace explode_teste;
 

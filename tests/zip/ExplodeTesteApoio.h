@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "zip/Explode.h"
+#include "nucleo/Explode.h"
 
 namespace explode_teste {
 

@@ -12,10 +12,10 @@
 
 #include "PastaTemporaria.h"
 #include "RegistrosTesteMontagem.h"
-#include "app/InteracaoRoteirizada.h"
 #include "foundation/Erros.h"
 #include "foundation/EstadoGlobal.h"
 #include "foundation/Log.h"
+#include "interacao/InteracaoRoteirizada.h"
 #include "zip/CentralDirectoryEntry.h"
 #include "zip/DataDescriptor.h"
 #include "zip/FimDoArquivoZip.h"

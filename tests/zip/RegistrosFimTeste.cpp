@@ -9,9 +9,9 @@
 
 #include "PastaTemporaria.h"
 #include "RegistrosTesteMontagem.h"
-#include "app/InteracaoRoteirizada.h"
 #include "foundation/Erros.h"
 #include "foundation/EstadoGlobal.h"
+#include "interacao/InteracaoRoteirizada.h"
 #include "zip/FimDoArquivoZip.h"
 
 namespace {

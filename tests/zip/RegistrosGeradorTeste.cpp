@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "PastaTemporaria.h"
-#include "app/InteracaoRoteirizada.h"
 #include "foundation/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "gera/ZipEntrada.h"
+#include "interacao/InteracaoRoteirizada.h"
 #include "zip/CentralDirectoryEntry.h"
 #include "zip/DataDescriptor.h"
 #include "zip/FimDoArquivoZip.h"

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "PastaTemporaria.h"
-#include "app/InteracaoRoteirizada.h"
 #include "foundation/Erros.h"
 #include "foundation/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "gera/FluxoBackup.h"
 #include "gera/ZipEntrada.h"
-#include "zip/Descompressao.h"
-#include "zip/DescompressaoEstado.h"
+#include "interacao/InteracaoRoteirizada.h"
+#include "nucleo/Descompressao.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "zip/ZipFile.h"
 
 namespace fs = std::filesystem;

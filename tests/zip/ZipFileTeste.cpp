@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "PastaTemporaria.h"
-#include "app/InteracaoRoteirizada.h"
 #include "foundation/Erros.h"
 #include "foundation/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "gera/FluxoBackup.h"
 #include "gera/ZipDanos.h"
 #include "gera/ZipEntrada.h"
+#include "interacao/InteracaoRoteirizada.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "platform/Arquivos.h"
 #include "platform/Caminhos.h"
-#include "zip/DescompressaoEstado.h"
 #include "zip/ZipFile.h"
 
 namespace fs = std::filesystem;

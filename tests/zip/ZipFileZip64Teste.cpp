@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "PastaTemporaria.h"
-#include "app/InteracaoRoteirizada.h"
 #include "foundation/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "gera/FluxoBackup.h"
 #include "gera/ZipEntrada.h"
+#include "interacao/InteracaoRoteirizada.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "platform/BackupStreams.h"
-#include "zip/DescompressaoEstado.h"
 #include "zip/ZipFile.h"
 
 namespace fs = std::filesystem;

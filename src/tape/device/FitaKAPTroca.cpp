@@ -1,5 +1,5 @@
 // Ejeção e pedido de outra fita ao usuário, pela porta de interação.
-#include "app/Interacao.h"
+#include "interacao/Interacao.h"
 #include "tape/device/FitaKAP.h"
 #include "tape/device/LogDeFita.h"
 

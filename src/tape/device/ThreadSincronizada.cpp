@@ -1,6 +1,6 @@
 #include "tape/device/ThreadSincronizada.h"
 
-#include "app/Interacao.h"
+#include "interacao/Interacao.h"
 
 void TThreadSincronizada::SynchronizedApplicationBringToFront() {
     Interacao().ExecutaNaThreadDaInterface([] { Interacao().TrazAplicacaoParaFrente(); });

@@ -1,9 +1,9 @@
 #include "tape/format/KAPTapeReader.h"
 
-#include "app/Interacao.h"
 #include "foundation/Erros.h"
+#include "interacao/Interacao.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "tape/device/Primitivas.h"
-#include "zip/DescompressaoEstado.h"
 
 TKAPTapeReader::TKAPTapeReader(WideString _nomeDrive, uint16_t _slotCorrente, int32_t driveNumber,
                                uint32_t blockSize, TJanelaPesquisa* _waitForm)

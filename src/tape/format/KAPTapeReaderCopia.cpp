@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/Interacao.h"
 #include "foundation/ArquivosUtil.h"
+#include "interacao/Interacao.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "platform/Arquivos.h"
 #include "tape/format/BoundedBuffer.h"
 #include "tape/format/KAPTapeReader.h"
 #include "tape/format/MarcasDeArquivo.h"
 #include "tape/format/ThreadGravadorDeArquivo.h"
 #include "tape/format/ThreadLeitorDeFita.h"
-#include "zip/DescompressaoEstado.h"
 
 namespace {
 // Entre duas atualizações da interface a thread principal dorme esperando o fim

@@ -1,15 +1,15 @@
 // Arquivo comprimido por software: o descompressor (deflate ou implode) roda na
 // thread principal, lendo da fita e gravando no destino pelas funções abaixo.
-#include "app/Interacao.h"
 #include "foundation/ArquivosUtil.h"
 #include "foundation/Crc32.h"
 #include "foundation/CriaPastas.h"
+#include "interacao/Interacao.h"
+#include "nucleo/Descompressao.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "platform/Arquivos.h"
 #include "platform/BackupStreams.h"
 #include "tape/format/KAPTapeReader.h"
 #include "tape/format/MarcasDeArquivo.h"
-#include "zip/Descompressao.h"
-#include "zip/DescompressaoEstado.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Pastas do volume: criação com atributos, atributos das existentes e segurança.
-#include "app/Interacao.h"
 #include "foundation/CriaPastas.h"
 #include "foundation/Seguranca.h"
+#include "interacao/Interacao.h"
+#include "nucleo/NomeNoDestino.h"
 #include "platform/Arquivos.h"
 #include "tape/format/KAPTapeReader.h"
-#include "zip/ZipFile.h"
 
 namespace {
 bool PastaExiste(const WideString& pasta) {

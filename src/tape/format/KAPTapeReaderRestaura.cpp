@@ -2,14 +2,14 @@
 #include <cmath>
 #include <ctime>
 
-#include "app/ConfirmaSobrescrita.h"
-#include "app/Interacao.h"
 #include "foundation/ArquivosUtil.h"
 #include "foundation/Erros.h"
 #include "foundation/Utilitarios.h"
+#include "interacao/ConfirmaSobrescrita.h"
+#include "interacao/Interacao.h"
+#include "nucleo/NomeNoDestino.h"
 #include "platform/Arquivos.h"
 #include "tape/format/KAPTapeReader.h"
-#include "zip/ZipFile.h"
 
 TBVDirEntryReader& TKAPTapeReader::FindBVDirEntry(const WideString& name) {
     for (const auto& e : extractingBVDir->pEntries) {

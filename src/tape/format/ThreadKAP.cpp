@@ -1,7 +1,7 @@
 #include "tape/format/ThreadKAP.h"
 
-#include "app/Interacao.h"
 #include "foundation/Log.h"
+#include "interacao/Interacao.h"
 
 namespace {
 const char16_t* const kLogThreads = u"ThreadException.Log";

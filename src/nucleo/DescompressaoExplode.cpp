@@ -1,8 +1,8 @@
 #include "foundation/Erros.h"
 #include "foundation/Log.h"
-#include "zip/Descompressao.h"
-#include "zip/DescompressaoEstado.h"
-#include "zip/ExplodeDCL.h"
+#include "nucleo/Descompressao.h"
+#include "nucleo/EstadoDaRestauracao.h"
+#include "nucleo/ExplodeDCL.h"
 
 namespace {
 

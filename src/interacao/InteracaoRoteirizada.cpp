@@ -1,6 +1,6 @@
-#include "app/InteracaoRoteirizada.h"
+#include "interacao/InteracaoRoteirizada.h"
 
-#include "dialogs/Perguntas.h"
+#include "interacao/Perguntas.h"
 
 const char* NomeDoTipo(TTipoPergunta tipo) {
     switch (tipo) {

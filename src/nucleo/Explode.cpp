@@ -1,7 +1,7 @@
-#include "zip/Explode.h"
+#include "nucleo/Explode.h"
 
-#include "zip/ExplodeEstado.h"
-#include "zip/ExplodeTabelas.h"
+#include "nucleo/ExplodeEstado.h"
+#include "nucleo/ExplodeTabelas.h"
 
 namespace {
 

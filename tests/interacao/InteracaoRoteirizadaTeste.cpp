@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "app/InteracaoRoteirizada.h"
 #include "foundation/EstadoGlobal.h"
+#include "interacao/InteracaoRoteirizada.h"
 
 namespace {
 

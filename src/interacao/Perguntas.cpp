@@ -1,6 +1,6 @@
-#include "dialogs/Perguntas.h"
+#include "interacao/Perguntas.h"
 
-#include "dialogs/DataHoraTexto.h"
+#include "foundation/DataHoraTexto.h"
 #include "foundation/Erros.h"
 
 WideString DescricaoArquivoExistente(TDateTime ultimaGravacao, uint64_t tamanho) {

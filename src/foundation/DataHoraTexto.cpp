@@ -1,4 +1,4 @@
-#include "dialogs/DataHoraTexto.h"
+#include "foundation/DataHoraTexto.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "zip/DescompressaoEstado.h"
+#include "nucleo/EstadoDaRestauracao.h"
 
 TEstadoRestauracao restauracao;
 

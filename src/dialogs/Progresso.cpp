@@ -1,11 +1,11 @@
-#include "app/Progresso.h"
+#include "dialogs/Progresso.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "app/Interacao.h"
-#include "dialogs/DataHoraTexto.h"
+#include "foundation/DataHoraTexto.h"
 #include "foundation/Utilitarios.h"
+#include "interacao/Interacao.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "zip/Descompressao.h"
+#include "nucleo/Descompressao.h"
 
 #include <zlib.h>
 
 #include <vector>
 
-#include "zip/DescompressaoEstado.h"
+#include "nucleo/EstadoDaRestauracao.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zip/Descompressao.h"
+#include "nucleo/Descompressao.h"
 
 int CopiaSemCompressao(const TLeBufferDCL& le, const TGravaBufferDCL& grava, uint8_t* buffer) {
     for (;;) {

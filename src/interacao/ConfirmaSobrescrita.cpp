@@ -1,4 +1,4 @@
-#include "app/ConfirmaSobrescrita.h"
+#include "interacao/ConfirmaSobrescrita.h"
 
 #include <cstdio>
 #include <ctime>

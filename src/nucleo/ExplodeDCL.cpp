@@ -1,4 +1,4 @@
-#include "zip/ExplodeDCL.h"
+#include "nucleo/ExplodeDCL.h"
 
 #include <stdexcept>
 

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "app/Interacao.h"
 #include "foundation/Texto.h"
+#include "interacao/Interacao.h"
 #include "platform/Arquivos.h"
 
 // FILETIME (UTC) -> "dd/mm/yyyy hh:mm" na hora local; "<inválida>" fora da faixa.

@@ -1,9 +1,9 @@
-#include "app/Espera.h"
+#include "dialogs/Espera.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "app/Interacao.h"
+#include "interacao/Interacao.h"
 
 TModeloEspera::TModeloEspera(TRelogio relogio)
     : pRelogio(relogio ? std::move(relogio) : RelogioDoSistema()),

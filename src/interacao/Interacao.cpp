@@ -1,4 +1,4 @@
-#include "app/Interacao.h"
+#include "interacao/Interacao.h"
 
 #include <stdexcept>
 

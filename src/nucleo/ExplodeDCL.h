@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "zip/Explode.h"
+#include "nucleo/Explode.h"
 
 struct TResultadoExplodeDCL {
     // true: o código de fim foi lido. false: a leitura devolveu 0 antes dele (arquivo

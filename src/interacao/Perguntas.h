@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "app/Interacao.h"
 #include "foundation/Utilitarios.h"
+#include "interacao/Interacao.h"
 
 // TConfirmFileOverwriteForm.
 struct TTextosSobrescrita {

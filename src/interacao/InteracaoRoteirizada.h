@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Interacao.h"
+#include "interacao/Interacao.h"
 
 enum class TTipoPergunta {
     Mensagem,

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "dialogs/Perguntas.h"
 #include "foundation/Erros.h"
+#include "interacao/Perguntas.h"
 
 namespace {
 
