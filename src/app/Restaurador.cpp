@@ -3,7 +3,9 @@
 #include "app/Restaurador.h"
 
 #include "dialogs/Relogio.h"
+#include "foundation/Aritmetica.h"
 #include "foundation/ArquivosUtil.h"
+#include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
 #include "interacao/Perguntas.h"
 #include "nucleo/EstadoDaRestauracao.h"
@@ -27,11 +29,47 @@ bool TRestaurador::PerguntaContinuar(const WideString& arquivo, const WideString
     pergunta.titulo = kTituloAplicacao;
     pergunta.fileName = arquivo;
     pergunta.msg = MensagemContinuar(detalhe);
-    const bool continua = AplicaRespostaContinuar(porta.PerguntaContinuar(pergunta), simParaTodos);
-    if (!continua) {
-        pResumo.parouNaFalha = true;
+    return AplicaRespostaContinuar(porta.PerguntaContinuar(pergunta), simParaTodos);
+}
+
+bool TRestaurador::TrataFalhaDeArquivo(const WideString& arquivo, const WideString& origem,
+                                       const WideString& destino, bool& simParaTodos) {
+    const TVeredito v = VereditoDaExcecaoEmCurso(origem);
+    switch (v.tipo) {
+        case TVeredito::Tipo::Cancelado:
+            pResumo.Registra(TDesfecho::Cancelado);
+            return false;
+        case TVeredito::Tipo::PastaDeDestinoFaltando:
+            porta.ExibeErro(u"A pasta \"" + destino + W("\" não existe e não pode ser criada"));
+            ++pResumo.falhas;
+            return false;
+        case TVeredito::Tipo::Falha:
+            break;
     }
-    return continua;
+    if (v.senha) {
+        ++pResumo.falhasDeSenha;
+    }
+    return PerguntaContinuar(arquivo, v.detalhe, simParaTodos);
+}
+
+bool TRestaurador::RestauraPastas(const std::function<int64_t()>& cria) {
+    try {
+        AcumulaLimitado(pResumo.falhasDePasta, cria());
+        return true;
+    } catch (const EUserCancel&) {
+        pResumo.Registra(TDesfecho::Cancelado);
+        return false;
+    } catch (const EFileNameTooLong&) {
+        // O usuário já viu a pergunta e disse Não.
+    } catch (const EPathError&) {
+        // idem
+    } catch (const EFile& e) {
+        porta.ExibeErro(W("Não foi possível criar \"") + e.Message() + u"\".");
+    } catch (const WideException& e) {
+        porta.ExibeErro(e.Message());
+    }
+    AcumulaLimitado(pResumo.falhasDePasta, 1);
+    return false;
 }
 
 bool TRestaurador::AvisoFinal(const WideString& texto, bool usarTimeout, double tempoDeEspera) {
@@ -73,12 +111,4 @@ void TRestaurador::FechaProgresso() {
 bool ArquivoExiste(const WideString& arquivo) {
     uint32_t atributos = 0;
     return plataforma::LeAtributos(CaminhoLongo(arquivo), atributos) == 0;
-}
-
-void ApagaArquivoIncompleto(const WideString& arquivo) {
-    try {
-        ApagaArquivo(arquivo);
-    } catch (...) {
-        // falhas são ignoradas
-    }
 }

@@ -6,33 +6,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "app/Desfecho.h"
 #include "foundation/Utilitarios.h"
 #include "interacao/Interacao.h"
 #include "tape/format/TipoDoItem.h"
 
 class TZIPFile;
 class TKAPTapeReader;
-
-// O que aconteceu, além do sim/não que as funções devolvem (a linha de comando
-// transforma isto no código de saída).
-struct TResumoRestauracao {
-    enum class Abertura { Ok, NaoExiste, NaoAbre, NaoEhDoProduto, Cancelada, Outra };
-    Abertura abertura = Abertura::Ok;
-    int64_t restaurados = 0;       // arquivos terminados sem erro
-    int64_t falhas = 0;            // arquivos que falharam (pergunta de continuar)
-    int64_t falhasDeSenha = 0;     // destas, por senha errada
-    bool parouNaFalha = false;     // "Não" na pergunta de continuar (ou pasta impossível)
-    bool cancelado = false;        // o usuário cancelou um diálogo, a janela ou um pedido
-    bool erroDeFita = false;       // erro de fita relatado
-    uint32_t codigoErroFita = 0;   // o código Windows desse erro
-    bool formatoInvalido = false;  // a fita não está no formato do produto
-    bool blocoInvalido = false;    // o tamanho de bloco dado não é o da fita
-    bool semVolumes = false;       // a fita não tem volume de backup
-    int volumesRestaurados = 0;    // volumes que terminaram com sucesso
-};
 
 // Modo de uso da fita (só o primeiro valor existe nesta ferramenta).
 enum TModoUsoFita { _UsarSlots };
@@ -87,9 +71,17 @@ class TRestaurador {
     bool fazendoRestauracao = false;
 
   private:
-    // Pergunta de continuar para um arquivo; true: continua.
+    // Pergunta de continuar para um arquivo que falhou (contado em falhas); true:
+    // continua. "Não" registra ComFalhas.
     bool PerguntaContinuar(const WideString& arquivo, const WideString& detalhe,
                            bool& simParaTodos);
+    // Uma entrada (arquivo) que falhou com a exceção em curso: conta, pergunta ou
+    // para. true: continua. origem: o nome do backup para os textos.
+    bool TrataFalhaDeArquivo(const WideString& arquivo, const WideString& origem,
+                             const WideString& destino, bool& simParaTodos);
+    // A fase das pastas: cria devolve quantas pastas falharam (e o usuário seguiu).
+    // false: parou (falha relançada, cancelamento); a mensagem já foi dada.
+    bool RestauraPastas(const std::function<int64_t()>& cria);
     // O aviso final; devolve se ele se fechou sozinho.
     bool AvisoFinal(const WideString& texto, bool usarTimeout, double tempoDeEspera);
     void FechaProgresso();
@@ -97,10 +89,6 @@ class TRestaurador {
     TInteracao& porta;
     TResumoRestauracao pResumo;
 };
-
-// Apaga um arquivo deixado pela metade: tira os atributos e só então apaga.
-// Falhas são ignoradas.
-void ApagaArquivoIncompleto(const WideString& arquivo);
 
 // O arquivo (caminho do programa) existe.
 bool ArquivoExiste(const WideString& arquivo);

@@ -8,6 +8,7 @@
 #include "dialogs/AdaptadorFita.h"
 #include "dialogs/ModeloListaDeVolumes.h"
 #include "dialogs/Relogio.h"
+#include "foundation/Aritmetica.h"
 #include "foundation/ArquivosUtil.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
@@ -50,7 +51,7 @@ bool TRestaurador::RestoreTapeBackup(TTipoDoItem tipoBackup, bool servidorRede,
                                                       tamanhoBlocoFita, espera.get());
         }
         if (leitor->BVHeaderCount() == 0) {
-            pResumo.semVolumes = true;
+            pResumo.Registra(TDesfecho::BackupInvalido);
             porta.ExibeMensagem(W("Não há nenhum volume de backup na fita."), kTituloAplicacao,
                                 estilo::kAviso);
         } else {
@@ -94,15 +95,18 @@ bool TRestaurador::RestoreTapeBackup(TTipoDoItem tipoBackup, bool servidorRede,
         slotCorrente = leitor->pSlotCorrente;
     } catch (const EBVException&) {
         pResumo.formatoInvalido = true;  // termina sem mensagem
+        pResumo.Registra(TDesfecho::BackupInvalido);
     } catch (const EVerificacaoBackupFita&) {
         throw;
     } catch (const EKAPTape& e) {
-        pResumo.erroDeFita = true;
-        pResumo.codigoErroFita = e.pError;
-        pResumo.blocoInvalido = dynamic_cast<const EKAPInvalidTapeBlockSize*>(&e) != nullptr;
+        // Drive que não existe (2), sem fita (1112) ou tamanho de bloco errado: a
+        // origem não está disponível como foi pedida; os demais, fita com defeito.
+        const bool origem = dynamic_cast<const EKAPInvalidTapeBlockSize*>(&e) != nullptr ||
+                            e.pError == 2 || e.pError == 1112;
+        pResumo.Registra(origem ? TDesfecho::OrigemIndisponivel : TDesfecho::BackupInvalido);
         porta.ExibeErro(e.Message());
     } catch (const EUserCancel&) {
-        pResumo.cancelado = true;
+        pResumo.Registra(TDesfecho::Cancelado);
     }
     return resultado;
 }
@@ -160,7 +164,7 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
         if (ok) {
             lista = dir.ListFiles(tamanhoSelecionado);
         } else {
-            pResumo.cancelado = true;
+            pResumo.Registra(TDesfecho::Cancelado);
         }
     } else {
         const TListaDeEntradas entradas = EntradasDaFita(dir.pEntries);
@@ -168,11 +172,11 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
             EscolheArquivos(porta, entradas, TOrigemDasEntradas::Fita, dir.pPodeConterDuplicados,
                             header.pTitle, dir.FileCount(), dir.FileSize());
         if (!selecao) {
-            pResumo.cancelado = true;
+            pResumo.Registra(TDesfecho::Cancelado);
             return false;
         }
         if (!perguntaDestino()) {
-            pResumo.cancelado = true;
+            pResumo.Registra(TDesfecho::Cancelado);
             return false;
         }
         lista = ArquivosDaFitaEscolhidos(*selecao, entradas, dir.pEntries);
@@ -184,7 +188,8 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
             restaurarTodos = true;
         }
     }
-    if (lista.empty()) {
+    // Um volume só de pastas ainda as cria (restaurando tudo).
+    if (lista.empty() && !restaurarTodos) {
         return false;
     }
 
@@ -193,7 +198,7 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
 
     if (header.pTemSenha) {
         if (!porta.PedeSenhaVolume(TModeloSenha(header.pSenha))) {
-            pResumo.cancelado = true;
+            pResumo.Registra(TDesfecho::Cancelado);
             return false;
         }
     }
@@ -227,14 +232,14 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
             janela.SetTamanhoParcial(restauracao.bytesRestaurados);
             usuarioCancelou = !janela.ContinuaProcessando();
             if (usuarioCancelou) {
-                pResumo.cancelado = true;
+                pResumo.Registra(TDesfecho::Cancelado);
                 break;
             }
             int64_t tamanho = 0;
             const bool continua = RestoreFileTape(
                 kapTapeReader, item->pFileName, destino, arquivoSendoRestaurado, restaurarTodos,
                 restaurarPastas, tamanho, simParaTodos, usuarioCancelou, restaurarACL);
-            restauracao.bytesRestaurados += tamanho;
+            restauracao.bytesRestaurados = SomaLimitada(restauracao.bytesRestaurados, tamanho);
             restauracao.arquivosRestaurados += 1;
             janela.SetQuantArquivosParcial(restauracao.arquivosRestaurados);
             janela.ContinuaProcessando();
@@ -253,35 +258,13 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
             janela.ContinuaProcessando();
             if (tipo != TIPO_EXCHANGE_BRICK_LEVEL && tipo != TIPO_ESTADO_DO_SISTEMA_VSS &&
                 restaurarPastas) {
-                if (restaurarTodos) {
-                    try {
-                        kapTapeReader.RestoreDirectories(destino, simParaTodos);
-                    } catch (const EFileNameTooLong&) {
-                        sucesso = false;
-                    } catch (const EUserCancel&) {
-                        pResumo.cancelado = true;
-                        sucesso = false;
-                    } catch (const EFile& e) {
-                        porta.ExibeErro(W("Não foi possível criar \"") + e.Message() + u"\".");
-                        sucesso = false;
-                    } catch (const WideException& e) {
-                        porta.ExibeErro(e.Message());
-                        sucesso = false;
+                sucesso = RestauraPastas([&] {
+                    if (restaurarTodos) {
+                        return kapTapeReader.RestoreDirectories(destino, simParaTodos);
                     }
-                } else {
-                    try {
-                        kapTapeReader.RestoreDirectoriesAtribs(destino);
-                    } catch (const EUserCancel&) {
-                        pResumo.cancelado = true;
-                        sucesso = false;
-                    } catch (const WideException& e) {
-                        porta.ExibeErro(e.Message());
-                        sucesso = false;
-                    }
-                }
-                if (!sucesso) {
-                    pResumo.parouNaFalha = !pResumo.cancelado;
-                }
+                    kapTapeReader.RestoreDirectoriesAtribs(destino);
+                    return int64_t{0};
+                });
             }
         }
     } catch (...) {
@@ -290,8 +273,9 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
     }
     limpeza();
     if (sucesso && !pVerificandoBackup && !restaurarTodosVolumes) {
-        ocorreuTimeout = AvisoFinal(TextoDeConclusao(tipo), LeTimerLigado(),
-                                    static_cast<double>(LeTempoEmMinutos()) / 1440.0);
+        ocorreuTimeout =
+            AvisoFinal(TextoDoAvisoFinal(pResumo, TextoDeConclusao(tipo)), LeTimerLigado(),
+                       static_cast<double>(LeTempoEmMinutos()) / 1440.0);
     }
     return sucesso;
 }
@@ -306,33 +290,13 @@ bool TRestaurador::RestoreFileTape(TKAPTapeReader& kapTapeReader, const WideStri
                                                    restaurarPastas, restaurarACLs);
         ++pResumo.restaurados;
         return true;
-    } catch (const EFind& e) {
-        return PerguntaContinuar(arquivoSendoRestaurado, e.Message(), simParaTodos);
-    } catch (const EFileCreate&) {
-        return PerguntaContinuar(arquivoSendoRestaurado, W("não foi possível criar arquivo."),
-                                 simParaTodos);
-    } catch (const EFileWrite&) {
-        return PerguntaContinuar(arquivoSendoRestaurado, W("não foi possível escrever no arquivo."),
-                                 simParaTodos);
-    } catch (const EDCLCRC&) {
-        return PerguntaContinuar(arquivoSendoRestaurado,
-                                 W("problemas no CRC. O arquivo não foi restaurado corretamente."),
-                                 simParaTodos);
     } catch (const EUserCancel&) {
+        // O laço para pelo indicador, não pela pergunta.
         usuarioCancelou = true;
-        pResumo.cancelado = true;
+        pResumo.Registra(TDesfecho::Cancelado);
         return true;
-    } catch (const EDiskFull&) {
-        return PerguntaContinuar(arquivoSendoRestaurado, W("unidade de destino cheia."),
-                                 simParaTodos);
-    } catch (const EFileNameTooLong&) {
-        return PerguntaContinuar(arquivoSendoRestaurado,
-                                 W("restauração de arquivo com nome muito extenso."), simParaTodos);
-    } catch (const EFile&) {
-        return PerguntaContinuar(arquivoSendoRestaurado, W("não foi possível restaurar arquivo."),
-                                 simParaTodos);
     } catch (const WideException&) {
-        return PerguntaContinuar(arquivoSendoRestaurado, W("não foi possível restaurar arquivo."),
-                                 simParaTodos);
+        return TrataFalhaDeArquivo(arquivoSendoRestaurado, kapTapeReader.nomeDrive, pathDestino,
+                                   simParaTodos);
     }
 }

@@ -6,6 +6,7 @@
 #include "app/RestauradorSelecao.h"
 #include "dialogs/AdaptadorZip.h"
 #include "dialogs/Relogio.h"
+#include "foundation/Aritmetica.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
 #include "nucleo/EstadoDaRestauracao.h"
@@ -21,13 +22,6 @@ WideString TextoNaoExiste(const WideString& nome) {
     return u"O arquivo " + EntreAspas(nome) + W(" não existe.");
 }
 
-// O que resulta de extrair uma entrada.
-struct TVeredito {
-    int64_t tamanho = 0;
-    bool continua = true;
-    bool incompleto = false;
-};
-
 constexpr double kDezMinutos = 10.0 / 1440.0;
 
 }  // namespace
@@ -38,39 +32,39 @@ std::unique_ptr<TZIPFile> TRestaurador::CriaZipFile(const WideString& nomeArquiv
     try {
         zip = std::make_unique<TZIPFile>(nomeArquivoZIP, porta);
     } catch (const EFileExists&) {
-        pResumo.abertura = TResumoRestauracao::Abertura::NaoExiste;
+        pResumo.RegistraAbertura(TResumoRestauracao::Abertura::NaoExiste);
         porta.ExibeErro(TextoNaoExiste(nomeArquivoZIP));
         throw;
     } catch (const EFileOpen&) {
-        pResumo.abertura = TResumoRestauracao::Abertura::NaoAbre;
+        pResumo.RegistraAbertura(TResumoRestauracao::Abertura::NaoAbre);
         porta.ExibeErro(W("Não foi possível abrir ") + EntreAspas(nomeArquivoZIP) + u".");
         throw;
     } catch (...) {
-        pResumo.abertura = TResumoRestauracao::Abertura::Outra;
+        pResumo.RegistraAbertura(TResumoRestauracao::Abertura::Outra);
         throw;
     }
     try {
         zip->BeginExtracting();
     } catch (const EUserCancel&) {
-        pResumo.abertura = TResumoRestauracao::Abertura::Cancelada;
+        pResumo.RegistraAbertura(TResumoRestauracao::Abertura::Cancelada);
         throw;
     } catch (const EFileExists&) {
-        pResumo.abertura = TResumoRestauracao::Abertura::NaoExiste;
+        pResumo.RegistraAbertura(TResumoRestauracao::Abertura::NaoExiste);
         porta.ExibeErro(TextoNaoExiste(nomeArquivoZIP));
         throw;
     } catch (const EDCL& e) {
         // EDCLExplode e EDCLEOD (os outros EDCL não saem da leitura do diretório).
-        pResumo.abertura = TResumoRestauracao::Abertura::NaoEhDoProduto;
+        pResumo.RegistraAbertura(TResumoRestauracao::Abertura::NaoEhDoProduto);
         porta.ExibeErro(u"O arquivo " + EntreAspas(nomeArquivoZIP) +
                         W(" não foi gerado pelo K.A.P Backup, ou está corrompido."));
         throw;
     } catch (const EFileRead&) {
-        pResumo.abertura = TResumoRestauracao::Abertura::NaoEhDoProduto;
+        pResumo.RegistraAbertura(TResumoRestauracao::Abertura::NaoEhDoProduto);
         porta.ExibeErro(u"O arquivo " + EntreAspas(nomeArquivoZIP) +
                         W(" não foi gerado pelo K.A.P Backup, ou está corrompido."));
         throw;
     } catch (...) {
-        pResumo.abertura = TResumoRestauracao::Abertura::Outra;
+        pResumo.RegistraAbertura(TResumoRestauracao::Abertura::Outra);
         throw;
     }
     return zip;
@@ -81,7 +75,7 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
                                   bool backupBD, const std::vector<WideString>* arquivosARest,
                                   int64_t tamSelInteligente) {
     restauracao.restaurandoACL = false;
-    bool simParaTodos = false, sucesso = false, incompleto = false, continuar = true;
+    bool simParaTodos = false, sucesso = false, continuar = true;
     pInicioRestauracao = AgoraDataHora();
     pResumo = TResumoRestauracao();
 
@@ -95,15 +89,15 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
     restauracao.naoUsarBackupWrite = !restauracao.restaurandoACL;
 
     WideString arquivoSendoRestaurado;
-    // Limpeza: janela fechada, arquivo pela metade apagado, aviso final.
+    // Limpeza: janela fechada e aviso final (um arquivo pela metade já foi apagado
+    // pelo motor).
     auto limpeza = [&] {
         FechaProgresso();
         fazendoRestauracao = false;
         zip.reset();
         if (sucesso && !pVerificandoBackup) {
-            AvisoFinal(W("Restauração realizada com êxito."), true, kDezMinutos);
-        } else if (incompleto) {
-            ApagaArquivoIncompleto(arquivoSendoRestaurado);
+            AvisoFinal(TextoDoAvisoFinal(pResumo, W("Restauração realizada com êxito.")), true,
+                       kDezMinutos);
         }
     };
 
@@ -118,12 +112,12 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
                 EscolheArquivos(porta, entradas, TOrigemDasEntradas::Zip,
                                 zip->pPodeConterDuplicados, arquivoZIP, filesCount, filesSize);
         } catch (const EUserCancel&) {
-            pResumo.cancelado = true;
+            pResumo.Registra(TDesfecho::Cancelado);
             limpeza();
             return false;
         }
         if (!selecao) {
-            pResumo.cancelado = true;
+            pResumo.Registra(TDesfecho::Cancelado);
             zip->EndExtracting();
             limpeza();
             return false;
@@ -135,7 +129,7 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
         // Destino.
         const auto destinoEscolhido = EscolheDestino(porta, zip->pPathCompleto, !zip->BackupACL());
         if (!destinoEscolhido) {
-            pResumo.cancelado = true;
+            pResumo.Registra(TDesfecho::Cancelado);
             limpeza();
             return false;
         }
@@ -153,6 +147,7 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
         CreateProgressForm(WideString(), tamanhoSelecionado,
                            static_cast<int64_t>(escolhidas.size()), false);
         TJanelaProgresso& janela = *porta.JanelaProgresso();
+        int64_t tamanhoRestaurado = 0;
 
         for (const auto& [nome, entrada] : escolhidas) {
             if (!continuar) {
@@ -164,78 +159,32 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
             janela.SetArquivo(arquivoSendoRestaurado);
             janela.SetTamanhoParcial(restauracao.bytesRestaurados);
             continuar = janela.ContinuaProcessando();
-            incompleto = false;
             if (!continuar) {
-                pResumo.cancelado = true;
+                pResumo.Registra(TDesfecho::Cancelado);
                 break;
             }
 
-            // Um arquivo que já existia só é apagado pelo motor, que sabe se o tocou.
-            const bool existia = ArquivoExiste(arquivoSendoRestaurado);
-            TVeredito v;
+            int64_t tamanho = 0;
+            bool continua = true;
             restauracao.cancelamentoPedido = false;
-            auto pergunta = [&](const WideString& detalhe, bool apagar) {
-                v.incompleto = apagar && !existia;
-                v.continua = PerguntaContinuar(arquivoSendoRestaurado, detalhe, simParaTodos);
-            };
             try {
-                v.tamanho = zip->ExtractFile(nome, destino, restaurarPastas,
-                                             entrada ? entrada->pCentralDir : nullptr);
-                v.incompleto = restauracao.cancelamentoPedido && !existia;
+                tamanho = zip->ExtractFile(nome, destino, restaurarPastas,
+                                           entrada ? entrada->pCentralDir : nullptr);
                 ++pResumo.restaurados;
-            } catch (const EFileCreate&) {
-                pergunta(W("não foi possível criar arquivo."), true);
-            } catch (const EDCLCRC&) {
-                pergunta(W("problemas no CRC. O arquivo não foi restaurado corretamente."), false);
-            } catch (const EDCLPassword& e) {
-                ++pResumo.falhasDeSenha;
-                pergunta(e.Message(), true);
-            } catch (const EDCLSize& e) {
-                pergunta(e.Message(), true);
-            } catch (const EDCLExplode&) {
-                // O nome do arquivo ZIP (não só a sua extensão).
-                pergunta(u"o arquivo " + arquivoZIP +
-                             W(" não foi gerado pelo K.A.P Backup ou está corrompido."),
-                         true);
-            } catch (const EDiskFull&) {
-                pergunta(W("unidade de destino cheia."), true);
-            } catch (const EFileExists&) {
-                porta.ExibeErro(u"A pasta " + EntreAspas(destino) +
-                                W(" não existe e não pode ser criada"));
-                ++pResumo.falhas;
-                pResumo.parouNaFalha = true;
-                v.continua = false;
-            } catch (const EFileNameTooLong&) {
-                pergunta(W("restauração de arquivo com nome muito extenso."), false);
-            } catch (const EFile&) {
-                pergunta(W("não foi possível restaurar arquivo."), true);
-            } catch (const EUserCancelSobrescricaoDeArquivo&) {
-                pResumo.cancelado = true;
-                v.continua = false;
-            } catch (const EUserCancel&) {
-                pResumo.cancelado = true;
-                v.incompleto = !existia;
-                v.continua = false;
-            } catch (const EPathError& e) {
-                // Nome que sairia do destino: nada foi gravado, nada a apagar.
-                pergunta(e.Message(), false);
             } catch (const WideException&) {
-                pergunta(W("não foi possível restaurar arquivo."), true);
+                continua =
+                    TrataFalhaDeArquivo(arquivoSendoRestaurado, arquivoZIP, destino, simParaTodos);
             }
-            incompleto = v.incompleto;
-            restauracao.bytesRestaurados += v.tamanho;
+            AcumulaLimitado(tamanhoRestaurado, tamanho);
+            restauracao.bytesRestaurados = tamanhoRestaurado;
             restauracao.arquivosRestaurados += 1;
             janela.SetQuantArquivosParcial(restauracao.arquivosRestaurados);
             janela.ContinuaProcessando();
-            if (!v.continua) {
+            if (!continua) {
                 continuar = false;
                 horaFinal = AgoraDataHora();
                 limpeza();
                 return false;
-            }
-            if (incompleto) {
-                ApagaArquivoIncompleto(arquivoSendoRestaurado);
-                incompleto = false;
             }
         }
 
@@ -247,31 +196,14 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
             janela.SetTamanhoParcial(restauracao.bytesRestaurados);
             janela.ContinuaProcessando();
             if (restaurarPastas) {
-                try {
+                const bool pastasOk = RestauraPastas([&] {
                     if (restaurarTodos) {
-                        zip->ExtractDirectories(destino, simParaTodos);
-                    } else {
-                        zip->RestoreDirectoriesAtribs(destino);
+                        return zip->ExtractDirectories(destino, simParaTodos);
                     }
-                } catch (const EFileNameTooLong&) {
-                    pResumo.parouNaFalha = true;
-                    horaFinal = AgoraDataHora();
-                    limpeza();
-                    return false;
-                } catch (const EUserCancel&) {
-                    pResumo.cancelado = true;
-                    horaFinal = AgoraDataHora();
-                    limpeza();
-                    return false;
-                } catch (const EFile& e) {
-                    pResumo.parouNaFalha = true;
-                    porta.ExibeErro(W("Não foi possível criar ") + EntreAspas(e.Message()) + u".");
-                    horaFinal = AgoraDataHora();
-                    limpeza();
-                    return false;
-                } catch (const WideException& e) {
-                    pResumo.parouNaFalha = true;
-                    porta.ExibeErro(e.Message());
+                    zip->RestoreDirectoriesAtribs(destino);
+                    return int64_t{0};
+                });
+                if (!pastasOk) {
                     horaFinal = AgoraDataHora();
                     limpeza();
                     return false;

@@ -7,40 +7,15 @@
 #include "cli/Comandos.h"
 #include "platform/Caminhos.h"
 
-int CodigoDeSaida(const TResumoRestauracao& r, const TInteracaoCli& porta, bool resultado) {
-    using A = TResumoRestauracao::Abertura;
+int CodigoDeSaida(const TResumoRestauracao& r, const TInteracaoCli& porta) {
     if (!porta.ErroDeUso().empty()) {
         return saida::kUso;
     }
-    switch (r.abertura) {
-        case A::NaoExiste:
-        case A::NaoAbre:
-            return saida::kUso;
-        case A::NaoEhDoProduto:
-        case A::Outra:
-            return saida::kBackupInvalido;
-        case A::Cancelada:
-            return saida::kCancelado;
-        case A::Ok:
-            break;
+    TResumoRestauracao resumo = r;
+    if (porta.SenhaErrada()) {
+        resumo.Registra(TDesfecho::BackupInvalido);
     }
-    // Drive que não existe (2), sem fita (1112) ou tamanho de bloco errado: uso errado.
-    if (r.erroDeFita && (r.blocoInvalido || r.codigoErroFita == 2 || r.codigoErroFita == 1112)) {
-        return saida::kUso;
-    }
-    if (r.semVolumes || r.formatoInvalido || r.erroDeFita || porta.SenhaErrada()) {
-        return saida::kBackupInvalido;
-    }
-    if (r.falhasDeSenha > 0 && r.falhasDeSenha == r.falhas && r.restaurados == 0) {
-        return saida::kBackupInvalido;  // senha errada para todos
-    }
-    if (r.cancelado) {
-        return saida::kCancelado;
-    }
-    if (r.falhas > 0 || r.parouNaFalha || !resultado) {
-        return saida::kFalhas;
-    }
-    return saida::kTudoRestaurado;
+    return ::CodigoDeSaida(resumo.Desfecho());
 }
 
 void ImprimeResumo(const TResumoRestauracao& r, const TInteracaoCli& porta, bool testar) {

@@ -20,7 +20,7 @@ int ExecutaFitaListar(const TOpcoesCli& opcoes);
 int ExecutaRestaurarFita(const TOpcoesCli& opcoes, bool testar);
 
 // O código de saída de uma restauração, pelo resumo e pela porta.
-int CodigoDeSaida(const TResumoRestauracao& resumo, const TInteracaoCli& porta, bool resultado);
+int CodigoDeSaida(const TResumoRestauracao& resumo, const TInteracaoCli& porta);
 
 // A linha final em stdout: arquivos restaurados (ou conferidos), não
 // sobrescritos e falhas.

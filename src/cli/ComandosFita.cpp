@@ -227,11 +227,10 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
     }
     porta.PreparaDestino(testar, teste ? std::optional(teste->Nativa()) : std::nullopt);
     TRestaurador restaurador(porta);
-    bool resultado = false;
     try {
-        resultado = restaurador.RestoreTapeBackup(TIPO_GENERICO, false, WideString(), false,
-                                                  WideString(), 0, static_cast<int32_t>(*unidade),
-                                                  Bloco(o, *unidade), true, _UsarSlots, nullptr);
+        restaurador.RestoreTapeBackup(TIPO_GENERICO, false, WideString(), false, WideString(), 0,
+                                      static_cast<int32_t>(*unidade), Bloco(o, *unidade), true,
+                                      _UsarSlots, nullptr);
     } catch (const WideException& e) {
         porta.ExibeErro(e.Message());
         return saida::kBackupInvalido;
@@ -243,8 +242,8 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
     if (r.formatoInvalido) {
         std::fprintf(stderr, "kap-restaura-cli: a fita não está no formato do K.A.P Backup.\n");
     }
-    if (porta.ErroDeUso().empty() && !r.erroDeFita && !r.formatoInvalido && !r.semVolumes) {
+    if (porta.ErroDeUso().empty() && r.Desfecho() < TDesfecho::BackupInvalido) {
         ImprimeResumo(r, porta, testar);
     }
-    return CodigoDeSaida(r, porta, resultado);
+    return CodigoDeSaida(r, porta);
 }

@@ -89,7 +89,7 @@ int ExecutaListarZip(const TOpcoesCli& o) {
     try {
         zip = restaurador.CriaZipFile(origem.arquivo, false, TIPO_GENERICO);
     } catch (const WideException&) {
-        return CodigoDeSaida(restaurador.Resumo(), porta, false);
+        return CodigoDeSaida(restaurador.Resumo(), porta);
     }
     int64_t arquivos = 0, tamanho = 0;
     zip->ZIPDirectory(arquivos, tamanho, _OnlyFiles);
@@ -113,10 +113,10 @@ int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar) {
     }
     porta.PreparaDestino(testar, teste ? std::optional(teste->Nativa()) : std::nullopt);
     TRestaurador restaurador(porta);
-    const bool resultado = restaurador.RestauraBackup(TIPO_GENERICO, false, WideString(),
-                                                      origem.arquivo, false, nullptr, 0);
+    restaurador.RestauraBackup(TIPO_GENERICO, false, WideString(), origem.arquivo, false, nullptr,
+                               0);
     const TResumoRestauracao& r = restaurador.Resumo();
-    const int codigo = CodigoDeSaida(r, porta, resultado);
+    const int codigo = CodigoDeSaida(r, porta);
     if (!porta.ErroDeUso().empty()) {
         std::fprintf(stderr, "kap-restaura-cli: %s\n", porta.ErroDeUso().c_str());
     }

@@ -55,6 +55,5 @@ bool ConfirmaSobrescrita(TInteracao& porta, const WideString& destino, const Wid
             sobrescreverTodos = true;
         }
     }
-    ApagaArquivo(destino);
     return true;
 }

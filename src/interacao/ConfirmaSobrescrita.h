@@ -11,8 +11,9 @@
 WideString TextoDataHoraDoFileTime(plataforma::FileTime ft);
 
 // Quando o destino existe, pergunta se ele deve ser sobrescrito (a menos que
-// sobrescreverTodos já valha) e, para gravar, apaga o existente. Devolve true para
-// gravar, false para pular. "Sim para todos" liga sobrescreverTodos; Cancelar lança
+// sobrescreverTodos já valha). Devolve true para gravar, false para pular; o
+// existente não é tocado aqui (a saída restaurada só o substitui quando o novo
+// está completo). "Sim para todos" liga sobrescreverTodos; Cancelar lança
 // EUserCancelSobrescricaoDeArquivo. descricaoNovo (data e tamanho do que vem da
 // cópia) só é montada quando há pergunta.
 bool ConfirmaSobrescrita(TInteracao& porta, const WideString& destino, const WideString& nomeNovo,

@@ -2,9 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <vector>
-
-#include "nucleo/EstadoDaRestauracao.h"
 
 namespace {
 
@@ -33,67 +32,56 @@ class TInflateCru {
 // zlib copia menos para a janela. Medido no kap_bench_zip: ~10-15% menos CPU.
 constexpr size_t kTamanhoSaidaInflate = 256 * 1024;
 
-bool LeituraInterrompida() {
-    return restauracao.cancelamentoPedido || restauracao.falhaDeEscrita;
-}
-
-// Códigos do zlib -> resultado do descompressor.
-int MapeiaCodigo(int codigo) {
-    switch (codigo) {
-        case Z_OK:
-        case Z_STREAM_END:
-        case Z_NEED_DICT:
-            return resultadoDCL::kSucesso;
-        case Z_DATA_ERROR:
-            return resultadoDCL::kDadosInvalidos;
-        default:
-            return resultadoDCL::kErro;
+// Código do zlib que não é Z_OK nem Z_STREAM_END -> status.
+TStatusDecodificacao StatusDoZlib(int codigo, bool entradaAcabou) {
+    if (codigo == Z_BUF_ERROR && entradaAcabou) {
+        return TStatusDecodificacao::PrecisaEntrada;
     }
+    return TStatusDecodificacao::DadosInvalidos;
 }
 
 }  // namespace
 
-int InflateDCL(const TLeBufferDCL& le, const TGravaBufferDCL& grava) {
+TStatusDecodificacao InflateDCL(TEntradaDecodificador& entrada, TSaidaDecodificador& saida) {
     TInflateCru fluxo;
     if (fluxo.CodigoInicio() != Z_OK) {
-        return MapeiaCodigo(fluxo.CodigoInicio());
+        return TStatusDecodificacao::DadosInvalidos;
     }
-    std::vector<uint8_t> entrada(kTamanhoBufferDCL), saida(kTamanhoSaidaInflate);
+    std::vector<uint8_t> bufEntrada(kTamanhoBufferDCL), bufSaida(kTamanhoSaidaInflate);
     z_stream& z = fluxo.Z();
     bool fimDaEntrada = false;
     bool saidaCheia = false;
     for (;;) {
         if (z.avail_in == 0 && !fimDaEntrada) {
-            const size_t n = le(entrada.data(), entrada.size());
+            const size_t n = entrada.Le(bufEntrada.data(), bufEntrada.size());
             if (n == 0) {
-                if (LeituraInterrompida()) {
-                    return resultadoDCL::kInterrompido;
+                if (entrada.Motivo() != TStatusDecodificacao::Concluida) {
+                    return entrada.Motivo();
                 }
                 fimDaEntrada = true;
             } else {
-                z.next_in = entrada.data();
-                z.avail_in = static_cast<uInt>(n);
+                z.next_in = bufEntrada.data();
+                z.avail_in = static_cast<uInt>(std::min(n, bufEntrada.size()));
             }
         }
         // Sem entrada nova, só vale chamar de novo se a última chamada parou por
         // falta de saída: o zlib pode ter bytes pendentes já lidos.
         if (z.avail_in == 0 && fimDaEntrada && !saidaCheia) {
-            return resultadoDCL::kErro;
+            return TStatusDecodificacao::PrecisaEntrada;
         }
-        z.next_out = saida.data();
-        z.avail_out = static_cast<uInt>(saida.size());
+        z.next_out = bufSaida.data();
+        z.avail_out = static_cast<uInt>(bufSaida.size());
         const int codigo = inflate(&z, Z_SYNC_FLUSH);
-        grava(saida.data(), saida.size() - z.avail_out);
+        const size_t produzidos = bufSaida.size() - z.avail_out;
+        if (produzidos > 0 && !saida.Grava(bufSaida.data(), produzidos)) {
+            return saida.Motivo();
+        }
         saidaCheia = z.avail_out == 0;
         if (codigo == Z_STREAM_END) {
-            return resultadoDCL::kSucesso;
+            return TStatusDecodificacao::Concluida;
         }
         if (codigo != Z_OK) {
-            return MapeiaCodigo(codigo);
-        }
-        // Cancelamento ou falha de gravação: para já, sem esgotar a entrada lida.
-        if (LeituraInterrompida()) {
-            return resultadoDCL::kInterrompido;
+            return StatusDoZlib(codigo, fimDaEntrada);
         }
     }
 }

@@ -1,11 +1,18 @@
+#include <algorithm>
+#include <vector>
+
 #include "nucleo/Descompressao.h"
 
-int CopiaSemCompressao(const TLeBufferDCL& le, const TGravaBufferDCL& grava, uint8_t* buffer) {
+TStatusDecodificacao CopiaSemCompressao(TEntradaDecodificador& entrada,
+                                        TSaidaDecodificador& saida) {
+    std::vector<uint8_t> buffer(kTamanhoBufferDCL);
     for (;;) {
-        const size_t n = le(buffer, kTamanhoBufferDCL);
+        const size_t n = entrada.Le(buffer.data(), buffer.size());
         if (n == 0) {
-            return resultadoDCL::kSucesso;
+            return entrada.Motivo();
         }
-        grava(buffer, n);
+        if (!saida.Grava(buffer.data(), std::min(n, buffer.size()))) {
+            return saida.Motivo();
+        }
     }
 }

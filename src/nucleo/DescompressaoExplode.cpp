@@ -1,7 +1,6 @@
 #include "foundation/Erros.h"
 #include "foundation/Log.h"
 #include "nucleo/Descompressao.h"
-#include "nucleo/EstadoDaRestauracao.h"
 #include "nucleo/ExplodeDCL.h"
 
 namespace {
@@ -23,19 +22,24 @@ void RegistraDefeito(const TExplodeDCL& explode) {
 
 }  // namespace
 
-int ExplodeDCL(const TLeBufferDCL& le, const TGravaBufferDCL& grava) {
+TStatusDecodificacao ExplodeDCL(TEntradaDecodificador& entrada, TSaidaDecodificador& saida) {
     TExplodeDCL explode(kTamanhoBufferDCL);
     try {
-        const TResultadoExplodeDCL r = explode.Descomprime(le, grava);
+        const TResultadoExplodeDCL r =
+            explode.Descomprime([&entrada](uint8_t* b, size_t n) { return entrada.Le(b, n); },
+                                [&saida](const uint8_t* b, size_t n) { return saida.Grava(b, n); });
         if (r.completo) {
-            return resultadoDCL::kSucesso;
+            return TStatusDecodificacao::Concluida;
+        }
+        if (r.parado) {
+            return saida.Motivo();
         }
     } catch (const EDCLExplode&) {
         RegistraDefeito(explode);
-        return resultadoDCL::kDadosInvalidos;
+        return TStatusDecodificacao::DadosInvalidos;
     }
-    if (restauracao.cancelamentoPedido || restauracao.falhaDeEscrita) {
-        return resultadoDCL::kInterrompido;
-    }
-    return resultadoDCL::kErro;
+    // A entrada acabou antes do código de fim: fim dos dados (truncado) ou parada.
+    return entrada.Motivo() == TStatusDecodificacao::Concluida
+               ? TStatusDecodificacao::PrecisaEntrada
+               : entrada.Motivo();
 }

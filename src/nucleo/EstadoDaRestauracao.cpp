@@ -13,5 +13,4 @@ void TEstadoRestauracao::Reinicia() {
 
 void TEstadoRestauracao::LimpaInterrupcao() {
     cancelamentoPedido = false;
-    falhaDeEscrita = false;
 }

@@ -11,8 +11,6 @@
 struct TEstadoRestauracao : estado::Reiniciavel {
     // O usuário pediu para parar (janela de progresso ou pedido de disco recusado).
     std::atomic<bool> cancelamentoPedido{false};
-    // Uma gravação de dados restaurados falhou ou foi curta.
-    std::atomic<bool> falhaDeEscrita{false};
     // Bytes dos arquivos já terminados nesta restauração (mantido pelo coordenador).
     std::atomic<int64_t> bytesRestaurados{0};
     // bytesRestaurados + o que já foi gravado do arquivo atual.
@@ -25,8 +23,8 @@ struct TEstadoRestauracao : estado::Reiniciavel {
 
     // Volta tudo ao estado de partida.
     void Reinicia() override;
-    // Limpa os dois indicadores de interrupção (abertura de um arquivo ZIP, início
-    // de uma restauração de fita).
+    // Limpa o pedido de cancelamento (abertura de um arquivo ZIP, início de uma
+    // restauração de fita).
     void LimpaInterrupcao();
 };
 

@@ -16,14 +16,16 @@ TResultadoExplodeDCL TExplodeDCL::Descomprime(const TLeitura& ler, const TGravac
     TFluxoExplode fluxo;
     bool entradaAcabou = false;
 
+    // false quando a gravação pediu para parar.
     auto esvazia = [&] {
         const size_t n = pSaida.size() - fluxo.avail_out;
-        if (n > 0) {
-            gravar(pSaida.data(), n);
-            resultado.bytesGravados += n;
-        }
         fluxo.next_out = pSaida.data();
         fluxo.avail_out = pSaida.size();
+        if (n == 0) {
+            return true;
+        }
+        resultado.bytesGravados += n;
+        return gravar(pSaida.data(), n);
     };
 
     fluxo.next_out = pSaida.data();
@@ -38,8 +40,9 @@ TResultadoExplodeDCL TExplodeDCL::Descomprime(const TLeitura& ler, const TGravac
             resultado.bytesLidos += fluxo.avail_in;
         }
         const TResultadoExplode r = pNucleo.Descomprime(fluxo);
-        if (fluxo.avail_out == 0 || r != TResultadoExplode::Ok) {
-            esvazia();
+        if ((fluxo.avail_out == 0 || r != TResultadoExplode::Ok) && !esvazia()) {
+            resultado.parado = true;
+            return resultado;
         }
         switch (r) {
             case TResultadoExplode::Fim:

@@ -14,10 +14,11 @@
 #include "nucleo/Explode.h"
 
 struct TResultadoExplodeDCL {
-    // true: o código de fim foi lido. false: a leitura devolveu 0 antes dele (arquivo
-    // truncado, ou leitura interrompida por cancelamento ou falha de gravação); tudo o
-    // que foi descomprimido até ali já foi entregue à gravação.
+    // true: o código de fim foi lido. false: a leitura devolveu 0 antes dele (fluxo
+    // truncado ou leitura interrompida) ou a gravação pediu para parar (parado); tudo
+    // o que foi descomprimido até ali já foi entregue à gravação.
     bool completo = false;
+    bool parado = false;  // a gravação devolveu false
     // Bytes que a última leitura entregou depois do código de fim (não usados).
     size_t bytesNaoUsados = 0;
     uint64_t bytesLidos = 0;     // comprimidos, entregues pela leitura
@@ -28,8 +29,8 @@ class TExplodeDCL {
   public:
     // (buffer, tamanho) -> quantos bytes pôs no buffer; 0 = fim da entrada.
     using TLeitura = std::function<size_t(uint8_t* buffer, size_t tamanho)>;
-    // (buffer, tamanho): recebe bytes descomprimidos.
-    using TGravacao = std::function<void(const uint8_t* buffer, size_t tamanho)>;
+    // (buffer, tamanho): recebe bytes descomprimidos; false: parar.
+    using TGravacao = std::function<bool(const uint8_t* buffer, size_t tamanho)>;
 
     static constexpr size_t kTamanhoBuffer = 12596;
 

@@ -1,10 +1,38 @@
-// A guarda dos nomes de destino: nada que venha de um backup grava fora da pasta
-// escolhida.
+// A guarda do destino: nada que venha de um backup grava fora da pasta escolhida,
+// nem através de um link simbólico que já esteja dentro dela.
 #pragma once
+
+#include <functional>
 
 #include "foundation/Texto.h"
 
-// Nome de destino seguro: relativo, sem componente ".." e sem ":" quando há pasta
-// de destino; sem componente ".." quando o destino é o local gravado. Senão
-// EPathError com o detalhe para a pergunta de continuar.
+// Nome de destino seguro, conferido como o sistema em que o backup foi gravado o
+// conferiria:
+//  - relativo, sem unidade e sem fluxo (":") quando há pasta de destino;
+//  - nenhum componente "." ou "..": EPathError ("sairia da pasta de destino");
+//  - nenhum caractere de 1 a 31 nem < > " | ? * (nem ":" fora da unidade):
+//    EPathError com o texto do erro de nome inválido do sistema.
 void VerificaNomeNoDestino(const WideString& nome, const WideString& pathDestino);
+
+// Cria, nível a nível, as pastas de relPasta (terminada em "\") abaixo de
+// pathDestino (vazio: abaixo da raiz do caminho gravado). Cada nível que já
+// existe é conferido sem seguir links: um link simbólico lança EPathError e nada
+// é criado através dele. aoNivel, quando dada, é chamada para cada nível (os
+// atributos das pastas). Outra falha: a exceção do código do sistema.
+void CriaPastasNoDestino(const WideString& relPasta, const WideString& pathDestino,
+                         const std::function<void(const WideString& pasta)>& aoNivel = {});
+
+// As pastas dos arquivos de uma restauração: cria e confere cada pasta uma vez
+// (arquivos da mesma pasta vêm juntos), como CriaPastasNoDestino.
+class TPastasDoDestino {
+  public:
+    void Prepara(const WideString& relPasta, const WideString& pathDestino);
+
+  private:
+    WideString pUltima;  // a última pasta conferida (caminho inteiro)
+    bool pTemUltima = false;
+};
+
+// O caminho (pasta com a barra final, ou arquivo) não passa por link simbólico em
+// nenhum nível abaixo de pathDestino, o último inclusive; false se passa.
+bool SemLinksNoDestino(const WideString& relNome, const WideString& pathDestino);

@@ -84,6 +84,9 @@ uint32_t ApagaArquivoDoSistema(const WideString& caminho);
 uint32_t CriaPastaDoSistema(const WideString& caminho);    // 183 quando já existe
 uint32_t RemovePastaDoSistema(const WideString& caminho);  // 145 quando não vazia
 uint32_t RenomeiaArquivo(const WideString& de, const WideString& para);
+// Como MoveFileEx com substituição: de toma o lugar de para numa só operação; um
+// arquivo ou link em para é substituído (o alvo de um link nunca é tocado).
+uint32_t SubstituiArquivo(const WideString& de, const WideString& para);
 
 // O que uma busca de diretório informa de cada item.
 struct DadosDeBusca {

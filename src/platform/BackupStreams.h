@@ -64,6 +64,9 @@ class ContextoBackupWrite {
     void Aborta();
     // Se parou entre registros, sem erro: o backup recebido está completo.
     bool Completo() const;
+    // O conteúdo do arquivo não passa de limite bytes: dados ou bloco esparso além
+    // dele respondem 13, como um cabeçalho malformado.
+    void DefineLimiteDoArquivo(uint64_t limite) { pLimite = limite; }
 
   private:
     enum class Estado { Cabecalho, Nome, Deslocamento, Dados, Erro, Abortado };
@@ -91,6 +94,7 @@ class ContextoBackupWrite {
     uint32_t pNoDeslocamento = 0;
     uint64_t pPosicao = 0;          // onde o próximo byte de dados vai no arquivo
     uint64_t pPosicaoDosDados = 0;  // fim do fluxo de dados (id 1) até agora
+    uint64_t pLimite = UINT64_MAX;  // o conteúdo do arquivo não passa daqui
     bool pAcumula = false;          // juntando bytes para um atributo estendido
     std::string pNomeXattr;
     std::vector<uint8_t> pAcumulado;

@@ -58,10 +58,6 @@ bool TZIPFile::CompressingCancelled() const {
     return restauracao.cancelamentoPedido;
 }
 
-bool TZIPFile::ErroDeEscrita() const {
-    return restauracao.falhaDeEscrita;
-}
-
 void TZIPFile::BeginExtracting() {
     restauracao.LimpaInterrupcao();
     pSobrescreverTodos = false;

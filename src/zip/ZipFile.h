@@ -14,6 +14,8 @@
 #include "foundation/Texto.h"
 #include "foundation/Utilitarios.h"
 #include "interacao/Interacao.h"
+#include "nucleo/Descompressao.h"
+#include "nucleo/NomeNoDestino.h"
 #include "platform/Arquivos.h"
 #include "zip/CentralDirectoryEntry.h"
 #include "zip/EndCentralDirectory.h"
@@ -37,6 +39,9 @@ class TZIPEntry {
 };
 
 using TListaZIPEntry = std::vector<std::unique_ptr<TZIPEntry>>;
+
+class TEntradaDoMembro;
+class TSaidaRestaurada;
 
 class TZIPFile {
   public:
@@ -65,13 +70,14 @@ class TZIPFile {
     void ExtractFiles(const std::vector<WideString>& filesList, const WideString& pathDestino,
                       bool restaurarPastas);
     // Cria as pastas de todas as entradas de pasta, com atributos, datas e segurança.
-    void ExtractDirectories(const WideString& pathDestino, bool& simParaTodos);
+    // Devolve quantas não puderam ser criadas (o usuário disse para seguir); "Não"
+    // na pergunta de continuar relança a exceção.
+    int64_t ExtractDirectories(const WideString& pathDestino, bool& simParaTodos);
     // Dá às pastas que existem no destino os atributos, datas e segurança gravados.
     void RestoreDirectoriesAtribs(const WideString& pathDestino);
     void EndExtracting();
 
     bool CompressingCancelled() const;
-    bool ErroDeEscrita() const;
 
     WideString pZipFileName;
     bool pPathCompleto = false;
@@ -90,8 +96,12 @@ class TZIPFile {
     TLeitorDeDiscos Discos();
     void LeDiretorioCentral(TJanelaPesquisa& janela);
     void ReadLocalFileHeader(const TCentralDirectoryEntry& entry);
-    void CheckDataDescriptor(uint32_t crc, int64_t gravados, const WideString& fileName);
-    WideString pUltimaPastaCriada;  // a pasta do último arquivo extraído já existe
+    void CheckDataDescriptor(const TCentralDirectoryEntry& entry, uint32_t crc, int64_t gravados,
+                             const WideString& fileName);
+    // Lança a exceção de um membro que parou com status (nada quando Concluida).
+    void FalhaDoMembro(TStatusDecodificacao status, const TEntradaDoMembro& entrada,
+                       TSaidaRestaurada& saida, const WideString& fileName) const;
+    TPastasDoDestino pPastas;  // a pasta do último arquivo extraído já existe
     void SetDirectoryAttributes(const WideString& folder, const WideString& base);
     // Nome de destino de cada entrada de pasta, na ordem do diretório.
     std::vector<WideString> NomesDasPastas(const WideString& pathDestino) const;

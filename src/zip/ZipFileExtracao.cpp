@@ -1,4 +1,5 @@
 // TZIPFile: restauração de um membro.
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "foundation/RegrasDeCaminho.h"
 #include "nucleo/EstadoDaRestauracao.h"
 #include "nucleo/NomeNoDestino.h"
+#include "nucleo/SaidaRestaurada.h"
 #include "zip/DataDescriptor.h"
 #include "zip/DescompressaoZip.h"
 #include "zip/LocalFileHeader.h"
@@ -20,41 +22,30 @@ WideString TextoCRC(const WideString& fileName) {
            W("\". O arquivo não foi restaurado corretamente.");
 }
 
-// O arquivo de saída, simples ou aberto para a gravação de backup.
-struct TSaida {
-    std::optional<plataforma::Arquivo> simples;
-    std::optional<TArquivoACL> acl;
-    plataforma::Arquivo& Arquivo() { return acl ? acl->pArquivo : *simples; }
-    void Fecha() {
-        if (acl) {
-            acl->pArquivo.Fecha();
-        }
-        if (simples) {
-            simples->Fecha();
-        }
-    }
-};
-
-int Descomprime(const TCentralDirectoryEntry& entry, uint16_t metodoLocal, DCLParamsRec& params,
-                bool backupWrite) {
-    const TLeBufferDCL le = LeituraDoMembro(params);
-    const TGravaBufferDCL grava = GravacaoDoMembro(params, backupWrite);
-    if (entry.pCompressionMode == _NoneCompress) {
-        std::vector<uint8_t> buffer(kTamanhoBufferDCL);
-        return CopiaSemCompressao(le, grava, buffer.data());
-    }
-    if (metodoLocal == 10) {
-        return ExplodeDCL(le, grava);
-    }
-    return InflateDCL(le, grava);
+WideString NomeNormalizado(WideString nome) {
+    std::replace(nome.begin(), nome.end(), u'/', u'\\');
+    return nome;
 }
 
-// Bytes do membro que o descompressor não pediu (fluxo que terminou antes):
-// lidos e descartados para chegar ao descritor de dados.
-void DescartaResto(DCLParamsRec& params) {
-    std::vector<uint8_t> buffer(kTamanhoBufferDCL);
-    while (params.bytesYetToRead > 0 && LeBufferZip(buffer.data(), buffer.size(), params) > 0) {
+// O cabeçalho local é o do membro que o diretório central descreve: mesmo nome e
+// mesmo método. Outro cabeçalho é um disco ou parte errado (ou um arquivo
+// danificado): os bytes de um membro nunca vão para o nome de outro.
+void ConfereComACentral(const TLocalFileHeader& local, const TCentralDirectoryEntry& entry) {
+    if (NomeNormalizado(local.pFileName) != NomeNormalizado(entry.pFileName) ||
+        local.pCompressionMethod != entry.pCompressionMethod) {
+        throw EDCLExplode(WideString());
     }
+}
+
+TStatusDecodificacao Descomprime(const TCentralDirectoryEntry& entry, uint16_t metodoLocal,
+                                 TEntradaDoMembro& entrada, TSaidaRestaurada& saida) {
+    if (entry.pCompressionMode == _NoneCompress) {
+        return CopiaSemCompressao(entrada, saida);
+    }
+    if (metodoLocal == 10) {
+        return ExplodeDCL(entrada, saida);
+    }
+    return InflateDCL(entrada, saida);
 }
 
 }  // namespace
@@ -77,6 +68,7 @@ void TZIPFile::ReadLocalFileHeader(const TCentralDirectoryEntry& entry) {
             }
             TLocalFileHeader local(false, pUnicodeStr, compressionMethod, _Normal);
             local.Load(discos.DiscoAtual(), pZipFileName);
+            ConfereComACentral(local, entry);
             compressionMethod = local.pCompressionMethod;
             restArqCorrente64 = local.pArquivoZip64;
             numberOfCurrentDisk = disco;
@@ -98,17 +90,21 @@ void TZIPFile::ReadLocalFileHeader(const TCentralDirectoryEntry& entry) {
     }
 }
 
-void TZIPFile::CheckDataDescriptor(uint32_t crc, int64_t gravados, const WideString& fileName) {
+void TZIPFile::CheckDataDescriptor(const TCentralDirectoryEntry& entry, uint32_t crc,
+                                   int64_t gravados, const WideString& fileName) {
     TLeitorDeDiscos discos = Discos();
     TDataDescriptor64 descritor(restArqCorrente64);
     // O leitor de discos passa ao próximo disco quando o descritor começa nele.
     descritor.Load(discos, pZipFileName);
-    if (crc != static_cast<uint32_t>(descritor.pCRC32)) {
+    // A CRC confere com o descritor e com o diretório central.
+    if (crc != static_cast<uint32_t>(descritor.pCRC32) ||
+        crc != static_cast<uint32_t>(entry.pCRC32)) {
         throw EDCLCRC(TextoCRC(fileName));
     }
-    const bool tamanhoErrado = BackupACL() ? gravados < descritor.pUncompressedSize
-                                           : gravados != descritor.pUncompressedSize;
-    if (tamanhoErrado) {
+    const auto tamanhoErrado = [&](int64_t declarado) {
+        return BackupACL() ? gravados < declarado : gravados != declarado;
+    };
+    if (tamanhoErrado(descritor.pUncompressedSize) || tamanhoErrado(entry.pUncompressedSize)) {
         throw EDCLSize(u"Problemas no tamanho do arquivo.");
     }
 }
@@ -127,95 +123,93 @@ int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& path
         return entry.pUncompressedSize;
     }
 
-    TSaida saida;
+    // O membro certo, a senha certa e as pastas sem links antes de criar qualquer
+    // arquivo: uma falha aqui não toca o destino.
+    ReadLocalFileHeader(entry);
+    TLeitorDeDiscos discos = Discos();
+    DCLParamsRec params;
+    params.inputFileHandle = &discos;
+    params.inputFileName = pZipFileName;
+    params.bytesYetToRead = entry.pCompressedSize;
     std::optional<TZIPCripto> cripto;
-    bool criado = false;
+    // Cada membro diz se é cifrado (num arquivo misto só os cifrados têm cabeçalho).
+    if (entry.pTemSenha) {
+        params.bytesYetToRead -= 12;
+        cripto.emplace(TZIPCripto::DeSenhaLarga(pSenha));
+        params.zipCripto = &*cripto;
+        TCriptoHeader cabecalho{};
+        LeRegistro(discos, cabecalho.data(), 12, pZipFileName);
+        VerificaSenha(*cripto, cabecalho,
+                      ByteDeVerificacao(zip::kFlagsComSenha, 0, entry.pLastModFileTime));
+    }
+    if (params.bytesYetToRead < 0) {
+        throw EDCLExplode(WideString());
+    }
+    pPastas.Prepara(ParteDePasta(name), pathDestino);
+
+    TOpcoesDaSaida opcoes;
+    opcoes.gravacaoDeBackup = BackupACL() && !restauracao.naoUsarBackupWrite;
+    opcoes.abridorDeBackup = BackupACL();
+    opcoes.processarSeguranca = restauracao.restaurandoACL;
+    opcoes.tamanhoDeclarado = entry.pUncompressedSize;
+    opcoes.porta = &porta;
+    opcoes.progressoAnterior = restauracao.bytesRestaurados;
+    TSaidaRestaurada saida(output, opcoes);
+    TEntradaDoMembro entrada(params);
+    if (entry.pUncompressedSize > 0) {
+        const TStatusDecodificacao status = Descomprime(entry, compressionMethod, entrada, saida);
+        FalhaDoMembro(status, entrada, saida, fileName);
+    }
+    entrada.DescartaResto();
+    if (entrada.Motivo() != TStatusDecodificacao::Concluida) {
+        FalhaDoMembro(entrada.Motivo(), entrada, saida, fileName);
+    }
     try {
-        ReadLocalFileHeader(entry);
-        // Arquivos da mesma pasta vêm juntos no diretório: a pasta do anterior já existe.
-        const WideString pasta = ParteDePasta(name);
-        if (pathDestino + pasta != pUltimaPastaCriada) {
-            CreateDirectories(pasta, pathDestino);
-            pUltimaPastaCriada = pathDestino + pasta;
-        }
-        if (BackupACL()) {
-            saida.acl.emplace(CriaArquivoACL(output));
-        } else {
-            saida.simples.emplace(CriaArquivo(output));
-        }
-        criado = true;
-
-        TLeitorDeDiscos discos = Discos();
-        DCLParamsRec params;
-        params.inputFileHandle = &discos;
-        params.inputFileName = pZipFileName;
-        params.outputFileHandle = &saida.Arquivo();
-        params.outputFileName = output;
-        params.bytesYetToRead = entry.pCompressedSize;
-        params.porta = &porta;
-        // Cada membro diz se é cifrado (num arquivo misto só os cifrados têm cabeçalho).
-        if (entry.pTemSenha) {
-            params.bytesYetToRead -= 12;
-            cripto.emplace(TZIPCripto::DeSenhaLarga(pSenha));
-            params.zipCripto = &*cripto;
-            TCriptoHeader cabecalho{};
-            LeRegistro(discos, cabecalho.data(), 12, pZipFileName);
-            VerificaSenha(*cripto, cabecalho,
-                          ByteDeVerificacao(zip::kFlagsComSenha, 0, entry.pLastModFileTime));
-        }
-        if (params.bytesYetToRead < 0) {
-            throw EDCLExplode(WideString());
-        }
-        if (entry.pUncompressedSize > 0) {
-            const int resultado = Descomprime(entry, compressionMethod, params, BackupACL());
-            LiberaContextoBackupWrite(params);
-            // Parada por cancelamento ou falha de gravação não é erro de CRC: o
-            // motivo verdadeiro é relatado abaixo.
-            const bool falhou =
-                resultado != resultadoDCL::kSucesso && resultado != resultadoDCL::kInterrompido &&
-                !(resultado == resultadoDCL::kAbortado && restauracao.cancelamentoPedido);
-            if (falhou) {
-                throw EDCLCRC(TextoCRC(fileName));
-            }
-            if (restauracao.cancelamentoPedido) {
-                throw EUserCancel();
-            }
-            if (restauracao.falhaDeEscrita) {
-                throw EFileWrite(fileName);
-            }
-        }
-        DescartaResto(params);
-        if (restauracao.cancelamentoPedido) {
-            throw EUserCancel();
-        }
-        CheckDataDescriptor(params.CRC32, params.uncompressedSize, fileName);
-
-        const plataforma::FileTime gravacao =
-            FileTimeDeDOS(entry.pLastModFileDate, entry.pLastModFileTime);
-        saida.Arquivo().DefineTempos(nullptr, nullptr, &gravacao);
-        if (entry.pArqNTFS) {
-            const plataforma::FileTime c = entry.DataCriacaoNTFS(), a = entry.DataAcessoNTFS(),
-                                       g = entry.DataModificacaoNTFS();
-            saida.Arquivo().DefineTempos(&c, &a, &g);
-        }
-        // O tamanho gravado, pelo próprio arquivo aberto (não é preciso procurá-lo pelo
-        // nome): menor que o descomprimido é disco cheio.
-        uint64_t tamanhoGravado = 0;
-        if (!BackupACL() && (saida.Arquivo().Tamanho(tamanhoGravado) != 0 ||
-                             static_cast<int64_t>(tamanhoGravado) != params.uncompressedSize)) {
-            throw EDiskFull(output);
-        }
-        saida.Fecha();
-        plataforma::DefineAtributos(CaminhoLongo(output), entry.pExternalFileAttributes);
-        return entry.pUncompressedSize;
+        CheckDataDescriptor(entry, saida.Crc(), saida.Gravados(), fileName);
     } catch (const EDCLCRC&) {
-        saida.Fecha();
-        throw;
-    } catch (...) {
-        saida.Fecha();
-        if (criado) {
-            ApagaArquivo(output);
-        }
+        saida.Mantem();  // o arquivo com a CRC errada fica
         throw;
     }
+
+    const plataforma::FileTime gravacao =
+        FileTimeDeDOS(entry.pLastModFileDate, entry.pLastModFileTime);
+    if (entry.pArqNTFS) {
+        const plataforma::FileTime c = entry.DataCriacaoNTFS(), a = entry.DataAcessoNTFS(),
+                                   g = entry.DataModificacaoNTFS();
+        saida.Conclui(&c, &a, &g, entry.pExternalFileAttributes);
+    } else {
+        saida.Conclui(nullptr, nullptr, &gravacao, entry.pExternalFileAttributes);
+    }
+    return entry.pUncompressedSize;
+}
+
+void TZIPFile::FalhaDoMembro(TStatusDecodificacao status, const TEntradaDoMembro& entrada,
+                             TSaidaRestaurada& saida, const WideString& fileName) const {
+    switch (status) {
+        case TStatusDecodificacao::Concluida:
+            return;
+        case TStatusDecodificacao::Cancelada:
+            throw EUserCancel();
+        case TStatusDecodificacao::ErroDeEscrita:
+            saida.LancaFalhaDeGravacao();
+            throw EFileWrite(saida.Destino());
+        case TStatusDecodificacao::ErroDeLeitura:
+            if (entrada.ErroDaFonte() != 0) {
+                throw EFileRead(pZipFileName);
+            }
+            throw EDCLEOD(pZipFileName);
+        case TStatusDecodificacao::PrecisaEntrada:
+        case TStatusDecodificacao::PrecisaSaida:
+        case TStatusDecodificacao::DadosInvalidos:
+            break;
+    }
+    // A saída recusou: mais bytes que o declarado, ou fluxo de backup malformado.
+    // Dados danificados: o arquivo é apagado.
+    if (saida.Motivo() != TStatusDecodificacao::Concluida) {
+        throw EDCLExplode(WideString());
+    }
+    // O descompressor achou o fluxo inválido ou curto: problema de CRC, e o que foi
+    // restaurado fica.
+    saida.Mantem();
+    throw EDCLCRC(TextoCRC(fileName));
 }

@@ -1,7 +1,6 @@
 // TZIPFile: pastas (criação nível a nível, atributos, datas e segurança).
 #include <algorithm>
 
-#include "foundation/CriaPastas.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
 #include "foundation/Seguranca.h"
@@ -82,19 +81,23 @@ std::vector<WideString> TZIPFile::NomesDasPastas(const WideString& pathDestino) 
     return nomes;
 }
 
-void TZIPFile::ExtractDirectories(const WideString& pathDestino, bool& simParaTodos) {
+int64_t TZIPFile::ExtractDirectories(const WideString& pathDestino, bool& simParaTodos) {
+    int64_t falhas = 0;
     for (const WideString& name : NomesDasPastas(pathDestino)) {
         try {
             VerificaNomeNoDestino(name, pathDestino);
-            CreateDirectories(name, pathDestino, [&](const WideString& nivel) {
+            CriaPastasNoDestino(name, pathDestino, [&](const WideString& nivel) {
                 SetDirectoryAttributes(nivel, pathDestino);
             });
         } catch (const EPathError& erro) {
-            // Pasta fora do destino: não é criada; o usuário decide se segue.
+            // Pasta fora do destino, nome inválido ou link no caminho: não é
+            // criada; o usuário decide se segue.
+            ++falhas;
             if (!ContinuaComPasta(pathDestino + name, erro.Message(), simParaTodos)) {
                 throw;
             }
         } catch (const EFileNameTooLong& erro) {
+            ++falhas;
             if (!ContinuaComPasta(erro.FileName(),
                                   W("restauração de pasta com nome muito extenso."),
                                   simParaTodos)) {
@@ -102,6 +105,7 @@ void TZIPFile::ExtractDirectories(const WideString& pathDestino, bool& simParaTo
             }
         }
     }
+    return falhas;
 }
 
 void TZIPFile::RestoreDirectoriesAtribs(const WideString& pathDestino) {
@@ -111,7 +115,8 @@ void TZIPFile::RestoreDirectoriesAtribs(const WideString& pathDestino) {
         } catch (const EPathError&) {
             continue;  // nunca toca o que está fora do destino
         }
-        if (Existe(pathDestino + name)) {
+        // Datas e atributos nunca vão através de um link.
+        if (Existe(pathDestino + name) && SemLinksNoDestino(name, pathDestino)) {
             SetDirectoryAttributes(pathDestino + name, pathDestino);
         }
     }

@@ -187,7 +187,7 @@ TEST_F(RestauradorFita, FitaSemVolumes) {
     const auto m = Do(TTipoPergunta::Mensagem);
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].texto, W("Não há nenhum volume de backup na fita."));
-    EXPECT_TRUE(resumo.semVolumes);
+    EXPECT_EQ(resumo.Desfecho(), TDesfecho::BackupInvalido);
 }
 
 TEST_F(RestauradorFita, EscolhaDeArquivosEDestinoCancelados) {

@@ -137,7 +137,7 @@ TEST_F(RestauradorZip, CancelarEmCadaPonto) {
         EXPECT_EQ(Porta().JanelaProgresso(), nullptr);
         EXPECT_EQ(Porta().AberturasDeProgresso(), p == Progresso ? 1 : 0);
         EXPECT_FALSE(fs::exists(Restaurado("c.txt")));
-        EXPECT_TRUE(resumo.cancelado);
+        EXPECT_EQ(resumo.Desfecho(), TDesfecho::Cancelado);
     }
 }
 
@@ -169,7 +169,7 @@ TEST_F(RestauradorZip, ErroDeCrcPerguntaEOArquivoFica) {
     EXPECT_FALSE(fs::exists(Restaurado("c.txt")));  // parou antes
     EXPECT_TRUE(Do(TTipoPergunta::MensagemComTimeout).empty());
     EXPECT_EQ(Porta().JanelaProgresso(), nullptr);
-    EXPECT_TRUE(resumo.parouNaFalha);
+    EXPECT_EQ(resumo.Desfecho(), TDesfecho::ComFalhas);
 }
 
 TEST_F(RestauradorZip, SimParaTodosNaoPerguntaDeNovoEApagaOIncompleto) {

@@ -1,9 +1,7 @@
-// Threads de cópia de um arquivo guardado: da fonte de blocos ao arquivo, pelo anel,
-// com CRC; arquivo vazio; dez blocos; falhas de leitura, de abertura, de gravação
-// (inclusive gravação curta) e desistência da troca de fita terminam as duas threads.
+// Threads de cópia de um arquivo guardado: da fonte de blocos à saída, pelo anel;
+// arquivo vazio; dez blocos; falhas de leitura, saída que recusa os bytes e
+// desistência da troca de fita terminam as duas threads.
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 #include <chrono>
 
@@ -27,25 +25,25 @@ std::vector<uint8_t> Dados(size_t n) {
     return v;
 }
 
-uint32_t Crc(const std::vector<uint8_t>& v) {
-    return static_cast<uint32_t>(crc32_z(0, v.data(), v.size()));
-}
-
-// Grava como a thread da fita, mas cada gravação deixa de fora o último byte.
-class GravadorCurto : public TTapeFileWriterThread {
-  public:
-    using TTapeFileWriterThread::TTapeFileWriterThread;
-
-  protected:
-    uint32_t Grava(const uint8_t* entry, uint32_t size, uint32_t& gravados) override {
-        const uint32_t r = TTapeFileWriterThread::Grava(entry, size > 0 ? size - 1 : 0, gravados);
-        return r;
+// A saída da cópia: junta os bytes; na gravação número paraNa (0: nunca) recusa.
+struct SaidaDeTeste : TSaidaDecodificador {
+    std::vector<uint8_t> bytes;
+    int gravacoes = 0;
+    int paraNa = 0;
+    bool Grava(const uint8_t* b, size_t n) override {
+        if (++gravacoes == paraNa) {
+            return false;
+        }
+        bytes.insert(bytes.end(), b, b + n);
+        return true;
     }
+    TStatusDecodificacao Motivo() const override { return TStatusDecodificacao::ErroDeEscrita; }
 };
 
 struct Copia {
     FonteDeTeste fonte;
     TBoundedBuffer anel{kBloco};
+    SaidaDeTeste saida;
     std::unique_ptr<TTapeReaderThread> leitor;
     std::unique_ptr<TTapeFileWriterThread> gravador;
 
@@ -57,12 +55,7 @@ struct Copia {
                 return std::make_unique<TTapeBlockReader>(fonte, std::vector<uint8_t>{'E', 'P'});
             },
             tamanho);
-    }
-    template <class Gravador = TTapeFileWriterThread>
-    void CriaGravador(const WideString& pasta, const WideString& nome) {
-        gravador = std::make_unique<Gravador>(anel, false, true, pasta + u"\\" + nome, 0,
-                                              pasta + u"\\", nome, tuuNadaFeito);
-        gravador->AbreArquivoDestino();
+        gravador = std::make_unique<TTapeFileWriterThread>(anel, saida);
     }
     void Roda() {
         leitor->Start();
@@ -74,34 +67,26 @@ struct Copia {
     }
 };
 
-TEST(ThreadCopia, CopiaOArquivoComOCrc) {
+TEST(ThreadCopia, CopiaOArquivo) {
     for (size_t tamanho :
          {size_t{0}, size_t{1}, size_t{kBloco}, size_t{10 * kBloco}, size_t{25 * kBloco + 17}}) {
         SCOPED_TRACE(tamanho);
-        PastaDeTeste pasta;
         const auto dados = Dados(tamanho);
         Copia c({FitaDeBytes(dados, kBloco)}, static_cast<int64_t>(tamanho));
-        c.CriaGravador(pasta.Programa(), u"sub\\pasta\\a.bin");  // pastas criadas ao abrir
         c.Roda();
         EXPECT_FALSE(c.leitor->pError);
-        EXPECT_FALSE(c.gravador->pError);
+        EXPECT_FALSE(c.gravador->Parou());
         EXPECT_EQ(c.leitor->pNCopiedBytes, static_cast<int64_t>(tamanho));
-        EXPECT_EQ(c.leitor->pCrc, Crc(dados));
-        EXPECT_EQ(c.gravador->pCurrentProgress, static_cast<int64_t>(tamanho));
-        c.gravador.reset();
-        EXPECT_EQ(LeArquivoInteiro(pasta / "sub/pasta/a.bin"),
-                  std::string(dados.begin(), dados.end()));
+        EXPECT_EQ(c.saida.bytes, dados);
     }
 }
 
 TEST(ThreadCopia, FalhaDeLeituraParaAsDuasThreads) {
-    PastaDeTeste pasta;
     Copia c({FitaDeBytes(Dados(5 * kBloco), kBloco)}, 5 * kBloco);
     c.fonte.falhaNaLeitura = 23;
-    c.CriaGravador(pasta.Programa(), u"a.bin");
     c.Roda();
     EXPECT_TRUE(c.leitor->pError);
-    EXPECT_FALSE(c.gravador->pError);
+    EXPECT_FALSE(c.gravador->Parou());
     EXPECT_THROW(std::rethrow_exception(c.leitor->GetRaisedException()), WideException);
 }
 
@@ -116,7 +101,6 @@ TEST(ThreadCopia, DesistirDaTrocaDeFitaVoltaComoCancelamento) {
     fita1.push_back(fim);
     Copia c({fita1, FitaDeBytes(Dados(2 * kBloco), kBloco)}, 4 * kBloco);
     c.fonte.cancelaTroca = true;
-    c.CriaGravador(pasta.Programa(), u"a.bin");
     c.Roda();
     EXPECT_EQ(c.fonte.pedidosDeFita, 1);
     EXPECT_TRUE(c.leitor->pError);
@@ -124,31 +108,15 @@ TEST(ThreadCopia, DesistirDaTrocaDeFitaVoltaComoCancelamento) {
     estado::ReiniciaTudo();
 }
 
-TEST(ThreadCopia, AberturaQueFalhaTerminaAntesDeLer) {
-    PastaDeTeste pasta;
-    GravaArquivoInteiro(pasta / "arquivo", "x");  // "arquivo\a.bin": a pasta é um arquivo
-    Copia c({FitaDeBytes(Dados(30 * kBloco), kBloco)}, 30 * kBloco);
-    c.CriaGravador(pasta.Programa(), u"arquivo\\a.bin");
-    EXPECT_TRUE(c.gravador->pError);
+// A saída recusa um pedaço (gravação que falhou, dados além do declarado): o
+// gravador para e o anel parado faz a leitura parar também.
+TEST(ThreadCopia, SaidaQueRecusaParaAsDuasThreads) {
+    const auto dados = Dados(300 * kBloco);
+    Copia c({FitaDeBytes(dados, kBloco)}, 300 * kBloco);
+    c.saida.paraNa = 2;
     c.Roda();
-    EXPECT_FALSE(c.leitor->pError);
-    EXPECT_LE(c.fonte.leituras, 1);  // o anel já estava parado
-    EXPECT_ANY_THROW(std::rethrow_exception(c.gravador->GetRaisedException()));
-}
-
-TEST(ThreadCopia, GravacaoCurtaEFalhaDeGravacao) {
-    PastaDeTeste pasta;
-    const auto dados = Dados(30 * kBloco);
-    Copia c({FitaDeBytes(dados, kBloco)}, 30 * kBloco);
-    c.CriaGravador<GravadorCurto>(pasta.Programa(), u"a.bin");
-    c.Roda();
-    EXPECT_TRUE(c.gravador->pError);
-    try {
-        std::rethrow_exception(c.gravador->GetRaisedException());
-    } catch (const EFileWrite& e) {
-        EXPECT_EQ(e.FileName(), pasta.Programa() + u"\\a.bin");
-    }
-    EXPECT_EQ(c.gravador->pCurrentProgress, 0);  // a gravação curta não conta como progresso
+    EXPECT_TRUE(c.gravador->Parou());
+    EXPECT_EQ(c.saida.gravacoes, 2);
     EXPECT_LT(c.leitor->pNCopiedBytes, static_cast<int64_t>(dados.size()));
 }
 

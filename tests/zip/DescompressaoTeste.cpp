@@ -1,5 +1,6 @@
 // Descompressores sobre fontes e destinos em memória: deflate, guardado e implode,
-// entrada em pedaços de todo tamanho, cortada, corrompida, cancelamento e falha.
+// entrada em pedaços de todo tamanho, cortada, corrompida, e as paradas da entrada e
+// da saída com o seu motivo.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -52,44 +53,52 @@ Bytes Deflate(const Bytes& dados, int nivel = 6) {
 }
 
 // Fonte que entrega no máximo `pedaco` bytes por leitura; conta as leituras. Na
-// leitura número `cancelaNa` (0: nunca) liga cancelamentoPedido e entrega 0, como
-// as funções de leitura do programa.
-struct Fonte {
+// leitura número `paraNa` (0: nunca) entrega 0 com o motivo dado, como as
+// entradas do programa num cancelamento ou num erro de leitura.
+struct Fonte : TEntradaDecodificador {
+    Fonte(Bytes b, size_t p = kTudo, int para = 0,
+          TStatusDecodificacao m = TStatusDecodificacao::Cancelada)
+        : bytes(std::move(b)), pedaco(p), paraNa(para), motivoDaParada(m) {}
     Bytes bytes;
-    size_t pedaco = kTudo;
-    int cancelaNa = 0;
+    size_t pedaco;
+    int paraNa;
+    TStatusDecodificacao motivoDaParada;
+    TStatusDecodificacao motivo = TStatusDecodificacao::Concluida;
     size_t pos = 0;
     int leituras = 0;
-    TLeBufferDCL Funcao() {
-        return [this](uint8_t* buf, size_t n) -> size_t {
-            if (++leituras == cancelaNa) {
-                restauracao.cancelamentoPedido = true;
-                return 0;
-            }
-            const size_t k = std::min({n, pedaco, bytes.size() - pos});
-            if (k > 0) {
-                std::memcpy(buf, bytes.data() + pos, k);
-            }
-            pos += k;
-            return k;
-        };
+    size_t Le(uint8_t* buf, size_t n) override {
+        if (++leituras == paraNa) {
+            motivo = motivoDaParada;
+            return 0;
+        }
+        const size_t k = std::min({n, pedaco, bytes.size() - pos});
+        if (k > 0) {
+            std::memcpy(buf, bytes.data() + pos, k);
+        }
+        pos += k;
+        return k;
     }
+    TStatusDecodificacao Motivo() const override { return motivo; }
 };
 
-// Destino que junta tudo; pode ligar um indicador na n-ésima gravação não vazia.
-struct Destino {
+// Destino que junta tudo; na gravação número `paraNa` (0: nunca) recusa os bytes
+// com o motivo dado.
+struct Destino : TSaidaDecodificador {
+    explicit Destino(int para = 0, TStatusDecodificacao m = TStatusDecodificacao::ErroDeEscrita)
+        : paraNa(para), motivoDaParada(m) {}
     Bytes bytes;
     int gravacoes = 0;
-    int ligaNa = 0;
-    std::atomic<bool>* indicador = nullptr;
-    TGravaBufferDCL Funcao() {
-        return [this](const uint8_t* buf, size_t n) {
-            bytes.insert(bytes.end(), buf, buf + n);
-            if (n > 0 && ++gravacoes == ligaNa && indicador) {
-                *indicador = true;
-            }
-        };
+    int paraNa;
+    TStatusDecodificacao motivoDaParada;
+    bool Grava(const uint8_t* buf, size_t n) override {
+        EXPECT_GT(n, 0u);
+        if (++gravacoes == paraNa) {
+            return false;
+        }
+        bytes.insert(bytes.end(), buf, buf + n);
+        return true;
     }
+    TStatusDecodificacao Motivo() const override { return motivoDaParada; }
 };
 
 class Descompressao : public ::testing::Test {
@@ -107,7 +116,7 @@ TEST_F(Descompressao, InflateEmPedacosDeTodoTamanho) {
          {size_t{1}, size_t{2}, size_t{31}, size_t{1000}, size_t{12595}, size_t{12596}, kTudo}) {
         Fonte f{comprimido, pedaco};
         Destino d;
-        EXPECT_EQ(InflateDCL(f.Funcao(), d.Funcao()), resultadoDCL::kSucesso) << pedaco;
+        EXPECT_EQ(InflateDCL(f, d), TStatusDecodificacao::Concluida) << pedaco;
         EXPECT_EQ(d.bytes, dados) << "pedaço " << pedaco;
     }
 }
@@ -118,14 +127,14 @@ TEST_F(Descompressao, InflateFluxoPequenoCortadoEmCadaPosicao) {
     for (size_t k = 1; k <= comprimido.size(); ++k) {
         Fonte f{comprimido, k};
         Destino d;
-        ASSERT_EQ(InflateDCL(f.Funcao(), d.Funcao()), resultadoDCL::kSucesso) << k;
+        ASSERT_EQ(InflateDCL(f, d), TStatusDecodificacao::Concluida) << k;
         ASSERT_EQ(d.bytes, dados) << k;
     }
     // Truncado em qualquer ponto: erro 2 e só um começo dos dados foi entregue.
     for (size_t n = 0; n < comprimido.size(); ++n) {
         Fonte f{Bytes(comprimido.begin(), comprimido.begin() + n), 5};
         Destino d;
-        ASSERT_EQ(InflateDCL(f.Funcao(), d.Funcao()), resultadoDCL::kErro) << n;
+        ASSERT_EQ(InflateDCL(f, d), TStatusDecodificacao::PrecisaEntrada) << n;
         ASSERT_LE(d.bytes.size(), dados.size());
         ASSERT_TRUE(std::equal(d.bytes.begin(), d.bytes.end(), dados.begin())) << n;
     }
@@ -140,7 +149,7 @@ TEST_F(Descompressao, InflateEntregaASaidaPendenteDepoisDaUltimaLeitura) {
         for (size_t pedaco : {size_t{1}, size_t{3}, kTudo}) {
             Fonte f{comprimido, pedaco};
             Destino d;
-            ASSERT_EQ(InflateDCL(f.Funcao(), d.Funcao()), resultadoDCL::kSucesso)
+            ASSERT_EQ(InflateDCL(f, d), TStatusDecodificacao::Concluida)
                 << n << " bytes, pedaço " << pedaco;
             ASSERT_EQ(d.bytes.size(), n);
         }
@@ -151,76 +160,69 @@ TEST_F(Descompressao, InflateDadosInvalidosERestosDepoisDoFim) {
     struct Caso {
         const char* nome;
         Bytes fluxo;
-        int esperado;
+        TStatusDecodificacao esperado;
     };
     const Caso casos[] = {
-        {"bloco de tipo 3", {0x07, 0x00, 0x00}, resultadoDCL::kDadosInvalidos},
+        {"bloco de tipo 3", {0x07, 0x00, 0x00}, TStatusDecodificacao::DadosInvalidos},
         // Bloco guardado com LEN 5 e NLEN que não é o complemento.
         {"tamanhos de bloco guardado",
          {0x01, 0x05, 0x00, 0x00, 0x00, 'a'},
-         resultadoDCL::kDadosInvalidos},
-        {"vazio", {}, resultadoDCL::kErro},
+         TStatusDecodificacao::DadosInvalidos},
+        {"vazio", {}, TStatusDecodificacao::PrecisaEntrada},
     };
     for (const auto& c : casos) {
         Fonte f{c.fluxo};
         Destino d;
-        EXPECT_EQ(InflateDCL(f.Funcao(), d.Funcao()), c.esperado) << c.nome;
+        EXPECT_EQ(InflateDCL(f, d), c.esperado) << c.nome;
     }
     // Bytes depois do fim do fluxo não atrapalham.
     Bytes comprimido = Deflate(Mistura(500));
     comprimido.insert(comprimido.end(), {1, 2, 3});
     Fonte f{comprimido};
     Destino d;
-    EXPECT_EQ(InflateDCL(f.Funcao(), d.Funcao()), resultadoDCL::kSucesso);
+    EXPECT_EQ(InflateDCL(f, d), TStatusDecodificacao::Concluida);
     EXPECT_EQ(d.bytes, Mistura(500));
 }
 
-TEST_F(Descompressao, InflateParaLogoDepoisDeCancelamentoOuFalhaDeGravacao) {
+TEST_F(Descompressao, InflateParaQuandoASaidaRecusa) {
     // Dados pouco compressíveis: cada buffer de entrada dá cerca de um de saída.
     const Bytes dados = Mistura(400000, 3);
     const Bytes comprimido = Deflate(dados, 1);
-    for (std::atomic<bool>* indicador :
-         {&restauracao.cancelamentoPedido, &restauracao.falhaDeEscrita}) {
-        estado::ReiniciaTudo();
+    for (TStatusDecodificacao motivo :
+         {TStatusDecodificacao::Cancelada, TStatusDecodificacao::ErroDeEscrita,
+          TStatusDecodificacao::PrecisaSaida, TStatusDecodificacao::DadosInvalidos}) {
         Fonte f{comprimido};
-        Destino d{{}, 0, 3, indicador};
-        EXPECT_EQ(InflateDCL(f.Funcao(), d.Funcao()), resultadoDCL::kInterrompido);
+        Destino d{3, motivo};
+        EXPECT_EQ(InflateDCL(f, d), motivo);
         EXPECT_EQ(d.gravacoes, 3);
         EXPECT_LT(d.bytes.size(), dados.size());
     }
 }
 
-TEST_F(Descompressao, CancelamentoNaUltimaGravacaoTerminaComSucesso) {
-    const Bytes dados = Mistura(5000);
-    Fonte f{Deflate(dados)};
-    Destino d{{}, 0, 1, &restauracao.cancelamentoPedido};
-    EXPECT_EQ(InflateDCL(f.Funcao(), d.Funcao()), resultadoDCL::kSucesso);
-    EXPECT_EQ(d.bytes, dados);
-    EXPECT_TRUE(restauracao.cancelamentoPedido);
-}
-
-TEST_F(Descompressao, LeituraQueParaPorCancelamentoDaInterrompido) {
+TEST_F(Descompressao, EntradaQueParaDizOMotivo) {
     const Bytes comprimido = Deflate(Mistura(100000));
-    Fonte f{comprimido, 1000, 3};
-    Destino d;
-    EXPECT_EQ(InflateDCL(f.Funcao(), d.Funcao()), resultadoDCL::kInterrompido);
-    EXPECT_EQ(f.leituras, 3);
+    for (TStatusDecodificacao motivo :
+         {TStatusDecodificacao::Cancelada, TStatusDecodificacao::ErroDeLeitura}) {
+        Fonte f{comprimido, 1000, 3, motivo};
+        Destino d;
+        EXPECT_EQ(InflateDCL(f, d), motivo);
+        EXPECT_EQ(f.leituras, 3);
+        Fonte g{Mistura(50000), 1000, 3, motivo};
+        EXPECT_EQ(CopiaSemCompressao(g, d), motivo);
+    }
 }
 
 TEST_F(Descompressao, CopiaSemCompressaoEmPedacos) {
     const Bytes dados = Mistura(40000);
-    Bytes buffer(kTamanhoBufferDCL);
     for (size_t pedaco : {size_t{1}, size_t{31}, size_t{12596}, kTudo}) {
         Fonte f{dados, pedaco};
         Destino d;
-        EXPECT_EQ(CopiaSemCompressao(f.Funcao(), d.Funcao(), buffer.data()),
-                  resultadoDCL::kSucesso);
+        EXPECT_EQ(CopiaSemCompressao(f, d), TStatusDecodificacao::Concluida);
         EXPECT_EQ(d.bytes, dados) << pedaco;
     }
     Fonte vazia{{}};
     Destino d;
-    EXPECT_EQ(CopiaSemCompressao(vazia.Funcao(), d.Funcao(), buffer.data()),
-              resultadoDCL::kSucesso);
+    EXPECT_EQ(CopiaSemCompressao(vazia, d), TStatusDecodificacao::Concluida);
     EXPECT_EQ(d.gravacoes, 0);
 }
 
@@ -232,7 +234,7 @@ TEST_F(Descompressao, ExplodeEmPedacosDeTodoTamanho) {
             for (size_t pedaco : {size_t{1}, size_t{31}, size_t{12596}, kTudo}) {
                 Fonte f{comprimido, pedaco};
                 Destino d;
-                ASSERT_EQ(ExplodeDCL(f.Funcao(), d.Funcao()), resultadoDCL::kSucesso)
+                ASSERT_EQ(ExplodeDCL(f, d), TStatusDecodificacao::Concluida)
                     << literais << " " << bits << " " << pedaco;
                 ASSERT_EQ(d.bytes, dados);
             }
@@ -246,7 +248,7 @@ TEST_F(Descompressao, ExplodeCortadoCorrompidoEInterrompido) {
     {
         Fonte f{Bytes(comprimido.begin(), comprimido.begin() + comprimido.size() / 2)};
         Destino d;
-        EXPECT_EQ(ExplodeDCL(f.Funcao(), d.Funcao()), resultadoDCL::kErro);
+        EXPECT_EQ(ExplodeDCL(f, d), TStatusDecodificacao::PrecisaEntrada);
     }
     {
         // Cabeçalho com tipo de literais 2 (só 0 e 1 existem).
@@ -254,19 +256,24 @@ TEST_F(Descompressao, ExplodeCortadoCorrompidoEInterrompido) {
         ruim[0] = 2;
         Fonte f{ruim};
         Destino d;
-        EXPECT_EQ(ExplodeDCL(f.Funcao(), d.Funcao()), resultadoDCL::kDadosInvalidos);
+        EXPECT_EQ(ExplodeDCL(f, d), TStatusDecodificacao::DadosInvalidos);
     }
     {
-        Fonte f{comprimido, 100, 4};
+        Fonte f{comprimido, 100, 4, TStatusDecodificacao::ErroDeLeitura};
         Destino d;
-        EXPECT_EQ(ExplodeDCL(f.Funcao(), d.Funcao()), resultadoDCL::kInterrompido);
+        EXPECT_EQ(ExplodeDCL(f, d), TStatusDecodificacao::ErroDeLeitura);
         EXPECT_EQ(f.leituras, 4);
+    }
+    {
+        Fonte f{comprimido};
+        Destino d{2, TStatusDecodificacao::PrecisaSaida};
+        EXPECT_EQ(ExplodeDCL(f, d), TStatusDecodificacao::PrecisaSaida);
+        EXPECT_EQ(d.gravacoes, 2);
     }
 }
 
 TEST_F(Descompressao, EstadoReiniciaTudo) {
     restauracao.cancelamentoPedido = true;
-    restauracao.falhaDeEscrita = true;
     restauracao.bytesRestaurados = 10;
     restauracao.totalProcessado = 11;
     restauracao.arquivosRestaurados = 2;
@@ -274,7 +281,6 @@ TEST_F(Descompressao, EstadoReiniciaTudo) {
     restauracao.naoUsarBackupWrite = true;
     estado::ReiniciaTudo();
     EXPECT_FALSE(restauracao.cancelamentoPedido);
-    EXPECT_FALSE(restauracao.falhaDeEscrita);
     EXPECT_EQ(restauracao.bytesRestaurados, 0);
     EXPECT_EQ(restauracao.totalProcessado, 0);
     EXPECT_EQ(restauracao.arquivosRestaurados, 0);

@@ -312,6 +312,7 @@ TEST(ExplodeDCL, EntregaTudoEmPedacosDoBuffer) {
             saida.insert(saida.end(), b, b + n);
             maiorPedaco = std::max(maiorPedaco, n);
             pedacoVazio |= n == 0;
+            return true;
         });
     EXPECT_TRUE(r.completo);
     EXPECT_EQ(r.bytesNaoUsados, 0u);
@@ -327,8 +328,11 @@ TEST(ExplodeDCL, ParaNoFimSemLerMaisEContaOQueSobrou) {
     fluxo.insert(fluxo.end(), 5, 0xEE);
     TFonte fonte{fluxo, 1000};
     std::string saida;
-    const TResultadoExplodeDCL r = TExplodeDCL().Descomprime(
-        std::ref(fonte), [&](const uint8_t* b, size_t n) { saida.append(b, b + n); });
+    const TResultadoExplodeDCL r =
+        TExplodeDCL().Descomprime(std::ref(fonte), [&](const uint8_t* b, size_t n) {
+            saida.append(b, b + n);
+            return true;
+        });
     EXPECT_TRUE(r.completo);
     EXPECT_EQ(r.bytesNaoUsados, 5u);
     EXPECT_EQ(saida, kAIAIATexto);
@@ -341,8 +345,11 @@ TEST(ExplodeDCL, EntradaQueAcabaAntesDoFimDevolveIncompletoComOQueSaiu) {
     comprimido.resize(comprimido.size() / 2);
     TFonte fonte{comprimido, 777};
     Bytes saida;
-    const TResultadoExplodeDCL r = TExplodeDCL().Descomprime(
-        std::ref(fonte), [&](const uint8_t* b, size_t n) { saida.insert(saida.end(), b, b + n); });
+    const TResultadoExplodeDCL r =
+        TExplodeDCL().Descomprime(std::ref(fonte), [&](const uint8_t* b, size_t n) {
+            saida.insert(saida.end(), b, b + n);
+            return true;
+        });
     EXPECT_FALSE(r.completo);
     EXPECT_EQ(r.bytesGravados, saida.size());
     EXPECT_GT(saida.size(), 0u);
@@ -365,7 +372,10 @@ TEST(ExplodeDCL, DadosCorrompidosLancamEDCLExplodeDepoisDeGravarOQueVeioAntes) {
     std::string saida;
     TExplodeDCL explode;
     EXPECT_THROW(explode.Descomprime(std::ref(fonte),
-                                     [&](const uint8_t* b, size_t n) { saida.append(b, b + n); }),
+                                     [&](const uint8_t* b, size_t n) {
+                                         saida.append(b, b + n);
+                                         return true;
+                                     }),
                  EDCLExplode);
     EXPECT_EQ(saida, "x");
     EXPECT_EQ(explode.OffsetDoErro(), 4u);
@@ -374,16 +384,33 @@ TEST(ExplodeDCL, DadosCorrompidosLancamEDCLExplodeDepoisDeGravarOQueVeioAntes) {
     // O mesmo objeto serve para o fluxo seguinte.
     TFonte bom{kAIAIA, 3};
     saida.clear();
-    EXPECT_TRUE(
-        explode
-            .Descomprime(std::ref(bom), [&](const uint8_t* b, size_t n) { saida.append(b, b + n); })
-            .completo);
+    EXPECT_TRUE(explode
+                    .Descomprime(std::ref(bom),
+                                 [&](const uint8_t* b, size_t n) {
+                                     saida.append(b, b + n);
+                                     return true;
+                                 })
+                    .completo);
     EXPECT_EQ(saida, kAIAIATexto);
+}
+
+TEST(ExplodeDCL, GravacaoQueRecusaParaSemLerMais) {
+    const Bytes original = Texto(50000, 41);
+    TFonte fonte{Implode(original, false, 6), 100};
+    int gravacoes = 0;
+    const TResultadoExplodeDCL r = TExplodeDCL(1000).Descomprime(
+        std::ref(fonte), [&](const uint8_t*, size_t) { return ++gravacoes < 3; });
+    EXPECT_FALSE(r.completo);
+    EXPECT_TRUE(r.parado);
+    EXPECT_EQ(gravacoes, 3);
+    const int leituras = fonte.leituras;
+    EXPECT_LT(static_cast<size_t>(leituras) * 100, fonte.dados.size());
 }
 
 TEST(ExplodeDCL, ExcecaoDaGravacaoPassaAdiante) {
     TFonte fonte{kAIAIA, 100};
-    EXPECT_THROW(TExplodeDCL().Descomprime(std::ref(fonte),
-                                           [](const uint8_t*, size_t) { throw EFileWrite(u"x"); }),
-                 EFileWrite);
+    EXPECT_THROW(
+        TExplodeDCL().Descomprime(std::ref(fonte),
+                                  [](const uint8_t*, size_t) -> bool { throw EFileWrite(u"x"); }),
+        EFileWrite);
 }

@@ -1,6 +1,7 @@
 // Falha de gravação durante a restauração de um membro: a gravação falha de
 // verdade (limite de tamanho de arquivo do processo, que vale também para o root),
-// o motor relata EFileWrite com o nome do membro e apaga o arquivo pela metade.
+// o motor relata EFileWrite com o destino e apaga o arquivo pela metade; o membro
+// seguinte, no mesmo arquivo aberto, já restaura normalmente.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -111,19 +112,18 @@ TEST_P(MotorZipFalhaDeGravacao, RelataEFileWriteEApagaOArquivo) {
             }
         }
         ASSERT_TRUE(limiteAtivo);
-        EXPECT_TRUE(zip.ErroDeEscrita());
         EXPECT_FALSE(zip.CompressingCancelled());
-    }
-    EXPECT_FALSE(outraExcecao);
-    ASSERT_TRUE(falhou.has_value()) << "a gravação curta não foi relatada";
-    EXPECT_EQ(*falhou, u"sub\\x.bin");
-    EXPECT_FALSE(fs::exists(pasta / "rest/sub/x.bin"));
+        EXPECT_FALSE(outraExcecao);
+        ASSERT_TRUE(falhou.has_value()) << "a gravação curta não foi relatada";
+        EXPECT_EQ(*falhou, Destino() + u"sub\\x.bin");
+        EXPECT_FALSE(fs::exists(pasta / "rest/sub/x.bin"));
+        EXPECT_EQ(
+            std::distance(fs::directory_iterator(pasta / "rest/sub"), fs::directory_iterator()),
+            0);  // nem temporário
 
-    // Abrir o arquivo de novo limpa a falha: sem o limite, o membro sai inteiro.
-    TZIPFile zip(NomeZip(), porta);
-    zip.BeginExtracting();
-    EXPECT_FALSE(zip.ErroDeEscrita());
-    zip.ExtractFile(u"sub\\x.bin", Destino(), true);
+        // A falha não fica: sem o limite, o mesmo membro sai inteiro.
+        zip.ExtractFile(u"sub\\x.bin", Destino(), true);
+    }
     const std::string restaurado = LeArquivoInteiro(pasta / "rest/sub/x.bin");
     const auto fluxo = gera::BytesDe(entrada.conteudo);
     const bool simples = !caso.backupACL || caso.naoUsarBackupWrite;

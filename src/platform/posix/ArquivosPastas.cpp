@@ -102,4 +102,21 @@ uint32_t RenomeiaArquivo(const WideString& de, const WideString& para) {
     return e == ENOENT ? erro::kCaminhoNaoEncontrado : posix::ErroDoErrno(e);
 }
 
+uint32_t SubstituiArquivo(const WideString& de, const WideString& para) {
+    std::string nativoDe, nativoPara;
+    if (uint32_t r = CaminhoNativo(de, nativoDe)) {
+        return r;
+    }
+    if (uint32_t r = CaminhoNativo(para, nativoPara)) {
+        return r;
+    }
+    if (rename(nativoDe.c_str(), nativoPara.c_str()) == 0) {
+        return erro::kSucesso;
+    }
+    const int e = errno;
+    // Uma pasta no lugar do destino não é substituída.
+    return e == EISDIR || e == ENOTEMPTY || e == EEXIST ? erro::kAcessoNegado
+                                                        : posix::ErroNoCaminho(e, nativoPara);
+}
+
 }  // namespace plataforma

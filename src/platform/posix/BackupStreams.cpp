@@ -193,6 +193,9 @@ uint32_t ContextoBackupWrite::ConsomeDeslocamento(const uint8_t* p, uint32_t n, 
         return Falha(erro::kDadosInvalidos);
     }
     pPosicao = static_cast<uint64_t>(deslocamento);
+    if (pPosicao > pLimite || pRestante > pLimite - pPosicao) {
+        return Falha(erro::kDadosInvalidos);  // o bloco passaria do fim declarado
+    }
     pEstado = Estado::Dados;
     if (pRestante > 0) {
         return erro::kSucesso;
@@ -212,6 +215,9 @@ uint32_t ContextoBackupWrite::ConsomeDeslocamento(const uint8_t* p, uint32_t n, 
 uint32_t ContextoBackupWrite::ConsomeDados(const uint8_t* p, uint32_t n, uint32_t& usados) {
     uint32_t k = static_cast<uint32_t>(std::min<uint64_t>(n, pRestante));
     if (pId == fluxo::kDados || pId == fluxo::kEsparso) {
+        if (pPosicao > pLimite || k > pLimite - pPosicao) {
+            return Falha(erro::kDadosInvalidos);  // dados além do fim declarado
+        }
         if (uint32_t r = GravaEm(pFd, p, k, pPosicao)) {
             return Falha(r);
         }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/RegrasDeCaminho.h"
+#include "nucleo/NomeNoDestino.h"
 #include "tape/device/FitaKAP.h"
 #include "tape/format/CabecalhoDoVolume.h"
 #include "tape/format/DiretorioDoVolume.h"
@@ -49,7 +50,8 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     // destino não é gravado: EPathError.
     int64_t RestoreFile(const WideString& fileName, const WideString& destinationPath,
                         bool restaurarTodos, bool restaurarPastas, bool restaurarACLs);
-    void RestoreDirectories(const WideString& pathDestino, bool& simParaTodos);
+    // Devolve quantas pastas não puderam ser criadas (o usuário disse para seguir).
+    int64_t RestoreDirectories(const WideString& pathDestino, bool& simParaTodos);
     void RestoreDirectoriesAtribs(const WideString& pathDestino);
     void EndRestoring() {}
 
@@ -100,8 +102,7 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     void PosicionaNoArquivo(const TBVDirEntryReader& entry);
     bool ConfirmaSobrescrita(const WideString& dest, const TBVDirEntryReader& entry);
     void CopyTapeToFileThread(const TBVDirEntryReader& entry, const WideString& destinationPath,
-                              const WideString& relName, TResultTratamentoUnidadeUNC tuu,
-                              bool restaurarACLs, int64_t& flagBytes);
+                              const WideString& relName, bool restaurarACLs, int64_t& flagBytes);
     void UncompressTapeToFile(uint8_t algorithm, const TBVDirEntryReader& entry,
                               const WideString& destinationPath, const WideString& relName,
                               bool restaurarACLs, int64_t& flagBytes);
@@ -134,7 +135,13 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     TJanelaPesquisa* waitForm = nullptr;
     int pPosicionamentos = 0;
     WideString pMensagemDeEspera;
+    TPastasDoDestino pPastas;  // as pastas dos arquivos restaurados, conferidas uma vez
 };
+
+// O fim de um arquivo restaurado: CRC errada fica com o arquivo e lança EDCLCRC;
+// senão datas, atributos e o arquivo no lugar.
+class TSaidaRestaurada;
+void ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry);
 
 // "Problemas no CRC do arquivo "dest". O arquivo não foi restaurado corretamente."
 WideString MensagemDeCrc(const WideString& dest);

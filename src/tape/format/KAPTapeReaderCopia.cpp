@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "foundation/ArquivosUtil.h"
+#include "foundation/Erros.h"
 #include "interacao/Interacao.h"
 #include "nucleo/EstadoDaRestauracao.h"
+#include "nucleo/SaidaRestaurada.h"
 #include "platform/Arquivos.h"
 #include "tape/format/BoundedBuffer.h"
 #include "tape/format/KAPTapeReader.h"
@@ -45,39 +46,40 @@ WideString MensagemDeCrc(const WideString& dest) {
 
 void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
                                           const WideString& destinationPath,
-                                          const WideString& relName,
-                                          TResultTratamentoUnidadeUNC tuu, bool restaurarACLs,
+                                          const WideString& relName, bool restaurarACLs,
                                           int64_t& flagBytes) {
     const WideString dest = destinationPath + relName;
     flagBytes = 0;
-    bool apagar = false;
-    bool iniciou = false;
     const TBVHeader& header = BVHeaderEntry(extractingBVDirIndex);
+
+    TOpcoesDaSaida opcoes;
+    opcoes.gravacaoDeBackup = !restauracao.naoUsarBackupWrite;
+    opcoes.abridorDeBackup = restaurarACLs;
+    opcoes.processarSeguranca = restaurarACLs;
+    // Os bytes lidos já param em pTapeFileSize; no fluxo de backup, os dados do
+    // arquivo (blocos esparsos inclusive) não passam do fluxo que os contém.
+    opcoes.tamanhoDeclarado = opcoes.gravacaoDeBackup ? entry.pTapeFileSize : -1;
+    opcoes.progressoAnterior = restauracao.bytesRestaurados;
+    TSaidaRestaurada saida(dest, opcoes);
 
     TBoundedBuffer buffer(TamanhoDoEspacoDoAnel(static_cast<uint32_t>(pKAPTape->pBlockSize)));
     auto leitor = std::make_unique<TTapeReaderThread>(
         buffer, [this] { return NovoLeitorDeBlocos(); }, entry.pTapeFileSize);
-    auto gravador = std::make_unique<TTapeFileWriterThread>(
-        buffer, restaurarACLs, restauracao.naoUsarBackupWrite.load(), dest,
-        restauracao.bytesRestaurados.load(), destinationPath, relName, tuu);
-    gravador->AbreArquivoDestino();
+    auto gravador = std::make_unique<TTapeFileWriterThread>(buffer, saida);
+    bool iniciou = false;
 
     auto paraTudo = [&] {
         leitor->Terminate();
         gravador->Terminate();
         buffer.StopForError();  // acorda quem estiver esperando no anel
     };
-    auto finaliza = [&] {
+    // As threads terminam antes da saída (que apaga o arquivo numa falha).
+    auto espera = [&] {
         if (iniciou) {
             EsperaComInterface(*gravador);
-        }
-        gravador.reset();  // fecha o arquivo
-        if (apagar) {
-            ApagaArquivo(dest);
-        }
-        if (iniciou) {
             EsperaComInterface(*leitor);
         }
+        gravador.reset();
         leitor.reset();
     };
 
@@ -95,12 +97,12 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
         // O progresso é consultado ao menos uma vez por arquivo, mesmo quando a cópia
         // acaba antes da primeira volta: um cancelamento pedido nunca se perde.
         for (;;) {
-            if (leitor->pError || gravador->pError) {
+            if (leitor->pError || gravador->Parou()) {
                 paraTudo();
                 break;
             }
             if (!UpdateProgress(restauracao.bytesRestaurados + leitor->pNCopiedBytes)) {
-                apagar = true;
+                restauracao.cancelamentoPedido = true;
                 paraTudo();
                 throw EUserCancel();
             }
@@ -111,30 +113,23 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
         }
         EsperaComInterface(*gravador);
         EsperaComInterface(*leitor);
-        if (leitor->pError) {
-            apagar = true;
-            std::rethrow_exception(leitor->GetRaisedException());
+        if (gravador->Parou()) {
+            saida.LancaFalhaDeGravacao();
+            // Recusado pela saída sem falha de gravação: dados além do declarado.
+            throw EDCLExplode(u"os dados de \"" + dest + W("\" estão danificados."));
         }
-        if (gravador->pError) {
-            apagar = true;
-            std::rethrow_exception(gravador->GetRaisedException());
+        if (leitor->pError) {
+            std::rethrow_exception(leitor->GetRaisedException());
         }
         if (header.UsesStartEndFileFlags() && blocos) {
             flagBytes += TEndFileFlag::Size();
             TEndFileFlag fim;
             fim.Load(*blocos);
         }
-        const plataforma::FileTime criacao = entry.pFileCreationTime;
-        const plataforma::FileTime acesso = entry.pFileLastAccessTime;
-        const plataforma::FileTime gravacao = entry.pFileLastWriteTime;
-        gravador->pDestFile().DefineTempos(&criacao, &acesso, &gravacao);
-        if (leitor->pCrc != static_cast<uint32_t>(entry.pCRC32)) {
-            throw EDCLCRC(MensagemDeCrc(dest));  // o arquivo fica
-        }
-        plataforma::DefineAtributos(CaminhoLongo(dest), entry.pFileAttr);
     } catch (...) {
-        finaliza();
+        espera();
         throw;
     }
-    finaliza();
+    espera();
+    ConcluiArquivo(saida, entry);
 }

@@ -1,75 +1,63 @@
 // Arquivo comprimido por software: o descompressor (deflate ou implode) roda na
-// thread principal, lendo da fita e gravando no destino pelas funções abaixo.
-#include "foundation/ArquivosUtil.h"
-#include "foundation/Crc32.h"
-#include "foundation/CriaPastas.h"
+// thread principal, lendo da fita e gravando no destino pela saída restaurada.
+#include <algorithm>
+#include <exception>
+
+#include "foundation/Erros.h"
 #include "interacao/Interacao.h"
 #include "nucleo/Descompressao.h"
 #include "nucleo/EstadoDaRestauracao.h"
-#include "platform/Arquivos.h"
-#include "platform/BackupStreams.h"
+#include "nucleo/SaidaRestaurada.h"
 #include "tape/format/KAPTapeReader.h"
 #include "tape/format/MarcasDeArquivo.h"
 
 namespace {
 
-// O registro da descompressão de um arquivo da fita.
-struct TTapeUncompressDCLParamsRec {
-    std::unique_ptr<TTapeBlockReader> tapeBlockReader;
-    plataforma::Arquivo fileHandle;
-    WideString fileName;
-    uint32_t CRC32 = 0;  // CRC-32 dos bytes gravados (a partir de 0)
-    int64_t uncompressedSize = 0;
-    int64_t bytesYetToRead = 0;
-    std::unique_ptr<plataforma::ContextoBackupWrite> processInformation;
-    bool restaurarACLs = false;
-};
+// Os bytes comprimidos de um arquivo, lidos da fita pelo leitor de blocos. Uma
+// falha de leitura (ou um pedido de fita cancelado) para a entrada e fica
+// guardada para ser relançada depois que a saída apagar o arquivo parcial.
+class TEntradaDaFita final : public TEntradaDecodificador {
+  public:
+    TEntradaDaFita(TTapeBlockReader& blocos, int64_t bytes) : pBlocos(blocos), pFaltam(bytes) {}
 
-plataforma::Arquivo AbreDestino(const WideString& dest) {
-    return restauracao.restaurandoACL ? std::move(CriaArquivoACL(dest).pArquivo)
-                                      : CriaArquivo(dest);
-}
-
-size_t LeDaFita(TTapeUncompressDCLParamsRec& p, uint8_t* buffer, size_t tamanho) {
-    if (restauracao.cancelamentoPedido || restauracao.falhaDeEscrita || p.bytesYetToRead == 0) {
-        return 0;
-    }
-    const int64_t n = std::min<int64_t>(static_cast<int64_t>(tamanho), p.bytesYetToRead);
-    try {
-        p.tapeBlockReader->Read(buffer, static_cast<int32_t>(n));
-    } catch (const EKAPReadTape&) {
-        return 0;
-    }
-    p.bytesYetToRead -= n;
-    return static_cast<size_t>(n);
-}
-
-void GravaNoDestino(TTapeUncompressDCLParamsRec& p, const uint8_t* buffer, size_t tamanho) {
-    uint32_t gravados = 0;
-    const auto n = static_cast<uint32_t>(tamanho);
-    const uint32_t r = restauracao.naoUsarBackupWrite
-                           ? p.fileHandle.Grava(buffer, n, gravados)
-                           : plataforma::BackupWrite(p.fileHandle, buffer, n, gravados, false,
-                                                     p.restaurarACLs, p.processInformation);
-    if (r != 0 || gravados != n) {
-        restauracao.falhaDeEscrita = true;
-    }
-    p.CRC32 = Crc32(p.CRC32, buffer, tamanho);
-    p.uncompressedSize += static_cast<int64_t>(tamanho);
-    restauracao.totalProcessado = restauracao.bytesRestaurados + p.uncompressedSize;
-    TInteracao* porta = InteracaoAtual();
-    if (!porta) {
-        return;
-    }
-    if (TJanelaProgresso* janela = porta->JanelaProgresso()) {
-        janela->SetTamanhoParcial(restauracao.totalProcessado);
-        if (!janela->ContinuaProcessando()) {
-            restauracao.cancelamentoPedido = true;
+    size_t Le(uint8_t* buffer, size_t tamanho) override {
+        if (pMotivo != TStatusDecodificacao::Concluida || pFaltam <= 0) {
+            return 0;
         }
-    } else {
-        porta->ProcessaMensagens();
+        if (restauracao.cancelamentoPedido) {
+            pMotivo = TStatusDecodificacao::Cancelada;
+            return 0;
+        }
+        const int64_t n = std::min<int64_t>(static_cast<int64_t>(tamanho), pFaltam);
+        try {
+            pBlocos.Read(buffer, static_cast<int32_t>(n));
+        } catch (const EUserCancel&) {
+            pMotivo = TStatusDecodificacao::Cancelada;
+            pFalha = std::current_exception();
+            return 0;
+        } catch (const WideException&) {
+            pMotivo = TStatusDecodificacao::ErroDeLeitura;
+            pFalha = std::current_exception();
+            return 0;
+        }
+        pFaltam -= n;
+        return static_cast<size_t>(n);
     }
-}
+    TStatusDecodificacao Motivo() const override { return pMotivo; }
+
+    // Relança a falha guardada, se houver.
+    void RelancaFalha() const {
+        if (pFalha) {
+            std::rethrow_exception(pFalha);
+        }
+    }
+
+  private:
+    TTapeBlockReader& pBlocos;
+    int64_t pFaltam;
+    TStatusDecodificacao pMotivo = TStatusDecodificacao::Concluida;
+    std::exception_ptr pFalha;
+};
 
 }  // namespace
 
@@ -78,81 +66,58 @@ void TKAPTapeReader::UncompressTapeToFile(uint8_t algorithm, const TBVDirEntryRe
                                           const WideString& relName, bool restaurarACLs,
                                           int64_t& flagBytes) {
     const WideString dest = destinationPath + relName;
-    bool apagar = false;
     const TBVHeader& header = BVHeaderEntry(extractingBVDirIndex);
-    TTapeUncompressDCLParamsRec p;
-    p.tapeBlockReader = NovoLeitorDeBlocos();
-    try {
-        p.fileHandle = AbreDestino(dest);
-    } catch (const EFileCreate&) {
-        CreateDirectories(ParteDePasta(relName), destinationPath);
-        p.fileHandle = AbreDestino(dest);
-    }
-    p.fileName = dest;
-    p.bytesYetToRead = entry.pTapeFileSize;
-    p.restaurarACLs = restaurarACLs;
+    std::unique_ptr<TTapeBlockReader> blocos = NovoLeitorDeBlocos();
 
-    auto soltaContexto = [&] {
-        if (p.processInformation) {
-            uint32_t nada = 0;
-            plataforma::BackupWrite(p.fileHandle, nullptr, 0, nada, true, restaurarACLs,
-                                    p.processInformation);
-            p.processInformation.reset();
-        }
-    };
-    auto finaliza = [&] {
-        soltaContexto();
-        p.tapeBlockReader.reset();
-        if (p.fileHandle.Aberto()) {
-            p.fileHandle.Fecha();
-            if (apagar) {
-                ApagaArquivo(dest);
-            }
-        }
-    };
-    try {
-        if (header.UsesStartEndFileFlags()) {
-            TStartFileFlag inicio;
-            inicio.Load(*p.tapeBlockReader);
-            flagBytes += inicio.Size();
-        }
-        const TLeBufferDCL le = [&p](uint8_t* b, size_t n) { return LeDaFita(p, b, n); };
-        const TGravaBufferDCL grava = [&p](const uint8_t* b, size_t n) { GravaNoDestino(p, b, n); };
-        const int r = algorithm == TBVHeader::kAlgoritmoImplode ? ExplodeDCL(le, grava)
-                                                                : InflateDCL(le, grava);
-        if (entry.pFileSize > 0) {
-            const bool interrompido = restauracao.cancelamentoPedido || restauracao.falhaDeEscrita;
-            if (r == resultadoDCL::kErro || r == resultadoDCL::kDadosInvalidos ||
-                (r != resultadoDCL::kSucesso && !interrompido)) {
-                throw EDCLCRC(MensagemDeCrc(dest));  // o arquivo fica
-            }
-            if (restauracao.cancelamentoPedido) {
-                apagar = true;
-                throw EUserCancel();
-            }
-            if (restauracao.falhaDeEscrita) {
-                apagar = true;
-                throw EFileWrite(dest);
-            }
-        }
-        if (header.UsesStartEndFileFlags()) {
-            flagBytes += TEndFileFlag::Size();
-            TEndFileFlag fim;
-            fim.Load(*p.tapeBlockReader);
-        }
-        if (p.CRC32 != static_cast<uint32_t>(entry.pCRC32)) {
-            throw EDCLCRC(MensagemDeCrc(dest));  // o arquivo fica
-        }
-        const plataforma::FileTime criacao = entry.pFileCreationTime;
-        const plataforma::FileTime acesso = entry.pFileLastAccessTime;
-        const plataforma::FileTime gravacao = entry.pFileLastWriteTime;
-        p.fileHandle.DefineTempos(&criacao, &acesso, &gravacao);
-        soltaContexto();
-        p.fileHandle.Fecha();
-        plataforma::DefineAtributos(CaminhoLongo(dest), entry.pFileAttr);
-    } catch (...) {
-        finaliza();
-        throw;
+    TOpcoesDaSaida opcoes;
+    opcoes.gravacaoDeBackup = !restauracao.naoUsarBackupWrite;
+    opcoes.abridorDeBackup = restauracao.restaurandoACL;
+    opcoes.processarSeguranca = restaurarACLs;
+    opcoes.tamanhoDeclarado = entry.pFileSize;
+    opcoes.porta = InteracaoAtual();
+    opcoes.progressoAnterior = restauracao.bytesRestaurados;
+    TSaidaRestaurada saida(dest, opcoes);
+
+    if (header.UsesStartEndFileFlags()) {
+        TStartFileFlag inicio;
+        inicio.Load(*blocos);
+        flagBytes += inicio.Size();
     }
-    finaliza();
+    TEntradaDaFita entrada(*blocos, entry.pTapeFileSize);
+    const TStatusDecodificacao status = algorithm == TBVHeader::kAlgoritmoImplode
+                                            ? ExplodeDCL(entrada, saida)
+                                            : InflateDCL(entrada, saida);
+    entrada.RelancaFalha();
+    // Um arquivo vazio é julgado só pela CRC.
+    if (entry.pFileSize > 0 || status == TStatusDecodificacao::Cancelada ||
+        status == TStatusDecodificacao::ErroDeEscrita) {
+        switch (status) {
+            case TStatusDecodificacao::Concluida:
+                break;
+            case TStatusDecodificacao::Cancelada:
+                throw EUserCancel();
+            case TStatusDecodificacao::ErroDeEscrita:
+                saida.LancaFalhaDeGravacao();
+                throw EFileWrite(dest);
+            case TStatusDecodificacao::ErroDeLeitura:
+                throw EFileRead(dest);
+            case TStatusDecodificacao::PrecisaSaida:
+            case TStatusDecodificacao::DadosInvalidos:
+            case TStatusDecodificacao::PrecisaEntrada:
+                // A saída recusou (passou do tamanho declarado, fluxo de backup
+                // malformado): dados danificados, o arquivo é apagado.
+                if (saida.Motivo() != TStatusDecodificacao::Concluida) {
+                    throw EDCLExplode(u"os dados de \"" + dest + W("\" estão danificados."));
+                }
+                // O descompressor achou o fluxo inválido ou curto: problema de CRC.
+                saida.Mantem();
+                throw EDCLCRC(MensagemDeCrc(dest));  // o arquivo fica
+        }
+    }
+    if (header.UsesStartEndFileFlags()) {
+        flagBytes += TEndFileFlag::Size();
+        TEndFileFlag fim;
+        fim.Load(*blocos);
+    }
+    ConcluiArquivo(saida, entry);
 }

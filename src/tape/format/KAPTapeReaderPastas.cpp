@@ -1,5 +1,4 @@
 // Pastas do volume: criação com atributos, atributos das existentes e segurança.
-#include "foundation/CriaPastas.h"
 #include "foundation/Seguranca.h"
 #include "interacao/Interacao.h"
 #include "nucleo/NomeNoDestino.h"
@@ -53,28 +52,32 @@ void TKAPTapeReader::SetDirectoryAttributes(const WideString& folder,
     }
 }
 
-void TKAPTapeReader::RestoreDirectories(const WideString& pathDestino, bool& simParaTodos) {
+int64_t TKAPTapeReader::RestoreDirectories(const WideString& pathDestino, bool& simParaTodos) {
+    int64_t falhas = 0;
     for (const TBVDirEntryReader* e : Pastas()) {
         TResultTratamentoUnidadeUNC tuu = tuuNadaFeito;
         const WideString relName =
             NomeDestinoFita(extractingBVDir->PathCompleto(), pathDestino, e->pFileName, true, tuu);
         try {
             VerificaNomeNoDestino(relName, pathDestino);
-            CreateDirectories(relName, pathDestino, [&](const WideString& nivel) {
+            CriaPastasNoDestino(relName, pathDestino, [&](const WideString& nivel) {
                 SetDirectoryAttributes(nivel, pathDestino, tuu);
             });
         } catch (const EFileNameTooLong& ex) {
+            ++falhas;
             if (!ContinuaComPasta(ex.FileName(), W("restauração de pasta com nome muito extenso."),
                                   simParaTodos)) {
                 throw;
             }
         } catch (const EPathError& ex) {
+            ++falhas;
             if (!ContinuaComPasta(e->pFileName, ex.pMsg, simParaTodos)) {
                 throw;
             }
         }
     }
     RestoreDirectoriesACL(pathDestino, false);
+    return falhas;
 }
 
 void TKAPTapeReader::RestoreDirectoriesAtribs(const WideString& pathDestino) {
@@ -82,7 +85,13 @@ void TKAPTapeReader::RestoreDirectoriesAtribs(const WideString& pathDestino) {
         TResultTratamentoUnidadeUNC tuu = tuuNadaFeito;
         const WideString relName =
             NomeDestinoFita(extractingBVDir->PathCompleto(), pathDestino, e->pFileName, true, tuu);
-        if (PastaExiste(pathDestino + relName)) {
+        // Nunca fora do destino nem através de um link.
+        try {
+            VerificaNomeNoDestino(relName, pathDestino);
+        } catch (const EPathError&) {
+            continue;
+        }
+        if (PastaExiste(pathDestino + relName) && SemLinksNoDestino(relName, pathDestino)) {
             SetDirectoryAttributes(pathDestino + relName, pathDestino, tuu);
         }
     }
@@ -115,7 +124,7 @@ void TKAPTapeReader::RestoreDirectoriesACL(const WideString& pathDestino, bool o
             continue;  // nunca sai da pasta de destino
         }
         const WideString pasta = pathDestino + relName;
-        if (onlyExisting && !PastaExiste(pasta)) {
+        if ((onlyExisting && !PastaExiste(pasta)) || !SemLinksNoDestino(relName, pathDestino)) {
             continue;
         }
         if (e.pACLSize > 0 && pFazerBackupACL) {

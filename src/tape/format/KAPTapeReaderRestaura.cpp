@@ -2,12 +2,13 @@
 #include <cmath>
 #include <ctime>
 
-#include "foundation/ArquivosUtil.h"
+#include "foundation/CriaPastas.h"
 #include "foundation/Erros.h"
 #include "foundation/Utilitarios.h"
 #include "interacao/ConfirmaSobrescrita.h"
 #include "interacao/Interacao.h"
 #include "nucleo/NomeNoDestino.h"
+#include "nucleo/SaidaRestaurada.h"
 #include "platform/Arquivos.h"
 #include "tape/format/KAPTapeReader.h"
 
@@ -50,7 +51,7 @@ bool TKAPTapeReader::UpdateProgress(int64_t total) {
     return continua;
 }
 
-// A confirmação de sobrescrita: true para gravar (o arquivo existente já foi apagado).
+// A confirmação de sobrescrita: true para gravar (a saída substitui o existente no fim).
 bool TKAPTapeReader::ConfirmaSobrescrita(const WideString& dest, const TBVDirEntryReader& entry) {
     const auto novo = [&entry] {
         return (entry.pFileLastWriteTime == 0 ? W("<data inválida>")
@@ -96,6 +97,8 @@ int64_t TKAPTapeReader::RestoreFile(const WideString& fileName, const WideString
     if (!ConfirmaSobrescrita(destinationPath + relName, *entry)) {
         return entry->pFileSize;
     }
+    // As pastas do arquivo existem e nenhuma é link antes de a fita andar.
+    pPastas.Prepara(ParteDePasta(relName), destinationPath);
     PosicionaNoArquivo(*entry);
 
     // Lendo dados de arquivos (depois de ler um diretório a operação ainda dizia
@@ -109,7 +112,7 @@ int64_t TKAPTapeReader::RestoreFile(const WideString& fileName, const WideString
             UncompressTapeToFile(header.pAlgoritmo, *entry, destinationPath, relName, restaurarACLs,
                                  flagBytes);
         } else {
-            CopyTapeToFileThread(*entry, destinationPath, relName, tuu, restaurarACLs, flagBytes);
+            CopyTapeToFileThread(*entry, destinationPath, relName, restaurarACLs, flagBytes);
         }
     } catch (...) {
         if (pCurrentTapeNumber != t0) {
@@ -123,4 +126,15 @@ int64_t TKAPTapeReader::RestoreFile(const WideString& fileName, const WideString
         AdvanceCurrentPos(entry->pTapeFileSize + flagBytes);
     }
     return entry->pFileSize;
+}
+
+void ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry) {
+    if (saida.Crc() != static_cast<uint32_t>(entry.pCRC32)) {
+        saida.Mantem();
+        throw EDCLCRC(MensagemDeCrc(saida.Destino()));  // o arquivo fica
+    }
+    const plataforma::FileTime criacao = entry.pFileCreationTime;
+    const plataforma::FileTime acesso = entry.pFileLastAccessTime;
+    const plataforma::FileTime gravacao = entry.pFileLastWriteTime;
+    saida.Conclui(&criacao, &acesso, &gravacao, entry.pFileAttr);
 }

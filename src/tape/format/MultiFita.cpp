@@ -2,6 +2,7 @@
 // começa, a continuação de um arquivo na próxima fita e a conferência da fita
 // inserida. Cada pedido ejeta a fita e pergunta; Cancelar é EUserCancel.
 #include "foundation/Erros.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "tape/format/KAPTapeReader.h"
 #include "tape/format/ThreadKAP.h"
 
@@ -56,6 +57,10 @@ void TKAPTapeReader::PedeAteServir(const WideString& primeira, const WideString&
 }
 
 bool TKAPTapeReader::PedeFita(const WideString& mensagem, TKAPThread* thread) {
+    // Depois de um cancelamento não se pede fita a ninguém.
+    if (restauracao.cancelamentoPedido) {
+        return false;
+    }
     const size_t indice = extractingBVDirIndex >= 1 ? extractingBVDirIndex : 1;
     const WideString titulo =
         indice <= pBVHeaderList.size() ? pBVHeaderList[indice - 1]->pTitle : WideString();

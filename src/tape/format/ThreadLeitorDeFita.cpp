@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "foundation/Crc32.h"
 #include "foundation/Log.h"
 
 namespace {
@@ -71,7 +70,6 @@ void TTapeReaderThread::Execute() {
                 break;  // o outro lado parou: não adianta ler mais
             }
             pLeitor->Read(espaco, static_cast<int32_t>(n), this);
-            pCrc = Crc32(pCrc.load(), espaco, static_cast<size_t>(n));
             pNCopiedBytes += n;
             boundedBuffer.ConfirmaEntrada(static_cast<uint32_t>(n));
         } while (n != 0 && !Terminated());

@@ -1,5 +1,5 @@
-// Thread que lê da fita os bytes de um arquivo guardado sem compressão, calcula o
-// CRC-32 e os põe no anel para a thread que grava (vários blocos por espaço).
+// Thread que lê da fita os bytes de um arquivo guardado sem compressão e os põe
+// no anel para a thread que grava (vários blocos por espaço).
 #pragma once
 
 #include <atomic>
@@ -27,7 +27,6 @@ class TTapeReaderThread : public TKAPThread {
     // fim por ele, antes de Start e depois do fim). Nulo se a criação falhou.
     TTapeBlockReader* pTapeBlockReader() const { return pLeitor.get(); }
 
-    std::atomic<uint32_t> pCrc{0};
     std::atomic<int64_t> pNCopiedBytes{0};
 
   protected:

@@ -1,0 +1,126 @@
+#include "app/Desfecho.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "foundation/Aritmetica.h"
+#include "foundation/Erros.h"
+
+void TResumoRestauracao::Registra(TDesfecho d) {
+    pPior = std::max(pPior, d);
+    pCancelado = pCancelado || d == TDesfecho::Cancelado;
+}
+
+void TResumoRestauracao::RegistraAbertura(Abertura a) {
+    abertura = a;
+    switch (a) {
+        case Abertura::Ok:
+            break;
+        case Abertura::NaoExiste:
+        case Abertura::NaoAbre:
+            Registra(TDesfecho::OrigemIndisponivel);
+            break;
+        case Abertura::NaoEhDoProduto:
+        case Abertura::Outra:
+            Registra(TDesfecho::BackupInvalido);
+            break;
+        case Abertura::Cancelada:
+            Registra(TDesfecho::Cancelado);
+            break;
+    }
+}
+
+TDesfecho TResumoRestauracao::Desfecho() const {
+    TDesfecho d = pPior;
+    if (NaoRestaurados() > 0) {
+        d = std::max(d, TDesfecho::ComFalhas);
+    }
+    if (falhasDeSenha > 0 && falhasDeSenha == falhas && restaurados == 0) {
+        d = std::max(d, TDesfecho::BackupInvalido);  // senha errada para todos
+    }
+    return d;
+}
+
+int64_t TResumoRestauracao::NaoRestaurados() const {
+    return SomaLimitada(falhas, falhasDePasta);
+}
+
+int CodigoDeSaida(TDesfecho desfecho) {
+    switch (desfecho) {
+        case TDesfecho::TudoRestaurado:
+            return 0;
+        case TDesfecho::ComFalhas:
+            return 1;
+        case TDesfecho::Cancelado:
+            return 3;
+        case TDesfecho::BackupInvalido:
+            return 4;
+        case TDesfecho::OrigemIndisponivel:
+            return 2;
+    }
+    return 1;
+}
+
+WideString TextoDoAvisoFinal(const TResumoRestauracao& resumo, const WideString& textoDeExito) {
+    const int64_t n = resumo.NaoRestaurados();
+    if (n == 0) {
+        return textoDeExito;
+    }
+    return W("Restauração concluída com falhas: ") +
+           (n == 1 ? W("1 item não foi restaurado.")
+                   : texto::Decimal(static_cast<uint64_t>(n)) + W(" itens não foram restaurados."));
+}
+
+namespace {
+
+TVeredito Falha(WideString detalhe) {
+    return {TVeredito::Tipo::Falha, std::move(detalhe), false};
+}
+
+}  // namespace
+
+TVeredito VereditoDaExcecaoEmCurso(const WideString& origem) {
+    try {
+        throw;
+    } catch (const EUserCancel&) {
+        // A sobrescrita cancelada também (EUserCancelSobrescricaoDeArquivo).
+        return {TVeredito::Tipo::Cancelado, WideString(), false};
+    } catch (const EFileExists&) {
+        return {TVeredito::Tipo::PastaDeDestinoFaltando, WideString(), false};
+    } catch (const EFileCreate&) {
+        return Falha(W("não foi possível criar arquivo."));
+    } catch (const EDCLCRC&) {
+        return Falha(W("problemas no CRC. O arquivo não foi restaurado corretamente."));
+    } catch (const EDCLPassword& e) {
+        return {TVeredito::Tipo::Falha, e.Message(), true};
+    } catch (const EDCLSize& e) {
+        return Falha(e.Message());
+    } catch (const EDCLEOD&) {
+        return Falha(u"o arquivo " + origem + W(" terminou antes do fim dos dados."));
+    } catch (const EDCLExplode& e) {
+        if (!e.Message().empty()) {
+            return Falha(e.Message());
+        }
+        // O nome do arquivo ZIP (não só a sua extensão).
+        return Falha(u"o arquivo " + origem +
+                     W(" não foi gerado pelo K.A.P Backup ou está corrompido."));
+    } catch (const EDiskFull&) {
+        return Falha(W("unidade de destino cheia."));
+    } catch (const EFileRead& e) {
+        return Falha(W("não foi possível ler o arquivo ") + e.FileName() + u".");
+    } catch (const EFileWrite&) {
+        return Falha(W("não foi possível escrever no arquivo."));
+    } catch (const EFileNameTooLong&) {
+        return Falha(W("restauração de arquivo com nome muito extenso."));
+    } catch (const EFile&) {
+        return Falha(W("não foi possível restaurar arquivo."));
+    } catch (const EPathError& e) {
+        return Falha(e.Message());
+    } catch (const EFind& e) {
+        return Falha(e.Message());
+    } catch (const EKAPTape& e) {
+        return Falha(e.Message());
+    } catch (const WideException&) {
+        return Falha(W("não foi possível restaurar arquivo."));
+    }
+}

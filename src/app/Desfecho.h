@@ -1,0 +1,66 @@
+// O que uma restauração deu, para os dois coordenadores (ZIP e fita): o desfecho
+// ordenado com os contadores, a tabela que transforma a exceção de uma entrada no
+// veredito (o detalhe da pergunta de continuar) e o código de saída.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/Texto.h"
+
+// Do mais brando ao mais grave: o resumo fica com o mais grave registrado.
+enum class TDesfecho {
+    TudoRestaurado,
+    ComFalhas,           // entradas falharam (o usuário seguiu ou parou)
+    Cancelado,           // o usuário cancelou um diálogo, a janela ou um pedido
+    BackupInvalido,      // não é backup do produto, danificado, sem volumes, senha errada
+    OrigemIndisponivel,  // o arquivo, a unidade ou a fita não existem ou não abrem
+};
+
+struct TResumoRestauracao {
+    enum class Abertura { Ok, NaoExiste, NaoAbre, NaoEhDoProduto, Cancelada, Outra };
+    Abertura abertura = Abertura::Ok;
+    int64_t restaurados = 0;       // arquivos terminados sem erro
+    int64_t falhas = 0;            // arquivos que falharam
+    int64_t falhasDePasta = 0;     // pastas que não foram criadas
+    int64_t falhasDeSenha = 0;     // arquivos que falharam por senha errada
+    int volumesRestaurados = 0;    // volumes que terminaram com sucesso
+    bool formatoInvalido = false;  // a fita não está no formato do produto
+
+    // Guarda d se for mais grave que o já registrado.
+    void Registra(TDesfecho d);
+    // O resultado da abertura do backup, com o desfecho que ele pesa.
+    void RegistraAbertura(Abertura a);
+    // O desfecho com os contadores: uma falha pesa ComFalhas; senha errada em
+    // todos os arquivos (e nenhum restaurado) pesa BackupInvalido.
+    TDesfecho Desfecho() const;
+    // Um cancelamento foi registrado (mesmo que outro desfecho pese mais).
+    bool Cancelado() const { return pCancelado; }
+    int64_t NaoRestaurados() const;
+
+  private:
+    TDesfecho pPior = TDesfecho::TudoRestaurado;
+    bool pCancelado = false;
+};
+
+// O código de saída do kap-restaura-cli: 0, 1, 3, 4 e 2, na ordem do desfecho.
+int CodigoDeSaida(TDesfecho desfecho);
+
+// O aviso final: textoDeExito quando nada falhou; senão quantos itens (arquivos e
+// pastas) não foram restaurados.
+WideString TextoDoAvisoFinal(const TResumoRestauracao& resumo, const WideString& textoDeExito);
+
+// Veredito de uma entrada que falhou: o que a pergunta de continuar mostra.
+struct TVeredito {
+    enum class Tipo {
+        Falha,                   // pergunta se continua
+        Cancelado,               // para sem perguntar: o usuário cancelou
+        PastaDeDestinoFaltando,  // para: a pasta de destino não existe nem pode ser criada
+    };
+    Tipo tipo = Tipo::Falha;
+    WideString detalhe;
+    bool senha = false;  // senha errada
+};
+
+// Classifica a exceção em curso (chamar dentro de um catch). origem é o backup
+// (o nome do arquivo ZIP, ou o da fita) para os textos que o citam.
+TVeredito VereditoDaExcecaoEmCurso(const WideString& origem);
