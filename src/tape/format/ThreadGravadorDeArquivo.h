@@ -67,5 +67,5 @@ class TTapeFileWriterThread : public TFileWriterThread {
   private:
     WideString destinationPath;
     WideString fileNameTratado;
-    TResultTratamentoUnidadeUNC resultadoTUU;
+    [[maybe_unused]] TResultTratamentoUnidadeUNC resultadoTUU;  // guardado, ainda sem uso
 };
