@@ -25,7 +25,7 @@ class FalhasInjetadasTeste : public ::testing::Test {
         MapaDeUnidades::Global().Limpa();
         fs::create_directories(pasta / "vigiada");
         GravaArquivoInteiro(pasta / "vigiada/x.txt", "conteudo");
-        GravaArquivoInteiro(pasta / "livre.txt", "conteudo");
+        GravaArquivoInteiro(pasta / "x.txt", "conteudo");  // fora do prefixo
     }
     void TearDown() override { estado::ReiniciaTudo(); }
 
