@@ -68,12 +68,14 @@ class Arquivo {
     uint32_t DefineTempos(const FileTime* criacao, const FileTime* acesso,
                           const FileTime* gravacao);
 
-    int Descritor() const { return pFd; }  // só para a própria camada de plataforma
+    int Descritor() const { return pFd; }      // só para a própria camada de plataforma
+    bool Vigiado() const { return pVigiado; }  // idem (falhas injetadas)
 
   private:
     uint32_t LeAte(char* destino, uint32_t n, uint32_t& lidos, int64_t deslocamento);
 
     int pFd = -1;
+    bool pVigiado = false;  // o caminho estava vigiado pelas falhas injetadas
 };
 
 uint32_t LeAtributos(const WideString& caminho, uint32_t& atributos);

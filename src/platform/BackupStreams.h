@@ -79,7 +79,8 @@ class ContextoBackupWrite {
     uint32_t FimDoFluxo();
     uint32_t Falha(uint32_t codigo);
 
-    int pFd = -1;  // o do arquivo da chamada em curso
+    int pFd = -1;           // o do arquivo da chamada em curso
+    bool pVigiado = false;  // pelas falhas injetadas
     bool pProcessarSeguranca = false;
     Estado pEstado = Estado::Cabecalho;
     uint32_t pCodigoErro = 0;

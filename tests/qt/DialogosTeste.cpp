@@ -140,7 +140,10 @@ TEST_F(Dialogos, Sobrescrita) {
         {QString::fromUtf8("Não"), TRespostaSobrescrita::Nao},
         {"Cancelar", TRespostaSobrescrita::Cancelar},
     };
-    for (const auto& [clica, resposta] : casos) {
+    for (const auto& caso : casos) {
+        // Variáveis comuns: o clang 14 não deixa a lambda capturar uma ligação estruturada.
+        const QString& clica = caso.first;
+        const TRespostaSobrescrita resposta = caso.second;
         QuandoAparecer([&](QWidget* j) {
             EXPECT_EQ(j->objectName(), "TConfirmFileOverwriteForm");
             EXPECT_EQ(j->windowTitle(), QString::fromUtf8("Confirmar Sobrescrição de Arquivo"));

@@ -2,6 +2,7 @@
 // segurança, danos e versões mais novas.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 
 #include "FormatoFonteDeTeste.h"
@@ -313,3 +314,45 @@ TEST(FormatoDiretorio, EntradaMaisNovaSemLogAindaEhVersaoNova) {
 }
 
 }  // namespace
+
+// Tamanhos hostis: negativos numa entrada, ou cuja soma não cabe em 64 bits (achado
+// do fuzzing: a soma em ListFiles estourava o inteiro com sinal).
+TEST(FormatoDiretorio, TamanhosNegativosOuSomaQueEstouraSaoRegistroDanificado) {
+    constexpr int64_t kMaior = INT64_MAX;
+    struct Caso {
+        const char* nome;
+        int64_t tamanhoA, tamanhoB, naFitaB, blocoB;
+    };
+    const Caso casos[] = {
+        {"tamanho negativo", 10, -1, 100, 3},
+        {"tamanho na fita negativo", 10, 5, -7, 3},
+        {"deslocamento negativo", 10, 5, 100, -3},
+        {"soma estoura", kMaior - 5, 6, 100, 3},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto d = Diretorio(6, 3);
+        d.entradas[1].tamanho = c.tamanhoA;
+        d.entradas[2].tamanho = c.tamanhoB;
+        d.entradas[2].tamanhoNaFita = c.naFitaB;
+        d.entradas[2].deslocamentoEmBlocos = c.blocoB;
+        TLeitorDeBlocosEmMemoria r(gera::BytesDoDiretorio(d), 512);
+        TBVDirReader dir;
+        try {
+            dir.Load(r, true);
+            ADD_FAILURE() << "aceitou";
+        } catch (const EBVException& e) {
+            EXPECT_EQ(e.Message(), kMensagem);
+        }
+    }
+    // O maior total que cabe é aceito e somado sem perda.
+    auto d = Diretorio(6, 3);
+    d.entradas[1].tamanho = kMaior - 70000;
+    TLeitorDeBlocosEmMemoria r(gera::BytesDoDiretorio(d), 512);
+    TBVDirReader dir;
+    dir.Load(r, true);
+    int64_t total = 0;
+    EXPECT_EQ(dir.ListFiles(total).size(), 2u);
+    EXPECT_EQ(total, kMaior);
+    EXPECT_EQ(dir.FileSize(), kMaior);
+}

@@ -24,6 +24,7 @@ const Subcomando kSubcomandos[] = {
      ExecutaZip},
     {"exemplo", "exemplo PASTA   (grava PASTA/exemplo.zip)", ExecutaExemplo},
     {"fita", "fita SAIDA.tap [--bloco B] [--sem-setmarks] [--senha S]", ExecutaFita},
+    {"corpus", "corpus PASTA   (sementes dos alvos de fuzzing, uma pasta por alvo)", ExecutaCorpus},
 };
 
 void Uso() {

@@ -10,6 +10,7 @@ using ArgumentosSubcomando = std::vector<std::string>;
 int ExecutaZip(const ArgumentosSubcomando& args);
 int ExecutaExemplo(const ArgumentosSubcomando& args);
 int ExecutaFita(const ArgumentosSubcomando& args);
+int ExecutaCorpus(const ArgumentosSubcomando& args);
 
 // Lê opções "--nome valor" e "--chave" em ordem.
 class LeitorDeOpcoes {

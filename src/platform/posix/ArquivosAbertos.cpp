@@ -15,6 +15,7 @@
 #include "platform/Arquivos.h"
 #include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
+#include "platform/FalhasInjetadas.h"
 #include "platform/posix/ArquivosPosix.h"
 
 namespace plataforma {
@@ -69,7 +70,7 @@ Arquivo::~Arquivo() {
     Fecha();
 }
 
-Arquivo::Arquivo(Arquivo&& outro) noexcept : pFd(outro.pFd) {
+Arquivo::Arquivo(Arquivo&& outro) noexcept : pFd(outro.pFd), pVigiado(outro.pVigiado) {
     outro.pFd = -1;
 }
 
@@ -77,6 +78,7 @@ Arquivo& Arquivo::operator=(Arquivo&& outro) noexcept {
     if (this != &outro) {
         Fecha();
         pFd = outro.pFd;
+        pVigiado = outro.pVigiado;
         outro.pFd = -1;
     }
     return *this;
@@ -96,6 +98,12 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
     if (uint32_t r = CaminhoNativo(caminho, nativo)) {
         return r;
     }
+    if (criacao != Criacao::SoExistente) {
+        if (uint32_t r = falhas::Confere(falhas::Chamada::Cria, nativo)) {
+            return r;
+        }
+    }
+    saida.pVigiado = falhas::Vigia(nativo);
     // O caso comum ao restaurar: o arquivo ainda não existe. Criá-lo exclusivo
     // dispensa a consulta prévia; só quando ele já existe vale o caminho completo.
     if (criacao == Criacao::CriaSempre || criacao == Criacao::AbreOuCria) {
@@ -162,6 +170,9 @@ uint32_t Arquivo::LeAte(char* p, uint32_t n, uint32_t& lidos, int64_t deslocamen
     if (pFd < 0) {
         return erro::kIdentificadorInvalido;
     }
+    if (uint32_t r = falhas::ConfereVigiado(falhas::Chamada::Le, pVigiado)) {
+        return r;
+    }
     while (lidos < n) {
         ssize_t r = deslocamento < 0 ? read(pFd, p + lidos, n - lidos)
                                      : pread(pFd, p + lidos, n - lidos,
@@ -186,6 +197,12 @@ uint32_t Arquivo::Grava(const void* origem, uint32_t n, uint32_t& gravados) {
         return erro::kIdentificadorInvalido;
     }
     const auto* p = static_cast<const char*>(origem);
+    if (uint32_t r = falhas::ConfereVigiado(falhas::Chamada::Grava, pVigiado)) {
+        if (r != falhas::kGravacaoCurta) {
+            return r;
+        }
+        n /= 2;  // gravação curta: metade, e sucesso
+    }
     while (gravados < n) {
         ssize_t r = write(pFd, p + gravados, n - gravados);
         if (r < 0 && errno == EINTR) {

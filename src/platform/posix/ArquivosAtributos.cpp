@@ -10,6 +10,7 @@
 
 #include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
+#include "platform/FalhasInjetadas.h"
 #include "platform/posix/ArquivosPosix.h"
 
 namespace plataforma {
@@ -89,6 +90,9 @@ uint32_t DefineAtributos(const WideString& caminho, uint32_t atributos) {
     std::string nativo;
     struct stat st {};
     if (uint32_t r = posix::NativoEStat(caminho, nativo, st)) {
+        return r;
+    }
+    if (uint32_t r = falhas::Confere(falhas::Chamada::Atributos, nativo)) {
         return r;
     }
     if (S_ISLNK(st.st_mode)) {

@@ -9,6 +9,7 @@
 #include "platform/Arquivos.h"
 #include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
+#include "platform/FalhasInjetadas.h"
 #include "platform/posix/ArquivosPosix.h"
 
 namespace plataforma {
@@ -34,6 +35,9 @@ uint32_t ApagaArquivoDoSistema(const WideString& caminho) {
 uint32_t CriaPastaDoSistema(const WideString& caminho) {
     std::string nativo;
     if (uint32_t r = CaminhoNativo(caminho, nativo)) {
+        return r;
+    }
+    if (uint32_t r = falhas::Confere(falhas::Chamada::CriaPasta, nativo)) {
         return r;
     }
     if (mkdir(nativo.c_str(), 0777) == 0) {
@@ -73,6 +77,9 @@ uint32_t RenomeiaArquivo(const WideString& de, const WideString& para) {
         return r;
     }
     if (uint32_t r = CaminhoNativo(para, nativoPara)) {
+        return r;
+    }
+    if (uint32_t r = falhas::Confere(falhas::Chamada::Renomeia, nativoPara)) {
         return r;
     }
     // Como MoveFile: o destino não pode existir.

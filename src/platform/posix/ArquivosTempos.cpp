@@ -8,6 +8,7 @@
 
 #include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
+#include "platform/FalhasInjetadas.h"
 #include "platform/posix/ArquivosPosix.h"
 
 namespace plataforma {
@@ -61,6 +62,9 @@ uint32_t Arquivo::DefineTempos(const FileTime* criacao, const FileTime* acesso,
     if (!acesso && !gravacao) {
         return erro::kSucesso;
     }
+    if (uint32_t r = falhas::ConfereVigiado(falhas::Chamada::Atributos, pVigiado)) {
+        return r;
+    }
     struct timespec t[2];
     PreencheTempos(acesso, gravacao, t);
     return futimens(pFd, t) == 0 ? erro::kSucesso : posix::ErroDoErrno(errno);
@@ -70,6 +74,9 @@ uint32_t DefineTempos(const WideString& caminho, const FileTime* criacao, const 
                       const FileTime* gravacao) {
     std::string nativo;
     if (uint32_t r = CaminhoNativo(caminho, nativo)) {
+        return r;
+    }
+    if (uint32_t r = falhas::Confere(falhas::Chamada::Atributos, nativo)) {
         return r;
     }
     struct timespec t[2];

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "platform/CodigosErro.h"
+#include "platform/FalhasInjetadas.h"
 #include "platform/posix/ArquivosPosix.h"
 
 namespace plataforma {
@@ -83,6 +84,7 @@ uint32_t ContextoBackupWrite::Grava(const Arquivo& arquivo, const void* dados, u
                                     uint32_t& consumidos, bool processarSeguranca) {
     consumidos = 0;
     pFd = arquivo.Descritor();
+    pVigiado = arquivo.Vigiado();
     if (pEstado == Estado::Abortado || pFd < 0) {
         return erro::kIdentificadorInvalido;
     }
@@ -112,6 +114,9 @@ uint32_t ContextoBackupWrite::Grava(const Arquivo& arquivo, const void* dados, u
                 return pCodigoErro;
         }
         consumidos += usados;
+        if (r == falhas::kGravacaoCurta) {
+            return erro::kSucesso;  // gravação curta injetada: parou antes, sem erro
+        }
         if (r != erro::kSucesso) {
             return r;
         }
@@ -214,9 +219,18 @@ uint32_t ContextoBackupWrite::ConsomeDeslocamento(const uint8_t* p, uint32_t n, 
 
 uint32_t ContextoBackupWrite::ConsomeDados(const uint8_t* p, uint32_t n, uint32_t& usados) {
     uint32_t k = static_cast<uint32_t>(std::min<uint64_t>(n, pRestante));
+    bool curta = false;
     if (pId == fluxo::kDados || pId == fluxo::kEsparso) {
         if (pPosicao > pLimite || k > pLimite - pPosicao) {
             return Falha(erro::kDadosInvalidos);  // dados além do fim declarado
+        }
+        const uint32_t injetada = falhas::ConfereVigiado(falhas::Chamada::Grava, pVigiado);
+        if (injetada != 0 && injetada != falhas::kGravacaoCurta) {
+            return Falha(injetada);
+        }
+        if (injetada == falhas::kGravacaoCurta) {
+            k /= 2;
+            curta = true;
         }
         if (uint32_t r = GravaEm(pFd, p, k, pPosicao)) {
             return Falha(r);
@@ -230,6 +244,9 @@ uint32_t ContextoBackupWrite::ConsomeDados(const uint8_t* p, uint32_t n, uint32_
     }
     usados = k;
     pRestante -= k;
+    if (curta && pRestante > 0) {
+        return falhas::kGravacaoCurta;
+    }
     return pRestante == 0 ? FimDoFluxo() : erro::kSucesso;
 }
 

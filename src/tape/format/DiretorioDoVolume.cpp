@@ -79,11 +79,17 @@ void TBVDirReader::LeCabecalho(TBlockReader& r) {
 }
 
 // A contagem é hostil: cada entrada é lida da fita antes de entrar na lista.
+// A soma dos tamanhos também: um total que não cabe em 64 bits é registro danificado,
+// e daí em diante FileSize e ListFiles somam sem estourar.
 void TBVDirReader::LeEntradas(TBlockReader& r) {
     pEntries.clear();
+    int64_t total = 0;
     for (uint32_t i = 0; i < pEntryCount; ++i) {
         auto entrada = std::make_unique<TBVDirEntryReader>();
         entrada->Load(r);
+        if (!entrada->IsDir() && __builtin_add_overflow(total, entrada->pFileSize, &total)) {
+            throw EBVException(MensagemDeRegistroDanificado(u"BVDir"));
+        }
         pEntries.push_back(std::move(entrada));
     }
 }

@@ -43,6 +43,10 @@ void TBVDirEntryReader::Load(TBlockReader& r) {
         pTapeFileSize = r.ReadInt64();
         pTapeNumber = r.ReadWord();
         pBlockOffset = r.ReadInt64();
+        // Tamanhos e deslocamentos negativos não existem numa fita do produto.
+        if (pFileSize < 0 || pTapeFileSize < 0 || pBlockOffset < 0) {
+            throw EBVRegistroInvalido();
+        }
         LeSeguranca(r);
     });
 }

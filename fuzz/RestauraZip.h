@@ -1,0 +1,35 @@
+// O que os alvos do motor ZIP fazem com um arquivo aberto: lê o diretório e
+// restaura cada arquivo no destino com a senha "senha", como o coordenador (a falha
+// de um arquivo não encerra os demais; cancelar encerra tudo).
+#pragma once
+
+#include "foundation/Erros.h"
+#include "zip/ZipFile.h"
+
+namespace fuzz {
+
+inline void RestauraTudo(const WideString& arquivo, const WideString& destino, TInteracao& porta,
+                         bool comPastas) {
+    try {
+        TZIPFile zip(arquivo, porta);
+        zip.BeginExtracting();
+        zip.pSenha = u"senha";
+        int64_t quantos = 0, tamanho = 0;
+        for (const auto& e : zip.ZIPDirectory(quantos, tamanho, _OnlyFiles)) {
+            try {
+                zip.ExtractFile(e->pPath + e->pName, destino, true, e->pCentralDir);
+            } catch (const EUserCancel&) {
+                throw;
+            } catch (const WideException&) {
+            }
+        }
+        if (comPastas) {
+            bool simParaTodos = true;
+            zip.ExtractDirectories(destino, simParaTodos);
+        }
+        zip.EndExtracting();
+    } catch (const WideException&) {
+    }
+}
+
+}  // namespace fuzz
