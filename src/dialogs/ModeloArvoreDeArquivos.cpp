@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "foundation/Aritmetica.h"
 #include "foundation/DataHoraTexto.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
@@ -415,7 +416,7 @@ TSelecaoDeArquivos TModeloArvoreDeArquivos::Resultado() const {
         }
         s.entradas.push_back(i);
         s.nomes.push_back(pEntradas[i].NomeCompleto());
-        s.tamanho += pEntradas[i].tamanho;
+        AcumulaLimitado(s.tamanho, pEntradas[i].tamanho);
     }
     s.restaurarTodos = pTodos;
     if (pTodos && pOrigem == TOrigemDasEntradas::Zip) {

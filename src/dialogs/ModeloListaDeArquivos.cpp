@@ -1,5 +1,6 @@
 #include "dialogs/ModeloListaDeArquivos.h"
 
+#include "foundation/Aritmetica.h"
 #include "foundation/DataHoraTexto.h"
 
 TModeloListaDeArquivos::TModeloListaDeArquivos(TListaDeEntradas entradas, TOrigemDasEntradas origem,
@@ -77,7 +78,7 @@ TSelecaoDeArquivos TModeloListaDeArquivos::Resultado() const {
         const TEntradaDeBackup& e = pEntradas[pLinhas[i].entrada];
         r.entradas.push_back(pLinhas[i].entrada);
         r.nomes.push_back(e.NomeCompleto());
-        r.tamanho += e.tamanho;
+        AcumulaLimitado(r.tamanho, e.tamanho);
     }
     r.restaurarTodos = r.entradas.size() == pLinhas.size();
     return r;

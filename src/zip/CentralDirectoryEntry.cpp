@@ -18,7 +18,7 @@ void GravaU64(uint8_t* p, uint64_t v) {
 
 // Lê o próximo valor ZIP64 da área, conferindo que ele cabe nela.
 uint64_t ProximoValor64(const std::string& area, size_t& pos, size_t largura) {
-    Exige(pos + largura <= area.size());
+    Exige(pos + largura <= area.size(), "campo ZIP64 do extra", pos);
     auto* p = reinterpret_cast<const uint8_t*>(area.data() + pos);
     pos += largura;
     return largura == 8 ? LeU64(p) : LeU32(p);
@@ -90,14 +90,16 @@ void TCentralDirectoryEntry::Load(TFonteZip& fonte, const WideString& zipFileNam
     const uint16_t n = LeU16(r + 28);
     const uint16_t e = LeU16(r + 30);
     const uint16_t comentario = LeU16(r + 32);
-    Exige(LeU32(r) == kAssinaturaCentral);
-    Exige(feitaPor == kVersao45 || feitaPor == kVersao20 || feitaPor == kVersao10);
-    Exige(LeU16(r + 6) == feitaPor);
-    Exige(FlagsValidas(flags));
-    Exige(comentario <= 1 && LeU16(r + 36) == 0);
+    Exige(LeU32(r) == kAssinaturaCentral, "assinatura da entrada central", 0);
+    Exige(feitaPor == kVersao45 || feitaPor == kVersao20 || feitaPor == kVersao10,
+          "versão feita por", 4);
+    Exige(LeU16(r + 6) == feitaPor, "versão necessária", 6);
+    Exige(FlagsValidas(flags), "flags", 8);
+    Exige(comentario <= 1, "tamanho do comentário", 32);
+    Exige(LeU16(r + 36) == 0, "atributos internos", 36);
 
     pFileName = LeNomeRegistro(fonte, n, pUnicodeStr, zipFileName);
-    Exige(MetodoValido(EhPasta(), metodo));
+    Exige(MetodoValido(EhPasta(), metodo), "método", 10);
 
     pCompressionMethod = metodo;
     pLastModFileTime = LeU16(r + 12);
@@ -129,13 +131,14 @@ void TCentralDirectoryEntry::Load(TFonteZip& fonte, const WideString& zipFileNam
         const std::string area = extra.substr(0, e > kTamanhoExtraNTFS ? e - kTamanhoExtraNTFS : e);
         size_t pos = 4;  // cabeçalho do campo, ignorado
         if (original == kSaturado32) {
-            pUncompressedSize = ComSinal(ProximoValor64(area, pos, 8));
+            pUncompressedSize = ComSinal(ProximoValor64(area, pos, 8), "tamanho original (ZIP64)");
         }
         if (comprimido == kSaturado32) {
-            pCompressedSize = ComSinal(ProximoValor64(area, pos, 8));
+            pCompressedSize = ComSinal(ProximoValor64(area, pos, 8), "tamanho compactado (ZIP64)");
         }
         if (deslocamento == kSaturado32) {
-            pRelativeOffsetOfLocalHeader = ComSinal(ProximoValor64(area, pos, 8));
+            pRelativeOffsetOfLocalHeader =
+                ComSinal(ProximoValor64(area, pos, 8), "posição do cabeçalho local (ZIP64)");
         }
         if (disco == kSaturado16) {
             pDiskNumberStart = static_cast<uint32_t>(ProximoValor64(area, pos, 4));

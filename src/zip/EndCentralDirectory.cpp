@@ -16,7 +16,7 @@ TEndCentralDirectory::TEndCentralDirectory(bool _pathCompleto, bool _backupACL, 
 void TEndCentralDirectory::Load(TFonteZip& fonte, const WideString& zipFileName) {
     uint8_t r[kTamanhoFim];
     LeRegistro(fonte, r, kTamanhoFim, zipFileName);
-    Exige(LeU32(r) == kAssinaturaFimCentral);
+    Exige(LeU32(r) == kAssinaturaFimCentral, "assinatura do registro de fim", 0);
     pNumberOfThisDisk = LeU16(r + 4);
     pNumberOfDiskStartCentralDirectory = LeU16(r + 6);
     pNumberOfCentralDirectoryEntriesThisDisk = LeU16(r + 8);
@@ -31,11 +31,11 @@ void TEndCentralDirectory::Load(TFonteZip& fonte, const WideString& zipFileName)
         pPodeConterDuplicados = true;
         return;
     }
-    Exige(zipFileCommentLength == kTamanhoMarca);
+    Exige(zipFileCommentLength == kTamanhoMarca, "tamanho do comentário do arquivo", 20);
     uint8_t m[kTamanhoMarca];
     LeRegistro(fonte, m, kTamanhoMarca, zipFileName);
-    Exige(m[0] == 'K' && m[1] == 'A' && m[2] == 'P');
-    Exige(LeU16(m + 3) <= 1);
+    Exige(m[0] == 'K' && m[1] == 'A' && m[2] == 'P', "marca do produto no comentário", 22);
+    Exige(LeU16(m + 3) <= 1, "versão da marca do produto", 25);
     pPathCompleto = (m[5] & 1) != 0;
     pBackupACL = (m[5] & 2) != 0;
     pUnicodeStr = (m[5] & 4) != 0;
@@ -52,24 +52,26 @@ bool TEndCentralDirectory::CheckZip64() const {
 void TEndCentralDirectory64::Load(TFonteZip& fonte, const WideString& zipFileName) {
     uint8_t r[56];
     LeRegistro(fonte, r, Size(), zipFileName);
-    Exige(LeU32(r) == kAssinaturaFimCentral64);
+    Exige(LeU32(r) == kAssinaturaFimCentral64, "assinatura do registro de fim ZIP64", 0);
     pSizeOfRecord = LeU64(r + 4);
     pVersionMadeBy = LeU16(r + 12);
     pVersionNeededToExtract = LeU16(r + 14);
     pNumberOfThisDisk = LeU32(r + 16);
     pNumberOfDiskStartCentralDirectory = LeU32(r + 20);
-    pNumberOfCentralDirectoryEntriesThisDisk = ComSinal(LeU64(r + 24));
-    pTotalNumberOfCentralDirectoryEntries = ComSinal(LeU64(r + 32));
-    pSizeOfCentralDirectory = ComSinal(LeU64(r + 40));
-    pOffsetOfStartCentralDirectory = ComSinal(LeU64(r + 48));
+    pNumberOfCentralDirectoryEntriesThisDisk =
+        ComSinal(LeU64(r + 24), "entradas neste disco (ZIP64)");
+    pTotalNumberOfCentralDirectoryEntries = ComSinal(LeU64(r + 32), "total de entradas (ZIP64)");
+    pSizeOfCentralDirectory = ComSinal(LeU64(r + 40), "tamanho do diretório central (ZIP64)");
+    pOffsetOfStartCentralDirectory = ComSinal(LeU64(r + 48), "início do diretório central (ZIP64)");
 }
 
 void TEndCentralDirectoryLocator64::Load(TFonteZip& fonte, const WideString& zipFileName) {
     uint8_t r[20];
     LeRegistro(fonte, r, Size(), zipFileName);
-    Exige(LeU32(r) == kAssinaturaLocalizador64);
+    Exige(LeU32(r) == kAssinaturaLocalizador64, "assinatura do localizador ZIP64", 0);
     pNumberOfDiskStartZip64CentralDirectory = LeU32(r + 4);
-    pRelativeOffsetZip64CentralDirectory = ComSinal(LeU64(r + 8));
+    pRelativeOffsetZip64CentralDirectory =
+        ComSinal(LeU64(r + 8), "posição do registro de fim ZIP64");
     pTotalNumberOfDisks = LeU32(r + 16);
 }
 

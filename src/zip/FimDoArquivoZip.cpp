@@ -75,7 +75,7 @@ void LeEndCentralDirectory64(plataforma::Arquivo& zipFile, const WideString& zip
                              TEndCentralDirectoryRestoreInfo& info) {
     TFonteArquivo fonte(zipFile);
     // Arquivo menor que o localizador e o fim com a marca: não é um ZIP64 do produto.
-    zip::Exige(fonte.Posiciona(-48, plataforma::Origem::Fim) == 0);
+    zip::Exige(fonte.Posiciona(-48, plataforma::Origem::Fim) == 0, "fim do arquivo", 0);
     TEndCentralDirectoryLocator64 localizador;
     localizador.Load(fonte, zipFileName);
 
@@ -99,7 +99,7 @@ void LeEndCentralDirectory64(plataforma::Arquivo& zipFile, const WideString& zip
 void FindCentralDir(TLeitorDeDiscos& discos, const TEndCentralDirectoryRestoreInfo& info) {
     const uint32_t inicio = info.NumberOfDiskStartCentralDirectory;
     const uint32_t ultimo = discos.NumUltimoPartZip();
-    zip::Exige(inicio <= ultimo);
+    zip::Exige(inicio <= ultimo, "número do disco do diretório central", 0);
     const int64_t deslocamento = info.OffsetOfStartCentralDirectory;
     for (int tentativa = 1;; ++tentativa) {
         if (inicio != ultimo) {
@@ -128,7 +128,7 @@ void FindCentralDir(TLeitorDeDiscos& discos, const TEndCentralDirectoryRestoreIn
             continue;
         }
         const uint8_t esperada[4] = {0x50, 0x4b, 0x01, 0x02};
-        zip::Exige(std::memcmp(assinatura, esperada, lidos) == 0);
+        zip::Exige(std::memcmp(assinatura, esperada, lidos) == 0, "assinatura", 0);
         discos.DiscoAtual().Posiciona(deslocamento, plataforma::Origem::Inicio);
         return;
     }

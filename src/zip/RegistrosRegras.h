@@ -1,6 +1,7 @@
 // Regras de campo comuns ao cabeçalho local e à entrada do diretório central.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/Texto.h"
@@ -20,9 +21,11 @@ bool MetodoValido(bool pasta, uint16_t metodo);
 inline TDCLCompressionMode ModoDoMetodo(uint16_t metodo) {
     return metodo == kMetodoGuardado ? _NoneCompress : _Normal;
 }
-// Lança EDCLExplode (mensagem vazia) quando a condição falha.
-void Exige(bool condicao);
-// Valor de 64 bits que precisa caber num inteiro com sinal; senão EDCLExplode.
-int64_t ComSinal(uint64_t valor);
+// Lança EDCLExplode (mensagem vazia) quando a condição falha, depois de dizer no
+// KAP.log qual campo, em que byte do registro, não seguiu a regra.
+void Exige(bool condicao, const char* campo, size_t deslocamento);
+// Valor de 64 bits que precisa caber num inteiro com sinal; senão EDCLExplode
+// (o campo vai para o log).
+int64_t ComSinal(uint64_t valor, const char* campo);
 
 }  // namespace zip

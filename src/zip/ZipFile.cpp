@@ -1,5 +1,6 @@
 #include "zip/ZipFile.h"
 
+#include "foundation/Aritmetica.h"
 #include "foundation/ArquivosUtil.h"
 #include "foundation/Erros.h"
 #include "foundation/Log.h"
@@ -139,7 +140,7 @@ const TListaZIPEntry& TZIPFile::ZIPDirectory(int64_t& filesCount, int64_t& files
         e->pCompressedSize = cd->pCompressedSize;
         e->pCentralDir = cd.get();
         ++filesCount;
-        filesSize += cd->pUncompressedSize;
+        AcumulaLimitado(filesSize, cd->pUncompressedSize);
         zipEntryList->push_back(std::move(e));
     }
     return *zipEntryList;

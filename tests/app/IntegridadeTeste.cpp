@@ -294,3 +294,34 @@ TEST_F(Integridade, VolumeSoDePastasCriaAsPastasETerminaBem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Um registro recusado diz no log qual campo, em que byte, quebrou a regra (a
+// mensagem ao usuário continua a mesma: não é do produto ou está danificado).
+TEST_F(Integridade, RegistroRecusadoDizOCampoNoLog) {
+    struct Caso {
+        gera::Dano dano;
+        const char* campo;
+    };
+    const Caso casos[] = {
+        {gera::Dano::AssinaturaCentral, "campo assinatura da entrada central (byte 0 do registro)"},
+        {gera::Dano::VersaoFeitaPor, "campo versão feita por (byte 4 do registro)"},
+        {gera::Dano::ExtraNoCabecalhoLocal,
+         "campo tamanho do extra do cabeçalho local (byte 28 do registro)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo);
+        Recomeca();
+        fs::remove_all(pasta / "logs");
+        fs::create_directories(pasta / "logs");
+        gera::AplicaDano(GravaZip(), c.dano, 1);
+        RespondeTudo(false);
+        Porta().RespondeMensagem(botao::kOK);  // a mensagem de arquivo danificado
+        Restaura(false);
+        const std::string log = LeArquivoInteiro(pasta / "logs/KAP.log");
+        EXPECT_NE(log.find(c.campo), std::string::npos) << log;
+    }
+}
+
+}  // namespace

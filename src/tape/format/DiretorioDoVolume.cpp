@@ -1,5 +1,6 @@
 #include "tape/format/DiretorioDoVolume.h"
 
+#include "foundation/Aritmetica.h"
 #include "tape/format/RegistroDeFita.h"
 
 namespace {
@@ -24,7 +25,7 @@ int64_t TBVDir::FileCount() const {
 int64_t TBVDir::FileSize() const {
     int64_t soma = 0;
     for (const auto& e : pEntries) {
-        soma += e->IsDir() ? 0 : e->pFileSize;
+        AcumulaLimitado(soma, e->IsDir() ? 0 : e->pFileSize);
     }
     return soma;
 }
@@ -107,7 +108,7 @@ TListaDeArquivosARestaurar TBVDirReader::ListFiles(int64_t& fileListSize) const 
         }
         lista.push_back(std::make_unique<TRestoreTapeFileInfo>(e->pFileName, e->pTapeNumber,
                                                                e->pBlockOffset, e->pFileSize));
-        fileListSize += e->pFileSize;
+        AcumulaLimitado(fileListSize, e->pFileSize);
     }
     return lista;
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "foundation/Aritmetica.h"
 #include "foundation/CriaPastas.h"
 #include "foundation/Erros.h"
 #include "foundation/Utilitarios.h"
@@ -123,7 +124,7 @@ int64_t TKAPTapeReader::RestoreFile(const WideString& fileName, const WideString
     if (pCurrentTapeNumber != t0) {
         currentPos = pKAPTape->GetCurrentPos();
     } else {
-        AdvanceCurrentPos(entry->pTapeFileSize + flagBytes);
+        AdvanceCurrentPos(SomaLimitada(entry->pTapeFileSize, flagBytes));
     }
     return entry->pFileSize;
 }
