@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/EstadoGlobal.h"
+#include "base/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "gera/BlocosDeFita.h"
 #include "gera/ImagemDeFita.h"

@@ -2,7 +2,7 @@
 // pergunta nada ao usuário ("sim para todos" na sobrescrita).
 #include <memory>
 
-#include "foundation/EstadoGlobal.h"
+#include "base/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "interacao/Interacao.h"
 #include "nucleo/EstadoDaRestauracao.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/EstadoGlobal.h"
+#include "base/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "interacao/InteracaoRoteirizada.h"
 #include "platform/Caminhos.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 // Do mais brando ao mais grave: o resumo fica com o mais grave registrado.
 enum class TDesfecho {

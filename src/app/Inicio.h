@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 struct TResultadoInicio {
     // Linhas recusadas do KAP.ini (também gravadas no log como aviso).

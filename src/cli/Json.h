@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 // "texto" com as barras, aspas e controles escapados.
 std::string JsonTexto(const WideString& texto);

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "foundation/EstadoGlobal.h"
-#include "foundation/Texto.h"
+#include "base/EstadoGlobal.h"
+#include "base/Texto.h"
 #include "foundation/Utilitarios.h"
 
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };

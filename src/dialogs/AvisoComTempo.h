@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "base/Texto.h"
 #include "dialogs/Relogio.h"
-#include "foundation/Texto.h"
 
 enum class TFiguraAviso { Exclamacao, Pergunta };
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 #include "foundation/Utilitarios.h"
 
 enum class TOrigemDasEntradas { Fita, Zip };

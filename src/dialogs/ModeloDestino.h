@@ -3,7 +3,7 @@
 // confirmar e o resultado de EscolheDestino.
 #pragma once
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 struct TPedidoDestino {
     WideString destino;

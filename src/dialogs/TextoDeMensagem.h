@@ -1,7 +1,7 @@
 // Regras de texto das caixas de mensagem.
 #pragma once
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 // Texto e legenda de uma caixa de mensagem vão até 1023 caracteres.
 inline constexpr size_t kLimiteTextoDeMensagem = 1023;

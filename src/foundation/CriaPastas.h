@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 // Cria, nível a nível a partir do mais externo, as pastas de destinationPath +
 // relPath (cada nível terminado em "\", abaixo da raiz do caminho). "Já existe"

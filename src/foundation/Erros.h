@@ -11,10 +11,10 @@
 #include <exception>
 #include <string>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 class WideException : public std::exception {
-public:
+  public:
     explicit WideException(WideString _msg);
     const char* what() const noexcept override { return pMsgUtf8.c_str(); }
     const WideString& Message() const { return pMsg; }
@@ -23,22 +23,22 @@ public:
 
     WideString pMsg;
 
-private:
+  private:
     std::string pMsgUtf8;
 };
 
 // Declara uma classe com construtor de uma mensagem e a cópia da própria classe.
-#define KAP_EXCECAO_COM_COPIA(Classe, Pai)                                     \
-    class Classe : public Pai {                                                \
-    public:                                                                    \
-        explicit Classe(WideString msg) : Pai(std::move(msg)) {}               \
-        std::exception_ptr CreateCopy() const override {                       \
-            return std::make_exception_ptr(Classe(pMsg));                      \
-        }                                                                      \
+#define KAP_EXCECAO_COM_COPIA(Classe, Pai)                       \
+    class Classe : public Pai {                                  \
+      public:                                                    \
+        explicit Classe(WideString msg) : Pai(std::move(msg)) {} \
+        std::exception_ptr CreateCopy() const override {         \
+            return std::make_exception_ptr(Classe(pMsg));        \
+        }                                                        \
     }
 
 class EUserCancel : public WideException {
-public:
+  public:
     EUserCancel() : WideException(WideString()) {}
     std::exception_ptr CreateCopy() const override {
         return std::make_exception_ptr(EUserCancel());
@@ -49,14 +49,14 @@ public:
 class EUserCancelSobrescricaoDeArquivo : public EUserCancel {};
 
 class EFind : public WideException {
-public:
+  public:
     explicit EFind(WideString searchRoutine) : WideException(std::move(searchRoutine)) {}
     const WideString& SearchRoutine() const { return pMsg; }
     std::exception_ptr CreateCopy() const override { return std::make_exception_ptr(EFind(pMsg)); }
 };
 
 class EFile : public WideException {
-public:
+  public:
     explicit EFile(WideString fileName) : WideException(std::move(fileName)) {}
     const WideString& FileName() const { return pMsg; }
     std::exception_ptr CreateCopy() const override { return std::make_exception_ptr(EFile(pMsg)); }
@@ -78,7 +78,7 @@ KAP_EXCECAO_COM_COPIA(EWindowsNotSuportVSS, WideException);
 
 // Caminho fora das regras; a cópia é um WideException.
 class EPathError : public WideException {
-public:
+  public:
     explicit EPathError(WideString msg) : WideException(std::move(msg)) {}
 };
 
@@ -91,34 +91,34 @@ KAP_EXCECAO_COM_COPIA(EDCLSize, EDCL);
 
 // Erros de fita: pError guarda o código Windows (0 quando não há). Cópias: WideException.
 class EKAPTape : public WideException {
-public:
+  public:
     EKAPTape(WideString msg, uint32_t error) : WideException(std::move(msg)), pError(error) {}
     uint32_t pError;
 };
 
 class EKAPInvalidTape : public EKAPTape {
-public:
+  public:
     explicit EKAPInvalidTape(uint32_t error);
 };
 
 class EKAPInvalidTapeBlockSize : public EKAPTape {
-public:
+  public:
     explicit EKAPInvalidTapeBlockSize(uint32_t error);
 };
 
 class EKAPWriteTape : public EKAPTape {
-public:
+  public:
     EKAPWriteTape(const WideString& msg, uint32_t error);
 };
 
 class EKAPReadTape : public EKAPTape {
-public:
+  public:
     EKAPReadTape(const WideString& msg, uint32_t error);
 };
 
-#define KAP_EXCECAO_FITA_SEM_CODIGO(Classe)                           \
-    class Classe : public EKAPTape {                                  \
-    public:                                                           \
+#define KAP_EXCECAO_FITA_SEM_CODIGO(Classe)                              \
+    class Classe : public EKAPTape {                                     \
+      public:                                                            \
         explicit Classe(WideString msg) : EKAPTape(std::move(msg), 0) {} \
     }
 
@@ -127,12 +127,12 @@ KAP_EXCECAO_FITA_SEM_CODIGO(EKAPTapeLabel);
 KAP_EXCECAO_FITA_SEM_CODIGO(EVerificacaoBackupFita);
 
 class EKAPInvalidMediaPool : public EKAPTape {
-public:
+  public:
     EKAPInvalidMediaPool(const WideString& nameMediaPool, const WideString& nameMediaPoolLido);
 };
 
 class ERobot : public WideException {
-public:
+  public:
     ERobot() : WideException(WideString()) {}
     explicit ERobot(WideString msg) : WideException(std::move(msg)) {}
 };
@@ -140,12 +140,12 @@ public:
 class ERobotInsertTape : public ERobot {};
 
 class EBVException : public WideException {
-public:
+  public:
     explicit EBVException(WideString msg) : WideException(std::move(msg)) {}
 };
 
 class EBVNewerVersion : public EBVException {
-public:
+  public:
     EBVNewerVersion();
 };
 

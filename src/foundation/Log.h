@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "foundation/EstadoGlobal.h"
-#include "foundation/Texto.h"
+#include "base/EstadoGlobal.h"
+#include "base/Texto.h"
 
 enum TMessageType { _LOG, _WARNING };
 

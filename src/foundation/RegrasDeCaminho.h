@@ -9,7 +9,7 @@
 #include <functional>
 #include <string_view>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 // O que RetiraUnidadeOuUNC tirou do caminho.
 enum TResultTratamentoUnidadeUNC { tuuNadaFeito, tuuTirouUnidade, tuuTirouUNC };

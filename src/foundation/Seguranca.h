@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 // Grava um bloco de segurança (registros de fluxo de backup) no arquivo ou pasta:
 // abre com semântica de backup (pastas também) e aplica o bloco pela gravação de

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 #include "platform/Arquivos.h"
 #include "platform/Processos.h"
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 #include "interacao/Interacao.h"
 #include "platform/Arquivos.h"
 

@@ -13,8 +13,8 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/EstadoGlobal.h"
-#include "foundation/Texto.h"
+#include "base/EstadoGlobal.h"
+#include "base/Texto.h"
 
 // Título da aplicação: legenda das caixas de mensagem do programa.
 inline const char16_t* const kTituloAplicacao = u"K.A.P Restaura";

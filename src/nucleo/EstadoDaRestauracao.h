@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "foundation/EstadoGlobal.h"
+#include "base/EstadoGlobal.h"
 
 struct TEstadoRestauracao : estado::Reiniciavel {
     // O usuário pediu para parar (janela de progresso ou pedido de disco recusado).

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 // Nome de destino seguro, conferido como o sistema em que o backup foi gravado o
 // conferiria:

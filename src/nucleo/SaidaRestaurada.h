@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 #include "nucleo/Descompressao.h"
 #include "platform/Arquivos.h"
 #include "platform/BackupStreams.h"

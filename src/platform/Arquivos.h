@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 namespace plataforma {
 

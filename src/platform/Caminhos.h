@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 namespace plataforma {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 namespace plataforma {
 

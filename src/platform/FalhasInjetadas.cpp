@@ -4,7 +4,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "foundation/EstadoGlobal.h"
+#include "base/EstadoGlobal.h"
 
 namespace plataforma::falhas {
 

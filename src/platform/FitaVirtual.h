@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 #include "platform/Fita.h"
 
 namespace plataforma {

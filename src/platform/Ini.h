@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 namespace plataforma {
 

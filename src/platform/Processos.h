@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 namespace plataforma {
 

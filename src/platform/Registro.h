@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 namespace plataforma {
 

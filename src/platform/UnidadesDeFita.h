@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 #include "platform/Fita.h"
 #include "platform/FitaVirtual.h"
 #include "platform/Ini.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 #include "foundation/Utilitarios.h"
 
 inline const char16_t* const kSemHelpDeContexto = u"SAC_SEM_HELP_DE_CONTEXT";

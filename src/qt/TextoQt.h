@@ -4,8 +4,8 @@
 #include <QFont>
 #include <QString>
 
+#include "base/Texto.h"
 #include "foundation/RegrasDeCaminho.h"
-#include "foundation/Texto.h"
 
 class QWidget;
 

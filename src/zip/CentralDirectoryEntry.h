@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 #include "platform/Arquivos.h"
 #include "zip/RegistrosConstantes.h"
 #include "zip/RegistrosLeitura.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 // Os 12 bytes que precedem os dados comprimidos de um membro cifrado.
 using TCriptoHeader = std::array<uint8_t, 12>;

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 #include "nucleo/Descompressao.h"
 #include "zip/Criptografia.h"
 #include "zip/RegistrosLeitura.h"

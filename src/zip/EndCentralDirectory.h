@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 #include "zip/RegistrosLeitura.h"
 
 class TEndCentralDirectory {

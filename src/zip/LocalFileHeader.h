@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 #include "zip/RegistrosConstantes.h"
 #include "zip/RegistrosLeitura.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 #include "interacao/Interacao.h"
 #include "platform/Arquivos.h"
 #include "zip/RegistrosLeitura.h"

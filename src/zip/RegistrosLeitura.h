@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 #include "platform/Arquivos.h"
 
 class TFonteZip {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 #include "zip/RegistrosConstantes.h"
 
 namespace zip {

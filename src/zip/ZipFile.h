@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 #include "foundation/Utilitarios.h"
 #include "interacao/Interacao.h"
 #include "nucleo/Descompressao.h"

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 class PastaDeTeste {
-public:
+  public:
     PastaDeTeste();
     ~PastaDeTeste();
     PastaDeTeste(const PastaDeTeste&) = delete;
@@ -19,7 +19,7 @@ public:
     // Caminho nativo de um item dentro da pasta.
     std::filesystem::path operator/(const std::string& nome) const { return pNativa / nome; }
 
-private:
+  private:
     std::filesystem::path pNativa;
 };
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "PastaTemporaria.h"
+#include "base/EstadoGlobal.h"
 #include "dialogs/ModeloArvoreDeArquivos.h"
 #include "dialogs/ModeloDestino.h"
 #include "dialogs/ModeloListaDeArquivos.h"
-#include "foundation/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "interacao/InteracaoRoteirizada.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "foundation/EstadoGlobal.h"
+#include "base/EstadoGlobal.h"
 #include "interacao/InteracaoRoteirizada.h"
 
 namespace {

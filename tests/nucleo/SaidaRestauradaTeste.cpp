@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "PastaTemporaria.h"
+#include "base/EstadoGlobal.h"
 #include "foundation/Erros.h"
-#include "foundation/EstadoGlobal.h"
 #include "interacao/InteracaoRoteirizada.h"
 #include "nucleo/EstadoDaRestauracao.h"
 #include "nucleo/SaidaRestaurada.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "PastaTemporaria.h"
-#include "foundation/EstadoGlobal.h"
+#include "base/EstadoGlobal.h"
 #include "platform/Arquivos.h"
 #include "platform/Caminhos.h"
 #include "platform/FalhasInjetadas.h"

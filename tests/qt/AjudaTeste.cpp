@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "PastaTemporaria.h"
-#include "foundation/EstadoGlobal.h"
+#include "base/EstadoGlobal.h"
 #include "platform/Processos.h"
 #include "platform/Registro.h"
 

@@ -12,11 +12,11 @@
 #include <QTreeWidget>
 
 #include "ApoioTesteQt.h"
+#include "base/EstadoGlobal.h"
 #include "dialogs/ModeloArvoreDeArquivos.h"
 #include "dialogs/ModeloDestino.h"
 #include "dialogs/ModeloListaDeArquivos.h"
 #include "dialogs/ModeloListaDeVolumes.h"
-#include "foundation/EstadoGlobal.h"
 #include "interacao/Perguntas.h"
 #include "qt/CaixaDeMensagem.h"
 #include "qt/InteracaoQt.h"

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "ApoioTesteQt.h"
-#include "foundation/EstadoGlobal.h"
+#include "base/EstadoGlobal.h"
 #include "qt/InteracaoQt.h"
 #include "qt/ProgressBackupForm.h"
 #include "qt/TextoQt.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PastaTemporaria.h"
-#include "foundation/EstadoGlobal.h"
+#include "base/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "gera/BlocosDeFita.h"
 #include "gera/VolumeFita.h"

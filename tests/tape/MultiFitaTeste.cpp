@@ -178,6 +178,31 @@ TEST(MultiFita, ComprimidoCortadoEntreFitasPedeNaThreadPrincipal) {
     }
 }
 
+// Cancelar o pedido de fita no meio de um arquivo comprimido (o descompressor pede
+// na thread principal) apaga o arquivo parcial; e depois de um cancelamento nenhum
+// pedido de fita aparece.
+TEST(MultiFita, CancelarNoMeioDeUmComprimidoENaoPedirDepoisDeCancelar) {
+    for (bool jaCancelado : {false, true}) {
+        SCOPED_TRACE(jaCancelado);
+        estado::ReiniciaTudo();
+        UnidadeDeTeste u;
+        gera::FitasDoVolume f = Volume(gera::DeflateCru);
+        f.volume.cabecalho.compressao = 2;
+        f.volume.cabecalho.algoritmo = 8;
+        f.blocosPorFita = {3};
+        u.Carrega(gera::MontaFitasDoVolume(f).fitas);
+        u.porta.RespondeMensagem(botao::kOK);  // a última fita
+        u.porta.RespondeMensagem(botao::kOK);  // a fita #1
+        u.porta.RespondeMensagem(botao::kCancelar);  // a fita #2, no meio de f2
+        auto leitor = u.Abre(kBloco);
+        restauracao.cancelamentoPedido = jaCancelado;
+        EXPECT_THROW(RestauraVolume(*leitor, 2, u.Destino()), EUserCancel);
+        EXPECT_FALSE(std::filesystem::exists(u.DestinoNativo("d/f2")));
+        EXPECT_EQ(u.porta.PerguntasDoTipo(TTipoPergunta::Mensagem).size(), jaCancelado ? 0u : 3u);
+        estado::ReiniciaTudo();
+    }
+}
+
 // Porta cujos pedidos demoram, como uma pessoa trocando a fita; a ação da thread
 // roda sem prender a porta, para que a thread principal possa continuar atualizando.
 class PortaLenta : public TInteracaoRoteirizada {

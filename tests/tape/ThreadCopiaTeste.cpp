@@ -7,7 +7,7 @@
 
 #include "FormatoFonteDeTeste.h"
 #include "PastaTemporaria.h"
-#include "foundation/EstadoGlobal.h"
+#include "base/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "tape/format/ThreadGravadorDeArquivo.h"
 #include "tape/format/ThreadLeitorDeFita.h"

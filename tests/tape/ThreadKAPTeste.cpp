@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "PastaTemporaria.h"
-#include "foundation/EstadoGlobal.h"
+#include "base/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "interacao/InteracaoRoteirizada.h"
 #include "tape/format/ThreadKAP.h"

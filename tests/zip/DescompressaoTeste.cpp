@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "foundation/EstadoGlobal.h"
+#include "base/EstadoGlobal.h"
 #include "gera/Implode.h"
 #include "nucleo/Descompressao.h"
 #include "nucleo/EstadoDaRestauracao.h"

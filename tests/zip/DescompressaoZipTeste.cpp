@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "PastaTemporaria.h"
-#include "foundation/EstadoGlobal.h"
+#include "base/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "gera/ZipCifra.h"
 #include "interacao/InteracaoRoteirizada.h"

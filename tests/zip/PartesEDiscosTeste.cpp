@@ -12,8 +12,8 @@
 
 #include "PastaTemporaria.h"
 #include "RegistrosTesteMontagem.h"
+#include "base/EstadoGlobal.h"
 #include "foundation/Erros.h"
-#include "foundation/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "interacao/InteracaoRoteirizada.h"
 #include "zip/CentralDirectoryEntry.h"

@@ -9,8 +9,8 @@
 
 #include "PastaTemporaria.h"
 #include "RegistrosTesteMontagem.h"
+#include "base/EstadoGlobal.h"
 #include "foundation/Erros.h"
-#include "foundation/EstadoGlobal.h"
 #include "interacao/InteracaoRoteirizada.h"
 #include "zip/FimDoArquivoZip.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "PastaTemporaria.h"
-#include "foundation/EstadoGlobal.h"
+#include "base/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "gera/ZipEntrada.h"
 #include "interacao/InteracaoRoteirizada.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "PastaTemporaria.h"
+#include "base/EstadoGlobal.h"
 #include "foundation/Erros.h"
-#include "foundation/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "gera/FluxoBackup.h"
 #include "gera/ZipEntrada.h"

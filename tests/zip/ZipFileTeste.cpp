@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "PastaTemporaria.h"
+#include "base/EstadoGlobal.h"
 #include "foundation/Erros.h"
-#include "foundation/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "gera/FluxoBackup.h"
 #include "gera/ZipDanos.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "PastaTemporaria.h"
-#include "foundation/EstadoGlobal.h"
+#include "base/EstadoGlobal.h"
 #include "foundation/Log.h"
 #include "gera/FluxoBackup.h"
 #include "gera/ZipEntrada.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 #include "gera/ZipEntrada.h"
 
 namespace gera {

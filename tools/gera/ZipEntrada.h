@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 namespace gera {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 namespace gera {
 

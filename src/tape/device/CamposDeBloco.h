@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 // Monta um bloco zerado. Um campo que não cabe lança EKAPInvalidTapeBlockSize.
 class CamposDeBloco {

@@ -2,8 +2,8 @@
 // dispositivo 0.
 #include <optional>
 
+#include "base/EstadoGlobal.h"
 #include "foundation/Erros.h"
-#include "foundation/EstadoGlobal.h"
 #include "tape/device/BlockSize.h"
 #include "tape/device/LogDeFita.h"
 #include "tape/device/Primitivas.h"

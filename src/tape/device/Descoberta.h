@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/EstadoGlobal.h"
-#include "foundation/Texto.h"
+#include "base/EstadoGlobal.h"
+#include "base/Texto.h"
 #include "tape/device/BlockSize.h"
 
 enum TTipoDriveFita { _tdf_scsi = 0, _tdf_usb = 1 };

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/EstadoGlobal.h"
-#include "foundation/Texto.h"
+#include "base/EstadoGlobal.h"
+#include "base/Texto.h"
 #include "platform/Fita.h"
 #include "tape/device/BlockSize.h"
 #include "tape/device/Primitivas.h"

@@ -1,7 +1,7 @@
 // Linha de diagnóstico da camada de fita em "KAP.log".
 #pragma once
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 // Grava local e mensagem em "KAP.log"; uma falha do log não muda o erro que a
 // camada de fita vai relatar (é engolida).

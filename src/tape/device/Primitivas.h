@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 #include "platform/Fita.h"
 
 using TTapeHandle = std::unique_ptr<plataforma::Fita>;

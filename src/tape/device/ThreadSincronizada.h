@@ -3,7 +3,7 @@
 // interface passa pela porta, com ExecutaNaThreadDaInterface.
 #pragma once
 
-#include "foundation/Texto.h"
+#include "base/Texto.h"
 
 class TThreadSincronizada {
   public:

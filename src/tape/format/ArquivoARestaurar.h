@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/EstadoGlobal.h"
-#include "foundation/Texto.h"
+#include "base/EstadoGlobal.h"
+#include "base/Texto.h"
 
 class TRestoreTapeFileInfo {
   public:

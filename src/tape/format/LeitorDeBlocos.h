@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Texto.h"
 #include "foundation/Erros.h"
-#include "foundation/Texto.h"
 
 class TKAPThread;  // thread de trabalho em nome da qual a leitura corre (pode ser nula)
 

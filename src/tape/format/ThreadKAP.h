@@ -13,8 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include "base/Texto.h"
 #include "foundation/Erros.h"
-#include "foundation/Texto.h"
 #include "tape/device/ThreadSincronizada.h"
 
 class TKAPThread : public TThreadSincronizada {

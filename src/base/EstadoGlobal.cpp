@@ -1,4 +1,4 @@
-#include "foundation/EstadoGlobal.h"
+#include "base/EstadoGlobal.h"
 
 #include <algorithm>
 #include <vector>
