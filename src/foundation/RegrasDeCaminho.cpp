@@ -233,22 +233,27 @@ constexpr std::array<uint8_t, 54> kCodigos = {
     0xE0, 0x99, 0xE2, 0xE5, 0xEB, 0xE9, 0x9A, 0xEA, 0xED, 0x98, 0x80, 0xA5};
 static_assert(sizeof(kLetras) / sizeof(char16_t) - 1 == kCodigos.size());
 
-char16_t DecodificaByteZip(uint8_t b) {
-    for (size_t i = 0; i < kCodigos.size(); ++i) {
-        if (kCodigos[i] == b) {
-            return kLetras[i];  // a primeira ocorrência vence (0x98 é "ÿ")
-        }
+// Byte de um nome de ZIP -> caractere, para os 256 bytes (montada uma vez: um
+// arquivo de 100.000 entradas decodifica milhões de bytes).
+std::array<char16_t, 256> MontaTabelaDeNomes() {
+    std::array<char16_t, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+        t[b] = texto::CaractereAnsi(static_cast<uint8_t>(b));
     }
-    return texto::CaractereAnsi(b);
+    // A primeira ocorrência vence (0x98 é "ÿ"): as letras são postas de trás para a frente.
+    for (size_t i = kCodigos.size(); i-- > 0;) {
+        t[kCodigos[i]] = kLetras[i];
+    }
+    return t;
 }
 
 }  // namespace
 
 WideString DecodificaNomeZip(std::string_view bytes) {
-    WideString r;
-    r.reserve(bytes.size());
-    for (char c : bytes) {
-        r.push_back(DecodificaByteZip(static_cast<uint8_t>(c)));
+    static const std::array<char16_t, 256> kTabela = MontaTabelaDeNomes();
+    WideString r(bytes.size(), u'\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        r[i] = kTabela[static_cast<uint8_t>(bytes[i])];
     }
     return r;
 }
