@@ -1,29 +1,15 @@
 #include "interacao/ConfirmaSobrescrita.h"
 
-#include <cstdio>
-#include <ctime>
-
 #include "foundation/ArquivosUtil.h"
+#include "foundation/DataHoraTexto.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
 #include "foundation/Utilitarios.h"
 #include "platform/CodigosErro.h"
 
-namespace {
-constexpr int64_t kSegundos1601a1970 = 11644473600LL;
-}
-
 WideString TextoDataHoraDoFileTime(plataforma::FileTime ft) {
-    const std::time_t t =
-        static_cast<std::time_t>(static_cast<int64_t>(ft / 10000000) - kSegundos1601a1970);
-    std::tm local{};
-    if (localtime_r(&t, &local) == nullptr) {
-        return W("<inválida>");
-    }
-    char texto[64];
-    std::snprintf(texto, sizeof texto, "%02d/%02d/%04d %02d:%02d", local.tm_mday, local.tm_mon + 1,
-                  local.tm_year + 1900, local.tm_hour, local.tm_min);
-    return texto::DeUtf8(texto);
+    // A mesma forma das datas do backup: minutos cortados, nunca arredondados.
+    return TextoDataHoraCurta(DataHoraLocalDeFileTime(ft), W("<inválida>"));
 }
 
 bool ConfirmaSobrescrita(TInteracao& porta, const WideString& destino, const WideString& nomeNovo,

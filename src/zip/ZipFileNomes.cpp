@@ -1,36 +1,16 @@
 // TZIPFile: nomes seguros no destino, datas DOS e a confirmação de sobrescrita.
-#include <chrono>
-#include <cmath>
 #include <ctime>
 
 #include "foundation/ArquivosUtil.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
 #include "interacao/ConfirmaSobrescrita.h"
+#include "interacao/Perguntas.h"
 #include "zip/ZipFile.h"
 
 namespace {
 
 constexpr int64_t kSegundos1601a1970 = 11644473600LL;
-
-WideString DoisDigitos(int v) {
-    return (v < 10 ? u"0" : u"") + texto::Decimal(v);
-}
-
-WideString TextoData(int ano, int mes, int dia, int hora, int minuto) {
-    return DoisDigitos(dia) + u"/" + DoisDigitos(mes) + u"/" + texto::Decimal(ano) + u" " +
-           DoisDigitos(hora) + u":" + DoisDigitos(minuto);
-}
-
-// TDateTime (dias desde 30/12/1899) -> "dd/mm/yyyy hh:mm".
-WideString TextoDataHora(TDateTime data) {
-    using namespace std::chrono;
-    const double dias = std::floor(data);
-    const auto minutos = static_cast<int>(std::lround((data - dias) * 24 * 60));
-    const year_month_day ymd{sys_days{1899y / 12 / 30} + days{static_cast<int>(dias)}};
-    return TextoData(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
-                     static_cast<unsigned>(ymd.day()), minutos / 60, minutos % 60);
-}
 
 }  // namespace
 
@@ -53,9 +33,9 @@ plataforma::FileTime FileTimeDeDOS(uint16_t data, uint16_t hora) {
 
 bool TZIPFile::ConfirmaSobrescrita(const WideString& arquivoOriginal, const WideString& arquivoNovo,
                                    TDateTime dataNovo, int64_t tamanhoNovo) {
+    // A mesma forma (e o mesmo corte nos minutos) da data do arquivo que existe.
     const auto novo = [dataNovo, tamanhoNovo] {
-        return (dataNovo == 0 ? W("<data inválida>") : TextoDataHora(dataNovo)) + u" - " +
-               FormataTamanho(static_cast<uint64_t>(tamanhoNovo), false);
+        return DescricaoArquivoNovo(dataNovo, false, tamanhoNovo);
     };
     return ::ConfirmaSobrescrita(porta, arquivoOriginal, arquivoNovo, novo, pSobrescreverTodos);
 }

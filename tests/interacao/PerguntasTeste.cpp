@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "foundation/Erros.h"
+#include "interacao/ConfirmaSobrescrita.h"
 #include "interacao/Perguntas.h"
 
 namespace {
@@ -15,6 +18,38 @@ TEST(Perguntas, DescricoesDaSobrescrita) {
     const auto p = MontaPerguntaSobrescrita(u"C:\\a.txt", d, 1, u"a.txt", 0, false, 2);
     EXPECT_EQ(p.arquivoOriginal, u"C:\\a.txt");
     EXPECT_EQ(p.descricaoNovo.rfind(W("<data inválida> - "), 0), 0u);
+}
+
+// O mesmo instante sai igual nas duas linhas da sobrescrita: o do arquivo que
+// existe (FILETIME) e o do backup (data local), com os minutos cortados, nunca
+// arredondados (23:59:30 não vira 24:00).
+TEST(Perguntas, MesmoInstanteMesmoTextoNasDuasLinhas) {
+    struct Caso {
+        int hora, minuto, segundo, milesimo;
+        const char* esperado;
+    } casos[] = {
+        {23, 59, 30, 0, "31/12/2023 23:59"},
+        {23, 59, 59, 999, "31/12/2023 23:59"},
+        {10, 0, 59, 500, "31/12/2023 10:00"},
+        {0, 0, 0, 0, "31/12/2023 00:00"},
+    };
+    for (const auto& c : casos) {
+        std::tm local{};
+        local.tm_year = 2023 - 1900;
+        local.tm_mon = 11;
+        local.tm_mday = 31;
+        local.tm_hour = c.hora;
+        local.tm_min = c.minuto;
+        local.tm_sec = c.segundo;
+        local.tm_isdst = -1;
+        const int64_t segundos = static_cast<int64_t>(std::mktime(&local)) + 11644473600LL;
+        const plataforma::FileTime ft =
+            static_cast<plataforma::FileTime>(segundos * 10000000 + c.milesimo * 10000LL);
+        TDateTime data = 0;
+        ASSERT_TRUE(CodificaDataHora(2023, 12, 31, c.hora, c.minuto, c.segundo, c.milesimo, data));
+        EXPECT_EQ(TextoDataHoraDoFileTime(ft), W(c.esperado)) << c.esperado;
+        EXPECT_EQ(DescricaoArquivoNovo(data, false, 0), W(c.esperado) + W(" - 0,00 B"));
+    }
 }
 
 TEST(Perguntas, RespostasDaSobrescrita) {
