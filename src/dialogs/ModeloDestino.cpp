@@ -1,5 +1,6 @@
 #include "dialogs/ModeloDestino.h"
 
+#include "dialogs/CaminhoDigitado.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
 
@@ -7,7 +8,8 @@ TModeloDestino::TModeloDestino(const TPedidoDestino& pedido)
     : pPathCompleto(pedido.pathCompleto),
       pEstadoSistema(pedido.pathCompleto && pedido.estadoSistema),
       pTextoDestino(pedido.destino),
-      pDestino(pedido.destino) {
+      pDestino(pedido.destino),
+      pPastaPessoal(PastaPessoalDoUsuario()) {
     pRestaurarPastas = {!pedido.esconderRestaurarPastas, true, true};
     // A segurança começa marcada sempre que é oferecida.
     pRestaurarACL = {!pedido.esconderRestaurarACL, true, !pedido.esconderRestaurarACL};
@@ -53,7 +55,7 @@ TFocoDestino TModeloDestino::FocoAoMostrar() const {
 }
 
 WideString TModeloDestino::PastaInicialDoNavegador() const {
-    WideString r = RetiraMascaraFinal(pTextoDestino, true);
+    WideString r = RetiraMascaraFinal(CaminhoDigitado(pTextoDestino, pPastaPessoal), true);
     if (r.size() > kLimitePastaDoNavegador) {
         r.resize(kLimitePastaDoNavegador);
     }
@@ -68,10 +70,12 @@ void TModeloDestino::PastaEscolhidaNoNavegador(const WideString& caminho) {
 
 TValidacaoDestino TModeloDestino::Confirma() {
     if (pPasta) {
+        pTextoDestino = CaminhoDigitado(pTextoDestino, pPastaPessoal);
         try {
             ValidaCaminho(pTextoDestino, tcDestino);
         } catch (const EPathError& e) {
-            return {false, e.Message(), TFocoDestino::Destino};
+            return {false, MensagemComFormaNativa(e.Message(), tcDestino, pPastaPessoal),
+                    TFocoDestino::Destino};
         }
     }
     if (!pPasta) {

@@ -3,6 +3,8 @@
 // confirmar e o resultado de EscolheDestino.
 #pragma once
 
+#include <string>
+
 #include "base/Texto.h"
 
 struct TPedidoDestino {
@@ -71,7 +73,13 @@ class TModeloDestino {
     WideString PastaInicialDoNavegador() const;
     void PastaEscolhidaNoNavegador(const WideString& caminho);
 
-    // OK: inválido deixa o diálogo aberto com a mensagem e o foco no destino.
+    // O "~" dos caminhos digitados e o exemplo da mensagem de destino inválido
+    // (padrão: a pasta pessoal do usuário).
+    void DefinePastaPessoal(std::string pasta) { pPastaPessoal = std::move(pasta); }
+
+    // OK: um caminho nativo no campo vira a forma do programa (o campo mostra a
+    // nova forma); inválido deixa o diálogo aberto com a mensagem e o foco no
+    // destino.
     TValidacaoDestino Confirma();
     // Depois de Confirma ok: o que EscolheDestino devolve.
     TResultadoDestino Resultado() const;
@@ -84,4 +92,5 @@ class TModeloDestino {
     // Campos do resultado (pDestino, pRestaurarPastas, pRestaurarACL).
     WideString pDestino;
     bool pResultadoPastas = true, pResultadoACL = false;
+    std::string pPastaPessoal;
 };

@@ -102,3 +102,43 @@ TEST(Destino, Ajuda) {
 }
 
 }  // namespace
+
+namespace {
+
+// Um caminho nativo digitado vale como a sua forma Z:; o que não é caminho de
+// nenhum tipo continua recusado, agora com a forma nativa na mensagem.
+TEST(Destino, CaminhoNativoDigitadoViraZ) {
+    struct Caso {
+        const char* digitado;
+        bool ok;
+        const char* destino;
+    } casos[] = {
+        {"/srv/restauracao", true, "Z:\\srv\\restauracao\\"},
+        {"/srv/restauracao/", true, "Z:\\srv\\restauracao\\"},
+        {"~/rest", true, "Z:\\home\\ana\\rest\\"},
+        {"restaurado", false, ""},
+    };
+    for (const auto& c : casos) {
+        TModeloDestino m({u"", false, false, false, false});
+        m.DefinePastaPessoal("/home/ana");
+        m.DefineTextoDestino(W(c.digitado));
+        const auto v = m.Confirma();
+        ASSERT_EQ(v.ok, c.ok) << c.digitado;
+        if (c.ok) {
+            EXPECT_EQ(m.Resultado().destino, W(c.destino)) << c.digitado;
+            // O campo mostra o que foi usado.
+            EXPECT_EQ(m.TextoDestino().rfind(u"Z:\\", 0), 0u);
+        } else {
+            EXPECT_NE(v.mensagem.find(u"\"/home/ana/restaurado\""), WideString::npos);
+        }
+    }
+}
+
+TEST(Destino, NavegadorAbreNaPastaNativaDigitada) {
+    TModeloDestino m({u"", false, false, false, false});
+    m.DefinePastaPessoal("/home/ana");
+    m.DefineTextoDestino(u"/srv/dados/");
+    EXPECT_EQ(m.PastaInicialDoNavegador(), u"Z:\\srv\\dados");
+}
+
+}  // namespace
