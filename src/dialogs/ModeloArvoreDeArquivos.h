@@ -3,6 +3,7 @@
 // estatísticas, busca e o resultado para fita e para ZIP.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -31,6 +32,12 @@ struct TLinhaArvore {
     TIconeItem icone = TIconeItem::Arquivo;
     WideString nome, modificado, tamanho, taxa, comprimido;  // pasta: só o nome
     TEstadoMarca marca = TEstadoMarca::Desmarcado;
+
+    // O texto da coluna (na ordem de Colunas()).
+    const WideString& Texto(int coluna) const {
+        const WideString* c[] = {&nome, &modificado, &tamanho, &taxa, &comprimido};
+        return *c[std::clamp(coluna, 0, 4)];
+    }
 };
 
 class TModeloArvoreDeArquivos {

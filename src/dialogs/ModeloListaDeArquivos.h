@@ -3,6 +3,7 @@
 // estatísticas, busca pelo nome e o resultado.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <vector>
@@ -13,6 +14,12 @@ struct TLinhaArquivo {
     WideString nome, modificado, local, tamanho;
     WideString taxa, comprimido;  // só ZIP
     size_t entrada = 0;           // posição na lista de entradas dada
+
+    // O texto da coluna (na ordem de Colunas()).
+    const WideString& Texto(int coluna) const {
+        const WideString* c[] = {&nome, &modificado, &local, &tamanho, &taxa, &comprimido};
+        return *c[std::clamp(coluna, 0, 5)];
+    }
 };
 
 enum class TBotaoPadrao { Restaurar, Localizar };

@@ -116,6 +116,12 @@ void TModeloListaDeVolumes::Seleciona(std::optional<size_t> linha) {
     pSelecionada = linha && *linha < pLinhas.size() ? linha : std::nullopt;
 }
 
+void TModeloListaDeVolumes::SelecionaAoAbrir() {
+    if (!pSelecionada && !pLinhas.empty()) {
+        pSelecionada = 0;
+    }
+}
+
 void TModeloListaDeVolumes::MarcaTodos() {
     if (pTodos.habilitado && pTodos.visivel) {
         pTodos.marcado = true;

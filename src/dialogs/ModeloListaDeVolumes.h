@@ -2,6 +2,7 @@
 // opções "todos"/"selecionar" e a escolha devolvida ao coordenador.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -22,6 +23,12 @@ struct TVolumeParaLista {
 struct TLinhaVolume {
     WideString nome, criacao, arquivos, totalKB;
     size_t volume = 0;  // posição na lista de cabeçalhos, a partir de 0
+
+    // O texto da coluna (na ordem de Colunas()).
+    const WideString& Texto(int coluna) const {
+        const WideString* c[] = {&nome, &criacao, &arquivos, &totalKB};
+        return *c[std::clamp(coluna, 0, 3)];
+    }
 };
 
 // Um botão de opção: visível, habilitado, marcado.
@@ -49,6 +56,9 @@ class TModeloListaDeVolumes {
 
     // Seleção única; nenhuma desabilita "Restaurar".
     void Seleciona(std::optional<size_t> linha);
+    // A janela abre com uma linha escolhida: sem seleção, a primeira (se houver),
+    // assim Enter ou as setas partem dela.
+    void SelecionaAoAbrir();
     std::optional<size_t> LinhaSelecionada() const { return pSelecionada; }
     bool RestaurarHabilitado() const { return pSelecionada.has_value(); }
 

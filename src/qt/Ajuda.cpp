@@ -2,7 +2,10 @@
 
 #include "foundation/Erros.h"
 #include "foundation/Log.h"
+#include "interacao/Interacao.h"
+#include "platform/Caminhos.h"
 #include "platform/Registro.h"
+#include "qt/CaixaDeMensagem.h"
 
 WideString NavegadorPadrao() {
     WideString valor;
@@ -90,4 +93,22 @@ TInformacaoProcesso AbreHelp(int32_t tipo, const WideString& contexto) {
         }
     }
     return {};
+}
+
+WideString MensagemAjudaSemNavegador(const WideString& navegador, const std::string& pagina) {
+    return W("Não foi possível abrir a ajuda: o navegador \"") + navegador +
+           W("\" não pôde ser iniciado.\rAbra esta página num navegador:\r") +
+           texto::DeUtf8(pagina);
+}
+
+void AbreAjudaNaJanela(QWidget* janela, const WideString& contexto) {
+    if (AbreHelp(1, contexto).Iniciado()) {
+        return;
+    }
+    std::string pagina;
+    if (plataforma::CaminhoNativo(PastaDoPrograma() + PaginaDaAjuda(1, contexto), pagina) != 0) {
+        pagina.clear();
+    }
+    ExibeMensagemQt(MensagemAjudaSemNavegador(NavegadorPadrao(), pagina), kTituloAplicacao,
+                    estilo::kAviso, janela);
 }

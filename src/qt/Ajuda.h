@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/Texto.h"
 #include "foundation/Utilitarios.h"
+
+class QWidget;
 
 inline const char16_t* const kSemHelpDeContexto = u"SAC_SEM_HELP_DE_CONTEXT";
 
@@ -30,3 +33,11 @@ WideString LinhaDeComandoDaAjuda(int32_t tipo, const WideString& contexto,
 // AbreHelp()"). Devolve o processo iniciado (vazio se não
 // iniciou); ninguém precisa esperar por ele.
 TInformacaoProcesso AbreHelp(int32_t tipo, const WideString& contexto);
+
+// Quando o navegador não pôde ser iniciado: o que faltou e a página (nativa) que
+// se pode abrir à mão.
+WideString MensagemAjudaSemNavegador(const WideString& navegador, const std::string& pagina);
+
+// A ajuda de uma janela (tipo 1): se o navegador não inicia, a mensagem acima numa
+// caixa de aviso sobre a janela.
+void AbreAjudaNaJanela(QWidget* janela, const WideString& contexto);

@@ -11,7 +11,7 @@
 
 namespace {
 
-QPixmap IconeDosFlags(uint32_t flags) {
+QIcon IconeDosFlags(uint32_t flags) {
     switch (flags & 0x70) {
         case 0x10:
             return icones::Erro();
@@ -36,15 +36,18 @@ int ExibeMensagemQt(const WideString& texto, const WideString& caption, uint32_t
     QMessageBox caixa(dono);
     caixa.setObjectName(kNomeCaixaDeMensagem);
     caixa.setWindowTitle(QS(CortaTextoDeMensagem(caption)));
-    caixa.setText(QS(CortaTextoDeMensagem(texto)));
+    // O fim de linha das mensagens do programa é o "\r" sozinho.
+    QString corpo = QS(CortaTextoDeMensagem(texto));
+    corpo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    caixa.setText(corpo);
     caixa.setTextFormat(Qt::PlainText);
     caixa.setWindowModality(Qt::ApplicationModal);
     if (flags & estilo::kSempreNoTopo) {
         caixa.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
-    QPixmap icone = IconeDosFlags(flags);
+    const QIcon icone = IconeDosFlags(flags);
     if (!icone.isNull()) {
-        caixa.setIconPixmap(icone);
+        caixa.setIconPixmap(icones::Figura(icone, 32, caixa.devicePixelRatioF()));
     }
     auto botao = [&caixa](const char16_t* legenda, QMessageBox::ButtonRole papel, int resposta) {
         QPushButton* b = caixa.addButton(QS(legenda), papel);
@@ -58,13 +61,13 @@ int ExibeMensagemQt(const WideString& texto, const WideString& caption, uint32_t
             escape = botao(u"Cancelar", QMessageBox::RejectRole, botao::kCancelar);
             break;
         case 3:
-            caixa.setDefaultButton(botao(u"Sim", QMessageBox::YesRole, botao::kSim));
-            botao(u"Não", QMessageBox::NoRole, botao::kNao);
+            caixa.setDefaultButton(botao(u"&Sim", QMessageBox::YesRole, botao::kSim));
+            botao(u"&Não", QMessageBox::NoRole, botao::kNao);
             escape = botao(u"Cancelar", QMessageBox::RejectRole, botao::kCancelar);
             break;
         case 4:
-            caixa.setDefaultButton(botao(u"Sim", QMessageBox::YesRole, botao::kSim));
-            escape = botao(u"Não", QMessageBox::NoRole, botao::kNao);
+            caixa.setDefaultButton(botao(u"&Sim", QMessageBox::YesRole, botao::kSim));
+            escape = botao(u"&Não", QMessageBox::NoRole, botao::kNao);
             break;
         default:
             escape = botao(u"OK", QMessageBox::AcceptRole, botao::kOK);

@@ -2,13 +2,20 @@
 
 #include <QApplication>
 #include <QThread>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 
 #include "dialogs/ModeloArvoreDeArquivos.h"
 #include "dialogs/ModeloDestino.h"
 #include "dialogs/ModeloListaDeArquivos.h"
 #include "dialogs/ModeloListaDeVolumes.h"
+#include "foundation/Erros.h"
 #include "interacao/Perguntas.h"
+#include "nucleo/EstadoDaRestauracao.h"
+#include "qt/ApoioQt.h"
 #include "qt/CaixaDeMensagem.h"
 #include "qt/MessageComTimeoutForm.h"
 #include "qt/PerguntasForms.h"
@@ -56,6 +63,7 @@ class TJanelaFechavel : public TJanelaPesquisa {
 TInteracaoQt::TInteracaoQt(QWidget* principal) : pPrincipal(principal) {}
 
 TInteracaoQt::~TInteracaoQt() {
+    *pEncerrando = true;
     delete pProgresso.data();
 }
 
@@ -153,7 +161,7 @@ std::unique_ptr<TJanelaPesquisa> TInteracaoQt::AbreJanelaPesquisa(const WideStri
                                                                   const WideString& caption) {
     auto* janela =
         new TPesquisaBaseForm(pPrincipal ? pPrincipal.data() : Dono(), caption, mensagem, arquivo);
-    janela->show();
+    MostraEPinta(janela);
     return std::make_unique<TJanelaFechavel<TPesquisaBaseForm>>(janela);
 }
 
@@ -162,7 +170,7 @@ TJanelaProgresso& TInteracaoQt::AbreJanelaProgresso(const TDadosProgresso& dados
         pProgresso = new TProgressBackupForm(pPrincipal ? pPrincipal.data() : nullptr);
     }
     pProgresso->Prepara(dados);
-    pProgresso->show();
+    MostraEPinta(pProgresso);
     return *pProgresso;
 }
 
@@ -179,23 +187,66 @@ void TInteracaoQt::ProcessaMensagens() {
     QCoreApplication::processEvents();
 }
 
+namespace {
+
+// Um pedido de uma thread de trabalho: a ação só roda na interface se quem pediu
+// ainda espera por ela.
+struct TPedidoDaThread {
+    std::mutex trava;
+    std::condition_variable mudou;
+    bool iniciado = false, terminado = false, desistiu = false;
+    std::exception_ptr erro;
+};
+
+constexpr auto kIntervaloDaEspera = std::chrono::milliseconds(100);
+
+}  // namespace
+
 void TInteracaoQt::ExecutaNaThreadDaInterface(const std::function<void()>& acao) {
-    if (QThread::currentThread() == qApp->thread()) {
+    if (!qApp || QThread::currentThread() == qApp->thread()) {
         acao();
         return;
     }
-    std::exception_ptr erro;
+    auto pedido = std::make_shared<TPedidoDaThread>();
+    // A ação é referenciada, não copiada: quem pediu só volta depois que ela
+    // terminou ou depois de desistir antes de ela começar.
     QMetaObject::invokeMethod(
         qApp,
-        [&acao, &erro] {
+        [pedido, &acao] {
+            {
+                std::lock_guard<std::mutex> trava(pedido->trava);
+                if (pedido->desistiu) {
+                    return;
+                }
+                pedido->iniciado = true;
+            }
+            std::exception_ptr erro;
             try {
                 acao();
             } catch (...) {
                 erro = std::current_exception();
             }
+            {
+                std::lock_guard<std::mutex> trava(pedido->trava);
+                pedido->erro = erro;
+                pedido->terminado = true;
+            }
+            pedido->mudou.notify_all();
         },
-        Qt::BlockingQueuedConnection);
-    if (erro) {
-        std::rethrow_exception(erro);
+        Qt::QueuedConnection);
+    const std::shared_ptr<std::atomic<bool>> encerrando = pEncerrando;
+    std::unique_lock<std::mutex> trava(pedido->trava);
+    while (!pedido->terminado) {
+        pedido->mudou.wait_for(trava, kIntervaloDaEspera);
+        // Parada pedida (ou interface fechando) antes de a ação começar: ela não
+        // roda mais, e a thread para como num cancelamento do usuário.
+        if (!pedido->iniciado && !pedido->terminado &&
+            (restauracao.cancelamentoPedido || *encerrando)) {
+            pedido->desistiu = true;
+            throw EUserCancel();
+        }
+    }
+    if (pedido->erro) {
+        std::rethrow_exception(pedido->erro);
     }
 }

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
+#include <memory>
 
 #include "interacao/Interacao.h"
 #include "qt/ProgressBackupForm.h"
@@ -43,6 +45,9 @@ class TInteracaoQt : public TInteracao {
     TProgressBackupForm* ProgressForm() const { return pProgresso; }
 
     void ProcessaMensagens() override;
+    // Espera com tempo limite, conferindo a cada volta o pedido de parar
+    // (restauracao.cancelamentoPedido) e o fim da porta: com um deles antes de a
+    // ação começar, ela não roda e a thread recebe EUserCancel.
     void ExecutaNaThreadDaInterface(const std::function<void()>& acao) override;
 
     // Intervalo do timer do aviso que se fecha sozinho (os testes encurtam).
@@ -52,4 +57,5 @@ class TInteracaoQt : public TInteracao {
     QWidget* Dono() const;
     QPointer<QWidget> pPrincipal;
     QPointer<TProgressBackupForm> pProgresso;
+    std::shared_ptr<std::atomic<bool>> pEncerrando = std::make_shared<std::atomic<bool>>(false);
 };

@@ -1,27 +1,38 @@
-// TMainForm: a janela principal. Pergunta onde está o backup (arquivo ZIP ou drive
-// de fita com o tamanho de bloco), valida e entrega a restauração a TRestaurador.
+// TMainForm: a janela principal. Desenha o modelo dialogs/ModeloJanelaPrincipal.h
+// (origem do backup, drives, tamanho de bloco, validação) e entrega a restauração
+// pedida a TRestaurador.
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 #include <functional>
+#include <memory>
 
+#include "dialogs/ModeloJanelaPrincipal.h"
 #include "interacao/Interacao.h"
 
 class QAction;
 class QComboBox;
+class QDialogButtonBox;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TTapeDriveInfo;
+class TFigura;
 
-class TMainForm : public QWidget {
+// Uma janela de diálogo no papel de janela principal: Enter aciona o botão
+// padrão (OK) só onde um botão padrão deve agir; um botão com o foco faz a sua
+// própria ação; Esc não fecha.
+class TMainForm : public QDialog {
     Q_OBJECT
   public:
     // Os objetos do processo (logger, configuracao, mediumControl) já existem
-    // (IniciaProcesso); a porta leva as mensagens e os diálogos da restauração.
+    // (IniciaProcesso); o ambiente os dá ao modelo; a porta leva as mensagens e
+    // os diálogos da restauração.
     explicit TMainForm(TInteracao& porta, QWidget* parent = nullptr);
+    TMainForm(TInteracao& porta, std::unique_ptr<TAmbienteJanelaPrincipal> ambiente,
+              QWidget* parent = nullptr);
+    ~TMainForm() override;
 
     // Trocáveis pelos testes: a ajuda (contexto) e a execução do diálogo de
     // arquivo (devolve se o usuário confirmou).
@@ -30,51 +41,43 @@ class TMainForm : public QWidget {
 
     void btnOkClick();
     void btnSelecionarArquivoClick();
-    bool ValidaOrigem();
-    // O drive do item escolhido na lista (nulo quando não há).
-    const TTapeDriveInfo* DriveSelecionado() const;
+    TModeloJanelaPrincipal& Modelo() { return *pModelo; }
 
     QLabel* lblOrigem;
-    QLabel* imZIP;
+    TFigura* imZIP;
     QRadioButton* rbArquivo;
     QLineEdit* edOrigem;
     QPushButton* btnSelecionarArquivo;
-    QLabel* imFita;
+    TFigura* imFita;
     QRadioButton* rbFita;
     QComboBox* coNomesFitas;
     QLabel* lbTamanhoBloco;
     QLineEdit* edTamanhoBloco;
     QLabel* lbBytes;
+    QDialogButtonBox* botoes;
     QPushButton* btnOk;
     QPushButton* btnCancel;
     QPushButton* btnAjuda;
     QAction* acAjuda;
     QFileDialog* odOrigem;
 
+  public slots:
+    void reject() override;
+
   protected:
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
 
   private:
-    void FormCreate();
-    void FormShow();
-    void PreencheDrives();
-    void AtualizaControles();
-    void AtualizaControlesFita();
-    bool ValidaArquivo();
-    bool ValidaFita();
+    void MontaLeiaute();
+    void AplicaModelo();
+    void Foca(TCampoPrincipal campo);
     void AplicaFiltro();
-    void AplicaLegendas(const WideString& origem, const WideString& arquivo);
 
     TInteracao& porta;
+    std::unique_ptr<TAmbienteJanelaPrincipal> pAmbiente;
+    std::unique_ptr<TModeloJanelaPrincipal> pModelo;
     bool pMostrada = false;
     bool pRestaurando = false;  // uma restauração por vez
 };
-
-// O nome com que o diálogo de arquivo abre: o texto do campo, com "*" quando ele
-// termina em "\" ou ":" (abre naquela pasta ou unidade, mostrando tudo).
-WideString NomeInicialDoDialogo(const WideString& texto);
-
-// Converte o texto do tamanho de bloco (decimal, sinal opcional); false quando não
-// é um inteiro que caiba num tamanho (negativos e grandes demais também).
-bool ConverteTamanhoBloco(const WideString& texto, uint32_t& valor);

@@ -1,9 +1,12 @@
 #include "qt/MessageComTimeoutForm.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
+#include "qt/ApoioQt.h"
 #include "qt/TextoQt.h"
 #include "qt/recursos/Icones.h"
 
@@ -18,31 +21,24 @@ TMessageComTimeoutForm::TMessageComTimeoutForm(QWidget* owner, const WideString&
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowStaysOnTopHint);
     setWindowTitle(QS(pModelo.Caption()));
-    const int largura = pModelo.LarguraCliente();
-    setFixedSize(largura, TModeloAvisoComTempo::kAlturaCliente);
 
-    imgFlag = new QLabel(this);
+    imgFlag = new TFigura(this, 32);
     imgFlag->setObjectName("imgFlag");
-    imgFlag->setGeometry(8, 8, 32, 32);
-    imgFlag->setPixmap(pModelo.Figura() == TFiguraAviso::Exclamacao ? icones::Exclamacao()
-                                                                    : icones::Pergunta());
+    imgFlag->DefineIcone(pModelo.Figura() == TFiguraAviso::Exclamacao ? icones::Exclamacao()
+                                                                      : icones::Pergunta());
     lblMessage = new QLabel(QS(pModelo.Texto()), this);
     lblMessage->setObjectName("lblMessage");
-    lblMessage->setWordWrap(true);
-    lblMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblMessage->setGeometry(48, 8, largura - 56, 41);
-
-    btnOK = new QPushButton(this);
-    btnOK->setObjectName("btnOK");
-    DefineCaptionEHint(btnOK, TModeloAvisoComTempo::CaptionOK());
+    botoes = Cria<QDialogButtonBox>(this, "botoes");
+    btnOK = BotaoNaCaixa(botoes, "btnOK", TModeloAvisoComTempo::CaptionOK(),
+                         QDialogButtonBox::AcceptRole);
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName("btnCancel");
-    DefineCaptionEHint(btnCancel, TModeloAvisoComTempo::CaptionCancelar());
+    btnCancel = BotaoNaCaixa(botoes, "btnCancel", TModeloAvisoComTempo::CaptionCancelar(),
+                             QDialogButtonBox::RejectRole);
+    // Sem Cancelar o OK fica sozinho à direita, e a janela mais estreita.
     btnCancel->setVisible(pModelo.BotaoCancelVisivel());
-    // Os botões ficam à direita; sem Cancelar o OK toma o lugar dele.
-    btnCancel->setGeometry(largura - 83, 58, 75, 25);
-    btnOK->setGeometry(pModelo.BotaoCancelVisivel() ? largura - 164 : largura - 83, 58, 75, 25);
+
+    MontaMensagemComFigura(this, imgFlag, lblMessage, botoes);
+    FixaTamanho(this, QSize(pModelo.LarguraCliente(), TModeloAvisoComTempo::kAlturaCliente));
 
     connect(btnOK, &QPushButton::clicked, this, [this] {
         pModelo.PressionaOK();

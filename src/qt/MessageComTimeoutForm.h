@@ -5,7 +5,9 @@
 
 #include "dialogs/AvisoComTempo.h"
 
+class QDialogButtonBox;
 class QLabel;
+class TFigura;
 class QPushButton;
 class QTimer;
 
@@ -22,7 +24,8 @@ class TMessageComTimeoutForm : public QDialog {
     const TModeloAvisoComTempo& Modelo() const { return pModelo; }
 
     QLabel* lblMessage;
-    QLabel* imgFlag;
+    TFigura* imgFlag;
+    QDialogButtonBox* botoes;
     QPushButton* btnOK;
     QPushButton* btnCancel;
     QTimer* Timer1;

@@ -1,9 +1,11 @@
 #include "qt/PerguntasForms.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "qt/ApoioQt.h"
 #include "qt/CaixaDeMensagem.h"
@@ -14,11 +16,13 @@ namespace {
 constexpr Qt::WindowFlags kSempreNoTopo =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint;
 
-QPushButton* Botao(QDialog* pai, const char* nome, const WideString& texto, QRect g,
-                   int resultado) {
-    auto* b = Cria<QPushButton>(pai, nome, g);
-    DefineCaptionEHint(b, texto);
-    b->setAutoDefault(false);
+// Largura pedida pelos rótulos de caminho das perguntas.
+constexpr int kLarguraDoCaminho = 333;
+
+// Um botão da caixa que fecha o diálogo com o resultado dado.
+QPushButton* Botao(QDialog* pai, QDialogButtonBox* caixa, const char* nome, const WideString& texto,
+                   QDialogButtonBox::ButtonRole papel, int resultado) {
+    QPushButton* b = BotaoNaCaixa(caixa, nome, texto, papel);
     QObject::connect(b, &QPushButton::clicked, pai, [pai, resultado] { pai->done(resultado); });
     return b;
 }
@@ -29,29 +33,45 @@ TConfirmFileOverwriteForm::TConfirmFileOverwriteForm(QWidget* aOwner, const TPer
     : QDialog(aOwner, kSempreNoTopo) {
     setObjectName("TConfirmFileOverwriteForm");
     setWindowTitle(QS(TTextosSobrescrita::Caption()));
-    setFixedSize(425, 117);
-    lblLabelArquivoOriginal = Cria<QLabel>(this, "lblLabelArquivoOriginal", QRect(8, 8, 92, 16));
-    lblArquivoOriginal = Cria<QLabel>(this, "lblArquivoOriginal", QRect(100, 8, 321, 16));
-    lblDataArquivoOriginal = Cria<QLabel>(this, "lblDataArquivoOriginal", QRect(100, 24, 321, 16));
-    lblLabelArquivoNovo = Cria<QLabel>(this, "lblLabelArquivoNovo", QRect(8, 46, 92, 16));
-    lblArquivoNovo = Cria<QLabel>(this, "lblArquivoNovo", QRect(100, 46, 321, 16));
-    lblDataArquivoNovo = Cria<QLabel>(this, "lblDataArquivoNovo", QRect(100, 62, 321, 16));
+    lblLabelArquivoOriginal = Cria<QLabel>(this, "lblLabelArquivoOriginal");
+    lblArquivoOriginal = new TRotuloDeCaminho(this, kLarguraDoCaminho);
+    lblArquivoOriginal->setObjectName("lblArquivoOriginal");
+    lblDataArquivoOriginal = Cria<QLabel>(this, "lblDataArquivoOriginal");
+    lblLabelArquivoNovo = Cria<QLabel>(this, "lblLabelArquivoNovo");
+    lblArquivoNovo = new TRotuloDeCaminho(this, kLarguraDoCaminho);
+    lblArquivoNovo->setObjectName("lblArquivoNovo");
+    lblDataArquivoNovo = Cria<QLabel>(this, "lblDataArquivoNovo");
     DefineCaptionEHint(lblLabelArquivoOriginal, TTextosSobrescrita::RotuloOriginal());
     DefineCaptionEHint(lblLabelArquivoNovo, TTextosSobrescrita::RotuloNovo());
-    const MedidorDeLargura medidor = MedidorDaFonte(font());
-    lblArquivoOriginal->setText(QS(EncurtaCaminho(p.arquivoOriginal, medidor, 317)));
-    lblArquivoOriginal->setToolTip(QS(p.arquivoOriginal));
+    lblArquivoOriginal->DefineCaminho(p.arquivoOriginal);
     lblDataArquivoOriginal->setText(QS(p.descricaoOriginal));
-    lblArquivoNovo->setText(QS(EncurtaCaminho(p.arquivoNovo, medidor, 317)));
-    lblArquivoNovo->setToolTip(QS(p.arquivoNovo));
+    lblArquivoNovo->DefineCaminho(p.arquivoNovo);
     lblDataArquivoNovo->setText(QS(p.descricaoNovo));
-    btnSim = Botao(this, "btnSim", TTextosSobrescrita::Sim(), QRect(8, 86, 96, 25), mrSim);
-    btnSimParaTodos = Botao(this, "btnSimParaTodos", TTextosSobrescrita::SimParaTodos(),
-                            QRect(112, 86, 96, 25), mrSimParaTodos);
-    btnNao = Botao(this, "btnNao", TTextosSobrescrita::Nao(), QRect(216, 86, 96, 25), mrNao);
-    btnCancelar = Botao(this, "btnCancelar", TTextosSobrescrita::Cancelar(), QRect(320, 86, 97, 25),
-                        mrCancelar);
+    botoes = Cria<QDialogButtonBox>(this, "botoes");
+    btnSim =
+        Botao(this, botoes, "btnSim", TTextosSobrescrita::Sim(), QDialogButtonBox::YesRole, mrSim);
+    btnSimParaTodos = Botao(this, botoes, "btnSimParaTodos", TTextosSobrescrita::SimParaTodos(),
+                            QDialogButtonBox::YesRole, mrSimParaTodos);
+    btnNao =
+        Botao(this, botoes, "btnNao", TTextosSobrescrita::Nao(), QDialogButtonBox::NoRole, mrNao);
+    btnCancelar = Botao(this, botoes, "btnCancelar", TTextosSobrescrita::Cancelar(),
+                        QDialogButtonBox::RejectRole, mrCancelar);
     btnSim->setDefault(true);
+
+    auto* grade = new QGridLayout;
+    grade->addWidget(lblLabelArquivoOriginal, 0, 0);
+    grade->addWidget(lblArquivoOriginal, 0, 1);
+    grade->addWidget(lblDataArquivoOriginal, 1, 1);
+    grade->setRowMinimumHeight(2, fontMetrics().height() / 2);
+    grade->addWidget(lblLabelArquivoNovo, 3, 0);
+    grade->addWidget(lblArquivoNovo, 3, 1);
+    grade->addWidget(lblDataArquivoNovo, 4, 1);
+    grade->setColumnStretch(1, 1);
+    auto* principal = new QVBoxLayout(this);
+    principal->addLayout(grade);
+    principal->addStretch(1);
+    principal->addWidget(botoes);
+    FixaTamanho(this, QSize(425, 117));
 }
 
 TRespostaSobrescrita TConfirmFileOverwriteForm::Resposta() const {
@@ -71,21 +91,33 @@ TMessageSimParaTotosForm::TMessageSimParaTotosForm(QWidget* aOwner, const TPergu
     : QDialog(aOwner, kSempreNoTopo) {
     setObjectName("TMessageSimParaTotosForm");
     setWindowTitle(QS(p.titulo));
-    setFixedSize(425, 117);
-    lblArquivoPasta = Cria<QLabel>(this, "lblArquivoPasta", QRect(8, 8, 60, 16));
+    lblArquivoPasta = Cria<QLabel>(this, "lblArquivoPasta");
     DefineCaptionEHint(lblArquivoPasta, TTextosContinuar::RotuloNome(p.pasta));
-    lblArquivo = Cria<QLabel>(this, "lblArquivo", QRect(68, 8, 349, 16));
-    lblArquivo->setText(QS(EncurtaCaminho(p.fileName, MedidorDaFonte(font()), 345)));
-    lblArquivo->setToolTip(QS(p.fileName));
-    lblMsg = Cria<QLabel>(this, "lblMsg", QRect(8, 30, 413, 39));
+    lblArquivo = new TRotuloDeCaminho(this, kLarguraDoCaminho);
+    lblArquivo->setObjectName("lblArquivo");
+    lblArquivo->DefineCaminho(p.fileName);
+    lblMsg = Cria<QLabel>(this, "lblMsg");
     lblMsg->setWordWrap(true);
     lblMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblMsg->setText(QS(p.msg));
-    btnSim = Botao(this, "btnSim", TTextosContinuar::Sim(), QRect(112, 86, 96, 25), mrSim);
-    btnSimParaTodos = Botao(this, "btnSimParaTodos", TTextosContinuar::SimParaTodos(),
-                            QRect(216, 86, 96, 25), mrSimParaTodos);
-    btnNao = Botao(this, "btnNao", TTextosContinuar::Nao(), QRect(320, 86, 97, 25), mrNao);
+    botoes = Cria<QDialogButtonBox>(this, "botoes");
+    btnSim =
+        Botao(this, botoes, "btnSim", TTextosContinuar::Sim(), QDialogButtonBox::YesRole, mrSim);
+    btnSimParaTodos = Botao(this, botoes, "btnSimParaTodos", TTextosContinuar::SimParaTodos(),
+                            QDialogButtonBox::YesRole, mrSimParaTodos);
+    btnNao =
+        Botao(this, botoes, "btnNao", TTextosContinuar::Nao(), QDialogButtonBox::NoRole, mrNao);
     btnSim->setDefault(true);
+
+    auto* nome = new QHBoxLayout;
+    nome->addWidget(lblArquivoPasta);
+    nome->addWidget(lblArquivo, 1);
+    auto* principal = new QVBoxLayout(this);
+    principal->addLayout(nome);
+    principal->addWidget(lblMsg);
+    principal->addStretch(1);
+    principal->addWidget(botoes);
+    FixaTamanho(this, QSize(425, 117));
 }
 
 void TMessageSimParaTotosForm::reject() {
@@ -107,17 +139,23 @@ TSenhaForm::TSenhaForm(QWidget* aOwner, const TModeloSenha& modelo)
     : QDialog(aOwner, kSempreNoTopo), pModelo(modelo) {
     setObjectName("TSenhaForm");
     setWindowTitle(QS(TModeloSenha::Caption()));
-    setFixedSize(290, 81);
-    lbSenhaAcesso = Cria<QLabel>(this, "lbSenhaAcesso", QRect(8, 8, 274, 16));
+    lbSenhaAcesso = Cria<QLabel>(this, "lbSenhaAcesso");
     DefineCaptionEHint(lbSenhaAcesso, TModeloSenha::Rotulo());
-    edSenha = Cria<QLineEdit>(this, "edSenha", QRect(8, 26, 274, 21));
+    edSenha = Cria<QLineEdit>(this, "edSenha");
     edSenha->setEchoMode(QLineEdit::Password);
     lbSenhaAcesso->setBuddy(edSenha);
-    btnOK = Botao(this, "btnOK", u"OK", QRect(126, 52, 75, 25), QDialog::Accepted);
-    disconnect(btnOK, &QPushButton::clicked, nullptr, nullptr);
-    connect(btnOK, &QPushButton::clicked, this, &TSenhaForm::accept);
-    btnCancel = Botao(this, "btnCancel", u"Cancelar", QRect(207, 52, 75, 25), QDialog::Rejected);
+    botoes = Cria<QDialogButtonBox>(this, "botoes");
+    btnOK = BotaoNaCaixa(botoes, "btnOK", u"OK", QDialogButtonBox::AcceptRole);
+    btnCancel = Botao(this, botoes, "btnCancel", u"Cancelar", QDialogButtonBox::RejectRole,
+                      QDialog::Rejected);
     btnOK->setDefault(true);
+    connect(btnOK, &QPushButton::clicked, this, &TSenhaForm::accept);
+    auto* principal = new QVBoxLayout(this);
+    principal->addWidget(lbSenhaAcesso);
+    principal->addWidget(edSenha);
+    principal->addStretch(1);
+    principal->addWidget(botoes);
+    FixaTamanho(this, QSize(290, 81));
 }
 
 void TSenhaForm::accept() {
@@ -139,22 +177,27 @@ TInputStrForm::TInputStrForm(QWidget* aOwner, const TPedidoDeTexto& pedido)
     : QDialog(aOwner, kSempreNoTopo), pPodeCancelar(pedido.podeCancelar) {
     setObjectName("TInputStrForm");
     setWindowTitle(QS(TextoSemAtalho(pedido.titulo)));
-    setFixedSize(322, 81);
-    lblPrompt = Cria<QLabel>(this, "lblPrompt", QRect(8, 8, 306, 16));
+    lblPrompt = Cria<QLabel>(this, "lblPrompt");
     DefineCaptionEHint(lblPrompt, pedido.prompt);
-    edStr = Cria<QLineEdit>(this, "edStr", QRect(8, 26, 306, 21));
+    edStr = Cria<QLineEdit>(this, "edStr");
     edStr->setText(QS(pedido.texto));
     if (pedido.mascarado) {
         edStr->setEchoMode(QLineEdit::Password);
     }
     lblPrompt->setBuddy(edStr);
-    btnOK = Botao(this, "btnOK", u"OK", QRect(158, 52, 75, 25), QDialog::Accepted);
-    btnCancel = Botao(this, "btnCancel", u"Cancelar", QRect(239, 52, 75, 25), QDialog::Rejected);
+    botoes = Cria<QDialogButtonBox>(this, "botoes");
+    btnOK = Botao(this, botoes, "btnOK", u"OK", QDialogButtonBox::AcceptRole, QDialog::Accepted);
+    btnCancel = Botao(this, botoes, "btnCancel", u"Cancelar", QDialogButtonBox::RejectRole,
+                      QDialog::Rejected);
     btnOK->setDefault(true);
-    if (!pPodeCancelar) {
-        btnCancel->hide();
-        btnOK->setGeometry(btnCancel->geometry());
-    }
+    // Sem Cancelar, o OK fica sozinho no lugar dele.
+    btnCancel->setVisible(pPodeCancelar);
+    auto* principal = new QVBoxLayout(this);
+    principal->addWidget(lblPrompt);
+    principal->addWidget(edStr);
+    principal->addStretch(1);
+    principal->addWidget(botoes);
+    FixaTamanho(this, QSize(322, 81));
 }
 
 void TInputStrForm::reject() {

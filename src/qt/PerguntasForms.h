@@ -7,9 +7,11 @@
 #include "interacao/Interacao.h"
 #include "interacao/Perguntas.h"
 
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TRotuloDeCaminho;
 
 // Resultados de TConfirmFileOverwriteForm e TMessageSimParaTotosForm.
 enum TResultadoPergunta { mrSim = 6, mrNao = 7, mrCancelar = 2, mrSimParaTodos = 10 };
@@ -20,8 +22,10 @@ class TConfirmFileOverwriteForm : public QDialog {
     TConfirmFileOverwriteForm(QWidget* aOwner, const TPerguntaSobrescrita& pergunta);
     TRespostaSobrescrita Resposta() const;
 
-    QLabel *lblLabelArquivoOriginal, *lblArquivoOriginal, *lblDataArquivoOriginal;
-    QLabel *lblLabelArquivoNovo, *lblArquivoNovo, *lblDataArquivoNovo;
+    QLabel *lblLabelArquivoOriginal, *lblDataArquivoOriginal;
+    QLabel *lblLabelArquivoNovo, *lblDataArquivoNovo;
+    TRotuloDeCaminho *lblArquivoOriginal, *lblArquivoNovo;
+    QDialogButtonBox* botoes;
     QPushButton *btnSim, *btnSimParaTodos, *btnNao, *btnCancelar;
 };
 
@@ -32,7 +36,9 @@ class TMessageSimParaTotosForm : public QDialog {
     // Fechar de outro jeito vale Sim.
     TRespostaContinuar Resposta() const;
 
-    QLabel *lblArquivoPasta, *lblArquivo, *lblMsg;
+    QLabel *lblArquivoPasta, *lblMsg;
+    TRotuloDeCaminho* lblArquivo;
+    QDialogButtonBox* botoes;
     QPushButton *btnSim, *btnSimParaTodos, *btnNao;
 
   protected:
@@ -47,6 +53,7 @@ class TSenhaForm : public QDialog {
 
     QLabel* lbSenhaAcesso;
     QLineEdit* edSenha;
+    QDialogButtonBox* botoes;
     QPushButton *btnOK, *btnCancel;
 
   protected:
@@ -64,6 +71,7 @@ class TInputStrForm : public QDialog {
 
     QLabel* lblPrompt;
     QLineEdit* edStr;
+    QDialogButtonBox* botoes;
     QPushButton *btnOK, *btnCancel;
 
   protected:

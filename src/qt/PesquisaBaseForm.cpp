@@ -2,10 +2,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "interacao/Perguntas.h"
 #include "qt/ApoioQt.h"
@@ -33,27 +35,33 @@ TPesquisaBaseForm::TPesquisaBaseForm(QWidget* owner, const WideString& caption,
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowStaysOnTopHint);
     setModal(false);
-    setFixedSize(351, 131);
-    auto rotulo = [this](const char* nome, QRect g) {
-        auto* l = new QLabel(this);
-        l->setObjectName(nome);
-        l->setGeometry(g);
-        return l;
-    };
-    lblTexto = rotulo("lblTexto", QRect(8, 8, 335, 16));
-    lblMensagem = rotulo("lblMensagem", QRect(8, 26, 335, 16));
-    lblArquivo = rotulo("lblArquivo", QRect(8, 44, 335, 16));
-    pbProgress = new QProgressBar(this);
-    pbProgress->setObjectName("pbProgress");
-    pbProgress->setGeometry(8, 64, 335, 15);
+    lblTexto = Cria<QLabel>(this, "lblTexto");
+    lblMensagem = Cria<QLabel>(this, "lblMensagem");
+    lblArquivo = new TRotuloDeCaminho(this, 335);
+    lblArquivo->setObjectName("lblArquivo");
+    pbProgress = Cria<QProgressBar>(this, "pbProgress");
     pbProgress->setTextVisible(false);
-    lblParcial = rotulo("lblParcial", QRect(8, 100, 250, 16));
-    btnCancelar = new QPushButton(this);
-    btnCancelar->setObjectName("btnCancelar");
-    btnCancelar->setGeometry(351 - 83, 98, 75, 25);
+    pbProgress->setFixedHeight(15);
+    lblParcial = Cria<QLabel>(this, "lblParcial");
+    auto* botoes = Cria<QDialogButtonBox>(this, "botoes");
+    btnCancelar = BotaoNaCaixa(botoes, "btnCancelar", u"Cancelar", QDialogButtonBox::RejectRole);
     DefineCaptionEHint(lblTexto, W("Número de arquivos:"));
-    DefineCaptionEHint(btnCancelar, u"Cancelar");
+    // Os textos que a janela vai mostrar já medem o leiaute.
+    lblTexto->setMinimumWidth(lblTexto->fontMetrics().horizontalAdvance(QS(pCaption)));
+    lblMensagem->setText(QS(pMensagem));
     connect(btnCancelar, &QPushButton::clicked, this, &TPesquisaBaseForm::btnCancelarClick);
+    auto* baixo = new QHBoxLayout;
+    baixo->addWidget(lblParcial);
+    baixo->addStretch(1);
+    baixo->addWidget(botoes);
+    auto* principal = new QVBoxLayout(this);
+    principal->addWidget(lblTexto);
+    principal->addWidget(lblMensagem);
+    principal->addWidget(lblArquivo);
+    principal->addWidget(pbProgress);
+    principal->addStretch(1);
+    principal->addLayout(baixo);
+    FixaTamanho(this, QSize(351, 131));
     timerProgressInfo = new QTimer(this);
     timerProgressInfo->setObjectName("timerProgressInfo");
     timerProgressInfo->setInterval(1000);
@@ -84,8 +92,7 @@ bool TPesquisaBaseForm::SetProgress() {
 void TPesquisaBaseForm::AtualizaForm() {
     lblTexto->setText(QS(pCaption));
     lblMensagem->setText(QS(pMensagem));
-    lblArquivo->setText(
-        QS(EncurtaCaminho(pArquivo, MedidorDaFonte(lblArquivo->font()), lblArquivo->width())));
+    lblArquivo->DefineCaminho(pArquivo);
     lblParcial->setText(QS(texto::Decimal(pParcial) + u" de " + texto::Decimal(pTotal)));
 }
 

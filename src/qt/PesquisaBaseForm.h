@@ -10,6 +10,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class TRotuloDeCaminho;
 
 class TPesquisaBaseForm : public QDialog, public TJanelaPesquisa {
     Q_OBJECT
@@ -27,7 +28,7 @@ class TPesquisaBaseForm : public QDialog, public TJanelaPesquisa {
 
     QLabel* lblTexto;
     QLabel* lblMensagem;
-    QLabel* lblArquivo;
+    TRotuloDeCaminho* lblArquivo;
     QLabel* lblParcial;
     QProgressBar* pbProgress;
     QPushButton* btnCancelar;

@@ -8,11 +8,17 @@
 #include "qt/InteracaoQt.h"
 #include "qt/MainForm.h"
 #include "qt/TextoQt.h"
+#include "qt/Traducoes.h"
+#include "qt/recursos/Icones.h"
 
 int main(int argc, char** argv) {
+    PreparaLinguaDasDatas();
     QApplication aplicacao(argc, argv);
     aplicacao.setApplicationName(QS(kTituloAplicacao));
     aplicacao.setApplicationDisplayName(QString());
+    aplicacao.setWindowIcon(icones::Zip());
+    // Diálogos de arquivo, menus de contexto e botões do próprio Qt em português.
+    CarregaTraducoesDoQt(aplicacao);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     // Privilégios (não concedidos no POSIX, sem aviso), logger, unidades e drives

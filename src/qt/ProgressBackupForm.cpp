@@ -3,10 +3,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "interacao/Perguntas.h"
 #include "qt/ApoioQt.h"
@@ -16,16 +19,16 @@
 
 namespace {
 
-constexpr int kLargura = 353;
-constexpr int kAltura = 247;
+constexpr QSize kTamanhoMinimo(353, 247);
 
-QLabel* Rotulo(QWidget* pai, const char* nome, QRect geometria) {
-    return Cria<QLabel>(pai, nome, geometria);
+QLabel* Rotulo(QWidget* pai, const char* nome) {
+    return Cria<QLabel>(pai, nome);
 }
 
-QProgressBar* Barra(QWidget* pai, const char* nome, QRect geometria) {
-    QProgressBar* b = Cria<QProgressBar>(pai, nome, geometria);
+QProgressBar* Barra(QWidget* pai, const char* nome) {
+    QProgressBar* b = Cria<QProgressBar>(pai, nome);
     b->setTextVisible(false);
+    b->setFixedHeight(15);
     return b;
 }
 
@@ -34,7 +37,7 @@ void Aplica(QProgressBar* b, const TBarra& barra) {
     b->setValue(std::clamp(barra.posicao, b->minimum(), b->maximum()));
 }
 
-QPixmap FiguraDoTipo(TFiguraDestino figura) {
+QIcon FiguraDoTipo(TFiguraDestino figura) {
     switch (figura) {
         case TFiguraDestino::Zip:
             return icones::Zip();
@@ -49,6 +52,13 @@ QPixmap FiguraDoTipo(TFiguraDestino figura) {
     }
 }
 
+// Um valor à direita que não encolhe abaixo da largura do texto mais longo que
+// costuma mostrar.
+void ReservaLargura(QLabel* rotulo, const QString& maisLongo) {
+    rotulo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    rotulo->setMinimumWidth(rotulo->fontMetrics().horizontalAdvance(maisLongo) + 4);
+}
+
 }  // namespace
 
 TProgressBackupForm::TProgressBackupForm(QWidget* owner, TRelogio relogio)
@@ -60,40 +70,44 @@ TProgressBackupForm::TProgressBackupForm(QWidget* owner, TRelogio relogio)
                    Qt::WindowStaysOnTopHint);
     setModal(false);
 
-    pnlTotal = Cria<QFrame>(this, "pnlTotal", QRect(4, 4, 345, 125));
+    pnlTotal = Cria<QFrame>(this, "pnlTotal");
     pnlTotal->setFrameShape(QFrame::StyledPanel);
-    lblBackupRestauracao = Rotulo(pnlTotal, "lblBackupRestauracao", QRect(4, 4, 337, 16));
-    lblArquivo = Rotulo(pnlTotal, "lblArquivo", QRect(4, 21, 337, 16));
-    pbProgress = Barra(pnlTotal, "pbProgress", QRect(4, 39, 337, 15));
-    imTipo = Rotulo(pnlTotal, "imTipo", QRect(4, 62, 32, 32));
-    lblTempoDecorrido1 = Rotulo(pnlTotal, "lblTempoDecorrido1", QRect(42, 57, 160, 16));
-    lblTempoDecorrido2 = Rotulo(pnlTotal, "lblTempoDecorrido2", QRect(204, 57, 137, 16));
-    lblTempoRestante1 = Rotulo(pnlTotal, "lblTempoRestante1", QRect(42, 73, 160, 16));
-    lblTempoRestante2 = Rotulo(pnlTotal, "lblTempoRestante2", QRect(204, 73, 137, 16));
-    lblTamanhoDescr = Rotulo(pnlTotal, "lblTamanhoDescr", QRect(42, 89, 100, 16));
-    lblTamanho = Rotulo(pnlTotal, "lblTamanho", QRect(124, 89, 217, 16));
-    lblTamanho->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblArquivosPastas = Rotulo(pnlTotal, "lblArquivosPastas", QRect(42, 105, 120, 16));
-    lblQuantidadeArquivos = Rotulo(pnlTotal, "lblQuantidadeArquivos", QRect(164, 105, 177, 16));
-    lblQuantidadeArquivos->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblBufferLeitura = Rotulo(pnlTotal, "lblBufferLeitura", QRect(42, 105, 130, 16));
-    pBuffer = Barra(pnlTotal, "pBuffer", QRect(176, 107, 80, 12));
-    phBuffer = Barra(pnlTotal, "phBuffer", QRect(261, 107, 80, 12));
+    lblBackupRestauracao = Rotulo(pnlTotal, "lblBackupRestauracao");
+    lblArquivo = Rotulo(pnlTotal, "lblArquivo");
+    for (QLabel* l : {lblBackupRestauracao, lblArquivo}) {
+        // Os caminhos são encurtados à largura do rótulo; o rótulo não cresce com eles.
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        l->setTextFormat(Qt::PlainText);
+    }
+    pbProgress = Barra(pnlTotal, "pbProgress");
+    imTipo = new TFigura(pnlTotal, 32);
+    imTipo->setObjectName("imTipo");
+    lblTempoDecorrido1 = Rotulo(pnlTotal, "lblTempoDecorrido1");
+    lblTempoDecorrido2 = Rotulo(pnlTotal, "lblTempoDecorrido2");
+    lblTempoRestante1 = Rotulo(pnlTotal, "lblTempoRestante1");
+    lblTempoRestante2 = Rotulo(pnlTotal, "lblTempoRestante2");
+    lblTamanhoDescr = Rotulo(pnlTotal, "lblTamanhoDescr");
+    lblTamanho = Rotulo(pnlTotal, "lblTamanho");
+    lblArquivosPastas = Rotulo(pnlTotal, "lblArquivosPastas");
+    lblQuantidadeArquivos = Rotulo(pnlTotal, "lblQuantidadeArquivos");
+    lblBufferLeitura = Rotulo(pnlTotal, "lblBufferLeitura");
+    pBuffer = Barra(pnlTotal, "pBuffer");
+    phBuffer = Barra(pnlTotal, "phBuffer");
     lblBufferLeitura->hide();
     pBuffer->hide();
     phBuffer->hide();
 
-    pnlSecundario = Cria<QFrame>(this, "pnlSecundario", QRect(4, 133, 345, 69));
+    pnlSecundario = Cria<QFrame>(this, "pnlSecundario");
     pnlSecundario->setFrameShape(QFrame::StyledPanel);
-    lblArquivoSecundario = Rotulo(pnlSecundario, "lblArquivoSecundario", QRect(4, 4, 337, 16));
-    pbProgressSecundario = Barra(pnlSecundario, "pbProgressSecundario", QRect(4, 24, 337, 15));
-    lblTamanhoDescrSecundario =
-        Rotulo(pnlSecundario, "lblTamanhoDescrSecundario", QRect(4, 46, 100, 16));
-    lblTamanhoSecundario = Rotulo(pnlSecundario, "lblTamanhoSecundario", QRect(104, 46, 237, 16));
-    lblTamanhoSecundario->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblArquivoSecundario = Rotulo(pnlSecundario, "lblArquivoSecundario");
+    lblArquivoSecundario->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    pbProgressSecundario = Barra(pnlSecundario, "pbProgressSecundario");
+    lblTamanhoDescrSecundario = Rotulo(pnlSecundario, "lblTamanhoDescrSecundario");
+    lblTamanhoSecundario = Rotulo(pnlSecundario, "lblTamanhoSecundario");
 
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName("btnCancel");
+    auto* botoes = Cria<QDialogButtonBox>(this, "botoes");
+    btnCancel = BotaoNaCaixa(botoes, "btnCancel", TModeloProgresso::TextoCancelar(),
+                             QDialogButtonBox::RejectRole);
     connect(btnCancel, &QPushButton::clicked, this, &TProgressBackupForm::btnCancelClick);
 
     DefineCaptionEHint(lblTempoDecorrido1, TModeloProgresso::TextoTempoDecorrido());
@@ -102,14 +116,59 @@ TProgressBackupForm::TProgressBackupForm(QWidget* owner, TRelogio relogio)
     DefineCaptionEHint(lblTamanhoDescrSecundario, TModeloProgresso::TextoTamanho());
     DefineCaptionEHint(lblArquivosPastas, TModeloProgresso::TextoArquivosPastas());
     DefineCaptionEHint(lblBufferLeitura, TModeloProgresso::TextoBuffers());
-    DefineCaptionEHint(btnCancel, TModeloProgresso::TextoCancelar());
     lblTempoRestante2->setText(QS(TModeloProgresso::TextoNaoCalculado()));
+    ReservaLargura(lblTempoDecorrido2, QStringLiteral("99 dias, 00:00:00"));
+    ReservaLargura(lblTempoRestante2, QStringLiteral("99 dias, 00:00:00"));
+    ReservaLargura(lblTamanho, QStringLiteral("1023,99 MB de 1023,99 MB"));
+    ReservaLargura(lblQuantidadeArquivos, QStringLiteral("9999999 de 9999999"));
+    ReservaLargura(lblTamanhoSecundario, QStringLiteral("1023,99 MB de 1023,99 MB"));
+
+    // Tempos, tamanho e contagem: legendas à esquerda, valores à direita.
+    auto* valores = new QGridLayout;
+    valores->setContentsMargins(0, 0, 0, 0);
+    valores->setVerticalSpacing(0);
+    valores->addWidget(lblTempoDecorrido1, 0, 0);
+    valores->addWidget(lblTempoDecorrido2, 0, 1);
+    valores->addWidget(lblTempoRestante1, 1, 0);
+    valores->addWidget(lblTempoRestante2, 1, 1);
+    valores->addWidget(lblTamanhoDescr, 2, 0);
+    valores->addWidget(lblTamanho, 2, 1);
+    valores->addWidget(lblArquivosPastas, 3, 0);
+    valores->addWidget(lblQuantidadeArquivos, 3, 1);
+    auto* buffers = new QHBoxLayout;
+    buffers->addWidget(pBuffer);
+    buffers->addWidget(phBuffer);
+    valores->addWidget(lblBufferLeitura, 4, 0);
+    valores->addLayout(buffers, 4, 1);
+    valores->setColumnStretch(1, 1);
+    auto* detalhes = new QHBoxLayout;
+    detalhes->addWidget(imTipo, 0, Qt::AlignTop);
+    detalhes->addLayout(valores, 1);
+    auto* total = new QVBoxLayout(pnlTotal);
+    total->setSpacing(2);
+    total->addWidget(lblBackupRestauracao);
+    total->addWidget(lblArquivo);
+    total->addWidget(pbProgress);
+    total->addLayout(detalhes);
+
+    auto* tamanhoSecundario = new QHBoxLayout;
+    tamanhoSecundario->addWidget(lblTamanhoDescrSecundario);
+    tamanhoSecundario->addWidget(lblTamanhoSecundario, 1);
+    auto* secundario = new QVBoxLayout(pnlSecundario);
+    secundario->setSpacing(2);
+    secundario->addWidget(lblArquivoSecundario);
+    secundario->addWidget(pbProgressSecundario);
+    secundario->addLayout(tamanhoSecundario);
+
+    auto* principal = new QVBoxLayout(this);
+    principal->addWidget(pnlTotal);
+    principal->addWidget(pnlSecundario);
+    principal->addStretch(1);
+    principal->addWidget(botoes);
 
     // A segunda barra começa desligada: o painel sai e a janela encolhe.
-    setFixedSize(kLargura, kAltura);
     pnlSecundario->hide();
-    setFixedSize(kLargura, kAltura - TModeloProgresso::kAlturaPainelSecundario);
-    PosicionaBotao();
+    AjustaTamanho();
 
     timerProgressBackup = new QTimer(this);
     timerProgressBackup->setObjectName("timerProgressBackup");
@@ -119,26 +178,54 @@ TProgressBackupForm::TProgressBackupForm(QWidget* owner, TRelogio relogio)
     timerProgressBackup->start();
 }
 
+void TProgressBackupForm::AjustaTamanho() {
+    const int secundario = TModeloProgresso::kAlturaPainelSecundario;
+    FixaTamanho(this, pnlSecundario->isHidden()
+                          ? QSize(kTamanhoMinimo.width(), kTamanhoMinimo.height() - secundario)
+                          : kTamanhoMinimo);
+}
+
+int TProgressBackupForm::LarguraDoRotulo() const {
+    return lblBackupRestauracao->contentsRect().width();
+}
+
 void TProgressBackupForm::Prepara(const TDadosProgresso& dados) {
     pModelo.SetData(0, dados.tamanhoTotal / 1024, dados.destinoFita ? _DestinoFita : _DestinoZip,
                     true, false, true, false);
     pModelo.SetTamanhoTotal(dados.tamanhoTotal);
     pModelo.SetQuantArquivosTotal(dados.quantArquivosTotal);
     pModelo.SetStatus(dados.status);
-    Desenha(pModelo.Tick(MedidorDaFonte(lblBackupRestauracao->font())));
-}
-
-void TProgressBackupForm::PosicionaBotao() {
-    btnCancel->setGeometry(width() - 79, height() - 31, 75, 25);
+    Desenha(pModelo.Tick(MedidorDaFonte(lblBackupRestauracao->font()), LarguraDoRotulo()));
 }
 
 void TProgressBackupForm::SetDataSecundario(int64_t min, int64_t max, bool mostrar) {
     int variacao = pModelo.SetDataSecundario(min, max, mostrar);
     if (variacao != 0) {
-        setFixedSize(width(), height() + variacao);
         pnlSecundario->setVisible(variacao > 0);
-        PosicionaBotao();
+        AjustaTamanho();
     }
+}
+
+void TProgressBackupForm::SetMensagem(const WideString& mensagem) {
+    pModelo.SetMensagem(mensagem);
+    DesenhaTextos();
+}
+
+void TProgressBackupForm::SetArquivo(const WideString& arquivo) {
+    pModelo.SetArquivo(arquivo);
+    DesenhaTextos();
+}
+
+void TProgressBackupForm::SetStatus(const WideString& status) {
+    pModelo.SetStatus(status);
+    DesenhaTextos();
+}
+
+void TProgressBackupForm::DesenhaTextos() {
+    const TVisaoProgresso& v =
+        pModelo.Atualiza(MedidorDaFonte(lblBackupRestauracao->font()), LarguraDoRotulo());
+    lblBackupRestauracao->setText(QS(v.mensagem));
+    lblArquivo->setText(QS(v.arquivo));
 }
 
 void TProgressBackupForm::Desenha(const TVisaoProgresso& v) {
@@ -150,7 +237,7 @@ void TProgressBackupForm::Desenha(const TVisaoProgresso& v) {
     lblTamanho->setText(QS(v.tamanho));
     lblQuantidadeArquivos->setText(QS(v.quantidade));
     Aplica(pbProgress, v.barra);
-    imTipo->setPixmap(FiguraDoTipo(v.figura));
+    imTipo->DefineIcone(FiguraDoTipo(v.figura));
     lblTamanhoDescr->setVisible(v.mostrarTamanho);
     lblTamanho->setVisible(v.mostrarTamanho);
     lblArquivosPastas->setVisible(v.mostrarArquivos);
@@ -171,7 +258,7 @@ void TProgressBackupForm::Desenha(const TVisaoProgresso& v) {
 }
 
 void TProgressBackupForm::Atualiza() {
-    Desenha(pModelo.Atualiza(MedidorDaFonte(lblBackupRestauracao->font())));
+    Desenha(pModelo.Atualiza(MedidorDaFonte(lblBackupRestauracao->font()), LarguraDoRotulo()));
     repaint();
 }
 
@@ -183,7 +270,7 @@ bool TProgressBackupForm::ContinuaProcessando() {
 void TProgressBackupForm::timerProgressBackupTimer() {
     timerProgressBackup->stop();
     try {
-        Desenha(pModelo.Tick(MedidorDaFonte(lblBackupRestauracao->font())));
+        Desenha(pModelo.Tick(MedidorDaFonte(lblBackupRestauracao->font()), LarguraDoRotulo()));
     } catch (...) {
         timerProgressBackup->setInterval(pModelo.IntervaloDoTimerMs());
         timerProgressBackup->start();

@@ -9,6 +9,7 @@
 #include "interacao/Interacao.h"
 
 class QFrame;
+class TFigura;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -28,15 +29,17 @@ class TProgressBackupForm : public QDialog, public TJanelaProgresso {
     void SetTamanhoParcial(int64_t valor) override { pModelo.SetTamanhoParcial(valor); }
     bool ContinuaProcessando() override;
     void Atualiza() override;
-    void SetMensagem(const WideString& mensagem) override { pModelo.SetMensagem(mensagem); }
-    void SetArquivo(const WideString& arquivo) override { pModelo.SetArquivo(arquivo); }
-    void SetStatus(const WideString& status) override { pModelo.SetStatus(status); }
+    // As linhas de texto mudam na tela na hora (o que vem depois pode demorar); a
+    // pintura sai na próxima consulta de ContinuaProcessando.
+    void SetMensagem(const WideString& mensagem) override;
+    void SetArquivo(const WideString& arquivo) override;
+    void SetStatus(const WideString& status) override;
     void SetQuantArquivosParcial(int64_t quantidade) override {
         pModelo.SetQuantArquivosParcial(quantidade);
     }
 
     TModeloProgresso& Modelo() { return pModelo; }
-    // Liga ou desliga a segunda barra; a janela cresce ou encolhe 69 pixels.
+    // Liga ou desliga a segunda barra; a janela cresce ou encolhe a altura do painel.
     void SetDataSecundario(int64_t min, int64_t max, bool mostrar);
 
     QFrame* pnlTotal;
@@ -47,7 +50,7 @@ class TProgressBackupForm : public QDialog, public TJanelaProgresso {
     QLabel* lblTempoDecorrido2;
     QLabel* lblTempoRestante1;
     QLabel* lblTempoRestante2;
-    QLabel* imTipo;
+    TFigura* imTipo;
     QLabel* lblTamanhoDescr;
     QLabel* lblTamanho;
     QLabel* lblArquivosPastas;
@@ -72,7 +75,9 @@ class TProgressBackupForm : public QDialog, public TJanelaProgresso {
     void btnCancelClick();
     void timerProgressBackupTimer();
     void Desenha(const TVisaoProgresso& visao);
-    void PosicionaBotao();
+    void DesenhaTextos();
+    int LarguraDoRotulo() const;
+    void AjustaTamanho();
 
     TModeloProgresso pModelo;
     bool pDentroDoCancelamento = false;

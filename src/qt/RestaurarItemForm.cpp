@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include "interacao/Interacao.h"
 #include "platform/Caminhos.h"
@@ -26,70 +29,74 @@ WideString NavegaPastas(QWidget* dono, const WideString& inicial) {
     if (plataforma::CaminhoNativo(inicial, nativo) != 0) {
         nativo.clear();
     }
-    QString escolhida = QFileDialog::getExistingDirectory(
-        dono, QString(), QString::fromStdString(nativo), QFileDialog::ShowDirsOnly);
-    if (escolhida.isEmpty()) {
+    QFileDialog dialogo(dono);
+    dialogo.setObjectName("navegadorDePastas");
+    dialogo.setFileMode(QFileDialog::Directory);
+    dialogo.setOption(QFileDialog::ShowDirsOnly, true);
+    PreparaDialogoDeArquivos(&dialogo);
+    if (!nativo.empty()) {
+        dialogo.setDirectory(QString::fromStdString(nativo));
+    }
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) {
         return WideString();
     }
-    return plataforma::CaminhoDoPrograma(escolhida.toStdString());
+    return plataforma::CaminhoDoPrograma(dialogo.selectedFiles().first().toStdString());
 }
 
 TRestaurarItemForm::TRestaurarItemForm(QWidget* owner, TModeloDestino& modelo)
     : QDialog(owner),
       navegador(&NavegaPastas),
-      ajuda([](const WideString& c) { AbreHelp(1, c); }),
+      ajuda([this](const WideString& c) { AbreAjudaNaJanela(this, c); }),
       pModelo(modelo) {
     const bool completo = modelo.PathCompleto();
     setObjectName(completo ? "TRestaurarItemComPathCompletoForm" : "TRestaurarItemForm");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    DefineCaptionEHint(this, TModeloDestino::Caption());
     setWindowTitle(QS(TModeloDestino::Caption()));
 
-    // Com caminhos completos as opções "Pasta" e "Local original" vêm antes do campo.
-    int y = 8;
-    lblDestino = Cria<QLabel>(this, "lblDestino", QRect(8, y, 200, 16));
+    lblDestino = Cria<QLabel>(this, "lblDestino");
     DefineCaptionEHint(lblDestino, modelo.RotuloDestino());
-    y += 20;
-    if (completo) {
-        rbPasta = Cria<QRadioButton>(this, "rbPasta", QRect(16, y, 200, 20));
-        DefineCaptionEHint(rbPasta, TModeloDestino::TextoPasta());
-        y += 22;
-    }
-    edDestino =
-        Cria<QLineEdit>(this, "edDestino", QRect(completo ? 32 : 8, y, completo ? 272 : 296, 23));
-    btnSelecionarPasta = Cria<QPushButton>(this, "btnSelecionarPasta", QRect(312, y, 80, 25));
+    edDestino = Cria<QLineEdit>(this, "edDestino");
+    btnSelecionarPasta = Cria<QPushButton>(this, "btnSelecionarPasta");
     DefineCaptionEHint(btnSelecionarPasta, TModeloDestino::TextoSelecionarPasta());
-    y += 30;
+    cbRestaurarPastas = Cria<QCheckBox>(this, "cbRestaurarPastas");
+    DefineCaptionEHint(cbRestaurarPastas, TModeloDestino::TextoRestaurarPastas());
+    // Sempre escondida; fora do leiaute, não deixa espaço.
+    cbRegistrarArquivosHistorico = Cria<QCheckBox>(this, "cbRegistrarArquivosHistorico");
+    DefineCaptionEHint(cbRegistrarArquivosHistorico, W("Registrar &os arquivos no histórico"));
+    cbRegistrarArquivosHistorico->hide();
+    cbRestaurarACL = Cria<QCheckBox>(this, "cbRestaurarACL");
+    DefineCaptionEHint(cbRestaurarACL, TModeloDestino::TextoRestaurarACL());
+    botoes = Cria<QDialogButtonBox>(this, "botoes");
+    btnOK = BotaoNaCaixa(botoes, "btnOK", u"OK", QDialogButtonBox::AcceptRole);
+    btnCancel = BotaoNaCaixa(botoes, "btnCancel", u"Cancelar", QDialogButtonBox::RejectRole);
+    btnAjuda = BotaoNaCaixa(botoes, "btnAjuda", u"Ajuda", QDialogButtonBox::HelpRole);
+    btnOK->setDefault(true);
+
+    auto* campo = new QHBoxLayout;
+    campo->addWidget(edDestino, 1);
+    campo->addWidget(btnSelecionarPasta);
+    auto* principal = new QVBoxLayout(this);
+    principal->addWidget(lblDestino);
     if (completo) {
-        rbLocalOriginal = Cria<QRadioButton>(this, "rbLocalOriginal", QRect(16, y, 200, 20));
+        // Com caminhos completos as opções "Pasta" e "Local original" cercam o campo.
+        rbPasta = Cria<QRadioButton>(this, "rbPasta");
+        DefineCaptionEHint(rbPasta, TModeloDestino::TextoPasta());
+        rbLocalOriginal = Cria<QRadioButton>(this, "rbLocalOriginal");
         DefineCaptionEHint(rbLocalOriginal, TModeloDestino::TextoLocalOriginal());
-        y += 26;
+        principal->addWidget(rbPasta);
+        campo->setContentsMargins(style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                                      style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing),
+                                  0, 0, 0);
+        principal->addLayout(campo);
+        principal->addWidget(rbLocalOriginal);
     } else {
         lblDestino->setBuddy(edDestino);
+        principal->addLayout(campo);
     }
-    cbRestaurarPastas = Cria<QCheckBox>(this, "cbRestaurarPastas", QRect(8, y, 250, 20));
-    DefineCaptionEHint(cbRestaurarPastas, TModeloDestino::TextoRestaurarPastas());
-    y += 24;
-    cbRegistrarArquivosHistorico =
-        Cria<QCheckBox>(this, "cbRegistrarArquivosHistorico", QRect(8, y, 300, 20));
-    DefineCaptionEHint(cbRegistrarArquivosHistorico, W("Registrar &os arquivos no histórico"));
-    cbRestaurarACL = Cria<QCheckBox>(this, "cbRestaurarACL", QRect(8, y + 24, 250, 20));
-    DefineCaptionEHint(cbRestaurarACL, TModeloDestino::TextoRestaurarACL());
-    // A caixa do histórico fica sempre escondida: o diálogo encolhe 24 pixels e a
-    // da segurança sobe para o lugar dela.
-    cbRegistrarArquivosHistorico->hide();
-    cbRestaurarACL->move(8, y);
-    y += 24 + 24 - TModeloDestino::kAlturaDaCaixaEscondida;
-
-    y += 8;
-    btnOK = Cria<QPushButton>(this, "btnOK", QRect(kLargura - 246, y, 75, 25));
-    btnCancel = Cria<QPushButton>(this, "btnCancel", QRect(kLargura - 165, y, 75, 25));
-    btnAjuda = Cria<QPushButton>(this, "btnAjuda", QRect(kLargura - 84, y, 75, 25));
-    DefineCaptionEHint(btnOK, u"OK");
-    DefineCaptionEHint(btnCancel, u"Cancelar");
-    DefineCaptionEHint(btnAjuda, u"Ajuda");
-    btnOK->setDefault(true);
-    setFixedSize(kLargura, y + 33);
+    principal->addWidget(cbRestaurarPastas);
+    principal->addWidget(cbRestaurarACL);
+    principal->addStretch(1);
+    principal->addWidget(botoes);
 
     CriaAcao(this, "acAjuda", Qt::Key_F1, btnAjuda, [this] { ajuda(pModelo.ContextoDeAjuda()); });
     connect(btnOK, &QPushButton::clicked, this, &TRestaurarItemForm::accept);
@@ -126,6 +133,7 @@ TRestaurarItemForm::TRestaurarItemForm(QWidget* owner, TModeloDestino& modelo)
         });
     }
     AplicaModelo();
+    FixaTamanho(this, QSize(kLargura, 0));
 }
 
 void TRestaurarItemForm::AplicaModelo() {
@@ -160,6 +168,7 @@ void TRestaurarItemForm::accept() {
     pModelo.DefineTextoDestino(WS(edDestino->text()));
     TValidacaoDestino v = pModelo.Confirma();
     if (!v.ok) {
+        AplicaModelo();  // o caminho nativo digitado aparece na forma do programa
         ExibeMensagemQt(v.mensagem, kTituloAplicacao, estilo::kAviso, this);
         edDestino->setFocus();
         return;  // fica aberto

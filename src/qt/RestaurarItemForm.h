@@ -9,6 +9,7 @@
 #include "dialogs/ModeloDestino.h"
 
 class QCheckBox;
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -36,6 +37,7 @@ class TRestaurarItemForm : public QDialog {
     QCheckBox* cbRestaurarPastas;
     QCheckBox* cbRestaurarACL;
     QCheckBox* cbRegistrarArquivosHistorico;
+    QDialogButtonBox* botoes;
     QPushButton* btnOK;
     QPushButton* btnCancel;
     QPushButton* btnAjuda;

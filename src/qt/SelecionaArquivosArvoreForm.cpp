@@ -1,25 +1,31 @@
 #include "qt/SelecionaArquivosArvoreForm.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QSplitter>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "interacao/Interacao.h"
 #include "qt/Ajuda.h"
 #include "qt/ApoioQt.h"
 #include "qt/CaixaDeMensagem.h"
 #include "qt/ListasQt.h"
+#include "qt/PerguntasForms.h"
 #include "qt/TextoQt.h"
 #include "qt/recursos/Icones.h"
 
 namespace {
 
-constexpr int kPapelNo = Qt::UserRole + 1;
+// Área cliente inicial e altura mínima.
+constexpr QSize kTamanhoInicial(698, 397);
+constexpr int kAlturaMinima = 150;
 
 Qt::CheckState EstadoQt(TEstadoMarca m) {
     switch (m) {
@@ -33,27 +39,168 @@ Qt::CheckState EstadoQt(TEstadoMarca m) {
 }
 
 std::optional<WideString> PedeTextoLocalizar(QWidget* dono) {
-    bool ok = false;
-    QString t = QInputDialog::getText(dono, QS(TModeloArvoreDeArquivos::TituloLocalizar()),
-                                      QS(TModeloArvoreDeArquivos::PromptLocalizar()),
-                                      QLineEdit::Normal, QString(), &ok);
-    if (!ok) {
+    TPedidoDeTexto pedido;
+    pedido.titulo = TModeloArvoreDeArquivos::TituloLocalizar();
+    pedido.prompt = TModeloArvoreDeArquivos::PromptLocalizar();
+    TInputStrForm janela(dono, pedido);
+    if (janela.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return WS(t);
+    return janela.GetStr();
 }
 
 }  // namespace
 
+TPastasQt::TPastasQt(TModeloArvoreDeArquivos& modelo, QObject* pai)
+    : QAbstractItemModel(pai),
+      pModelo(modelo),
+      pPasta(icones::Pasta(false)),
+      pPastaAberta(icones::Pasta(true)) {}
+
+int TPastasQt::Expostos(size_t no) const {
+    auto it = pExpostos.find(no);
+    return it == pExpostos.end() ? 0 : it->second;
+}
+
+size_t TPastasQt::NoDoIndice(const QModelIndex& indice) const {
+    return indice.isValid() ? static_cast<size_t>(indice.internalId()) : pModelo.Raiz();
+}
+
+QModelIndex TPastasQt::index(int linha, int coluna, const QModelIndex& pai) const {
+    if (coluna != 0 || linha < 0) {
+        return {};
+    }
+    if (!pai.isValid()) {
+        return linha == 0 ? createIndex(0, 0, static_cast<quintptr>(pModelo.Raiz()))
+                          : QModelIndex();
+    }
+    const size_t no = NoDoIndice(pai);
+    const auto& pastas = pModelo.No(no).diretorios;
+    if (linha >= Expostos(no) || static_cast<size_t>(linha) >= pastas.size()) {
+        return {};
+    }
+    return createIndex(linha, 0, static_cast<quintptr>(pastas[static_cast<size_t>(linha)]));
+}
+
+QModelIndex TPastasQt::parent(const QModelIndex& filho) const {
+    if (!filho.isValid()) {
+        return {};
+    }
+    const auto pai = pModelo.No(NoDoIndice(filho)).pai;
+    if (!pai) {
+        return {};
+    }
+    if (*pai == pModelo.Raiz()) {
+        return createIndex(0, 0, static_cast<quintptr>(*pai));
+    }
+    return createIndex(pLinha.at(*pai), 0, static_cast<quintptr>(*pai));
+}
+
+int TPastasQt::rowCount(const QModelIndex& pai) const {
+    if (!pai.isValid()) {
+        return 1;
+    }
+    return pai.column() == 0 ? Expostos(NoDoIndice(pai)) : 0;
+}
+
+int TPastasQt::columnCount(const QModelIndex&) const {
+    return 1;
+}
+
+bool TPastasQt::hasChildren(const QModelIndex& pai) const {
+    // Toda pasta mostra o botão de abrir, antes de se saber o que há nela.
+    return !pai.isValid() || pai.column() == 0;
+}
+
+QVariant TPastasQt::data(const QModelIndex& indice, int papel) const {
+    if (!indice.isValid()) {
+        return {};
+    }
+    const size_t no = NoDoIndice(indice);
+    if (papel == Qt::DisplayRole) {
+        return QS(pModelo.No(no).caption);
+    }
+    if (papel == Qt::DecorationRole) {
+        return pModelo.PastaMostrada() == no ? pPastaAberta : pPasta;
+    }
+    return {};
+}
+
+bool TPastasQt::canFetchMore(const QModelIndex& pai) const {
+    if (!pai.isValid()) {
+        return false;
+    }
+    const TNoArvore& n = pModelo.No(NoDoIndice(pai));
+    return !n.pesquisado || static_cast<size_t>(Expostos(NoDoIndice(pai))) < n.diretorios.size();
+}
+
+void TPastasQt::fetchMore(const QModelIndex& pai) {
+    if (!canFetchMore(pai)) {
+        return;
+    }
+    const size_t no = NoDoIndice(pai);
+    pModelo.ExpandeNo(no);  // monta os filhos na primeira vez
+    const auto& pastas = pModelo.No(no).diretorios;
+    const int antes = Expostos(no);
+    const int depois = static_cast<int>(std::min<size_t>(pastas.size(), antes + kLote));
+    if (depois <= antes) {
+        return;
+    }
+    beginInsertRows(pai, antes, depois - 1);
+    for (int i = antes; i < depois; ++i) {
+        pLinha[pastas[static_cast<size_t>(i)]] = i;
+    }
+    pExpostos[no] = depois;
+    endInsertRows();
+}
+
+QModelIndex TPastasQt::IndiceDoNo(size_t no) {
+    std::vector<size_t> caminho{no};
+    while (auto pai = pModelo.No(caminho.back()).pai) {
+        caminho.push_back(*pai);
+    }
+    QModelIndex indice = index(0, 0);  // a raiz
+    for (size_t k = caminho.size() - 1; k > 0; --k) {
+        const size_t filho = caminho[k - 1];
+        const auto& pastas = pModelo.No(caminho[k]).diretorios;
+        const auto it = std::find(pastas.begin(), pastas.end(), filho);
+        if (it == pastas.end()) {
+            return {};
+        }
+        const int linha = static_cast<int>(it - pastas.begin());
+        while (Expostos(caminho[k]) <= linha && canFetchMore(indice)) {
+            fetchMore(indice);
+        }
+        indice = index(linha, 0, indice);
+    }
+    return indice;
+}
+
+void TPastasQt::PastaMostradaMudou(std::optional<size_t> antes, std::optional<size_t> agora) {
+    for (auto no : {antes, agora}) {
+        if (!no) {
+            continue;
+        }
+        QModelIndex i;
+        if (*no == pModelo.Raiz()) {
+            i = index(0, 0);
+        } else if (auto it = pLinha.find(*no); it != pLinha.end()) {
+            i = createIndex(it->second, 0, static_cast<quintptr>(*no));
+        }
+        if (i.isValid()) {
+            emit dataChanged(i, i, {Qt::DecorationRole});
+        }
+    }
+}
+
 TSelecionaArquivosArvoreForm::TSelecionaArquivosArvoreForm(QWidget* aOwner,
                                                            TModeloArvoreDeArquivos& modelo)
     : QDialog(aOwner),
-      ajuda([](const WideString& c) { AbreHelp(1, c); }),
+      ajuda([this](const WideString& c) { AbreAjudaNaJanela(this, c); }),
       pedeTextoLocalizar(&PedeTextoLocalizar),
       pModelo(modelo) {
-    setObjectName("TSelecionaArquivosArvoreForm");
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QS(TModeloArvoreDeArquivos::Caption()));
+    PreparaJanelaDeSelecao(this, "TSelecionaArquivosArvoreForm",
+                           TModeloArvoreDeArquivos::Caption());
 
     pIcones = {icones::Pasta(false), icones::Pasta(true)};
     pListIcon = std::make_unique<TListaDeIcones>(2, [this](const WideString& exemplo) {
@@ -63,41 +210,74 @@ TSelecionaArquivosArvoreForm::TSelecionaArquivosArvoreForm(QWidget* aOwner,
     });
     pListIcon->Clear();
 
-    auto cria = [this](auto* w, const char* nome) {
-        w->setObjectName(nome);
-        return w;
-    };
-    lblMsg = cria(new QLabel(this), "lblMsg");
-    treeViewPastas = cria(new QTreeWidget(this), "treeViewPastas");
-    lvArquivos = cria(new QTreeWidget(this), "lvArquivos");
-    cbTodos = cria(new QCheckBox(this), "cbTodos");
-    lblEstatisticas = cria(new QLabel(this), "lblEstatisticas");
-    btnRestaurar = cria(new QPushButton(this), "btnRestaurar");
-    btnCancel = cria(new QPushButton(this), "btnCancel");
-    btnLocalizar = cria(new QPushButton(this), "btnLocalizar");
-    btnAjuda = cria(new QPushButton(this), "btnAjuda");
-    lblMsg->setBuddy(treeViewPastas);
-
-    treeViewPastas->setHeaderHidden(true);
-    treeViewPastas->setIndentation(19);
-    treeViewPastas->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    treeViewPastas->setSelectionBehavior(QAbstractItemView::SelectRows);
-
     if (!modelo.Montada()) {
         modelo.SetupGrid(true);
     }
-    ConfiguraLista(lvArquivos, modelo.Colunas(), modelo.DesenharLinhas());
+
+    lblMsg = Cria<QLabel>(this, "lblMsg");
+    cbTodos = Cria<QCheckBox>(this, "cbTodos");
+    divisao = Cria<QSplitter>(this, "divisao");
+    treeViewPastas = Cria<QTreeView>(divisao, "treeViewPastas");
+    lvArquivos = Cria<QTreeView>(divisao, "lvArquivos");
+    lblEstatisticas = Cria<QLabel>(this, "lblEstatisticas");
+    botoes = Cria<QDialogButtonBox>(this, "botoes");
+    btnRestaurar =
+        BotaoNaCaixa(botoes, "btnRestaurar", u"&Restaurar", QDialogButtonBox::AcceptRole);
+    btnCancel = BotaoNaCaixa(botoes, "btnCancel", u"Cancelar", QDialogButtonBox::RejectRole);
+    btnLocalizar =
+        BotaoNaCaixa(botoes, "btnLocalizar", u"&Localizar", QDialogButtonBox::ActionRole);
+    btnAjuda = BotaoNaCaixa(botoes, "btnAjuda", u"Ajuda", QDialogButtonBox::HelpRole);
+    lblMsg->setBuddy(treeViewPastas);
+
+    pPastas = new TPastasQt(modelo, this);
+    treeViewPastas->setModel(pPastas);
+    treeViewPastas->setHeaderHidden(true);
+    treeViewPastas->setIndentation(19);
+    treeViewPastas->setUniformRowHeights(true);
+    treeViewPastas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    treeViewPastas->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+    ConfiguraLista(lvArquivos, modelo.DesenharLinhas());
     lvArquivos->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    TLinhasQt::TFonte fonte = FonteDasLinhas(pModelo);
+    fonte.icone = [this](size_t l) { return IconeDaLinha(l); };
+    if (modelo.CaixasDeMarcacao()) {
+        fonte.marca = [this](size_t l) -> std::optional<Qt::CheckState> {
+            return EstadoQt(pModelo.Linhas()[l].marca);
+        };
+        fonte.marcaLinha = [this](size_t l, bool marcado) {
+            pModelo.MarcaLinha(l, marcado);
+            AtualizaMarcas();
+        };
+    }
+    pLinhas = new TLinhasQt(modelo.Colunas(), fonte, this);
+    lvArquivos->setModel(pLinhas);
 
     DefineCaptionEHint(lblMsg, TModeloArvoreDeArquivos::TextoMensagem());
     DefineCaptionEHint(cbTodos, TModeloArvoreDeArquivos::TextoTodos());
-    DefineCaptionEHint(btnRestaurar, u"&Restaurar");
-    DefineCaptionEHint(btnCancel, u"Cancelar");
-    DefineCaptionEHint(btnLocalizar, u"&Localizar");
-    DefineCaptionEHint(btnAjuda, u"Ajuda");
     cbTodos->setChecked(modelo.Todos());
     cbTodos->setEnabled(modelo.CaixasDeMarcacao());
     btnRestaurar->setDefault(true);
+
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(lblMsg);
+    topo->addStretch(1);
+    topo->addWidget(cbTodos);
+    divisao->setChildrenCollapsible(false);
+    // A árvore fica com a largura que pede; o que sobra vai para a lista.
+    divisao->setStretchFactor(0, 0);
+    divisao->setStretchFactor(1, 1);
+    auto* baixo = new QHBoxLayout;
+    baixo->addWidget(lblEstatisticas);
+    baixo->addStretch(1);
+    baixo->addWidget(botoes);
+    auto* principal = new QVBoxLayout(this);
+    principal->addLayout(topo);
+    principal->addWidget(divisao, 1);
+    principal->addLayout(baixo);
+    setTabOrder(cbTodos, treeViewPastas);
+    setTabOrder(treeViewPastas, lvArquivos);
+    setTabOrder(lvArquivos, botoes);
 
     CriaAcao(this, "acAjuda", Qt::Key_F1, btnAjuda,
              [this] { ajuda(TModeloArvoreDeArquivos::ContextoDeAjuda()); });
@@ -108,38 +288,16 @@ TSelecionaArquivosArvoreForm::TSelecionaArquivosArvoreForm(QWidget* aOwner,
         pModelo.MarcaTodos(m);
         AtualizaEstatisticas();
     });
-    connect(treeViewPastas, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-        size_t no = item->data(0, kPapelNo).toULongLong();
-        if (no != pModelo.Raiz()) {
-            pModelo.ExpandeNo(no);
-        }
-        CriaFilhos(item);
-    });
-    connect(treeViewPastas, &QTreeWidget::currentItemChanged, this,
+    connect(treeViewPastas->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TSelecionaArquivosArvoreForm::treeViewPastasChange);
-    connect(lvArquivos, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int coluna) {
-        if (atualizandoListView || coluna != 0) {
+    connect(lvArquivos, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (!i.isValid()) {
             return;
         }
-        int linha = lvArquivos->indexOfTopLevelItem(item);
-        if (linha < 0) {
-            return;
-        }
-        const bool marcado = item->checkState(0) == Qt::Checked;
-        const TEstadoMarca antes = pModelo.Linhas()[static_cast<size_t>(linha)].marca;
-        if (EstadoQt(antes) == item->checkState(0)) {
-            return;  // nada mudou
-        }
-        pModelo.MarcaLinha(static_cast<size_t>(linha), marcado);
-        AtualizaMarcas();
-    });
-    connect(lvArquivos, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        int linha = lvArquivos->indexOfTopLevelItem(item);
-        if (linha < 0) {
-            return;
-        }
-        if (auto no = pModelo.DuploClique(static_cast<size_t>(linha))) {
-            treeViewPastas->setCurrentItem(ItemDoNo(*no));
+        if (auto no = pModelo.DuploClique(static_cast<size_t>(i.row()))) {
+            const QModelIndex indice = pPastas->IndiceDoNo(*no);
+            treeViewPastas->setCurrentIndex(indice);
+            treeViewPastas->scrollTo(indice);
         }
     });
     connect(lvArquivos->header(), &QHeaderView::sectionClicked, this, [this](int coluna) {
@@ -147,120 +305,61 @@ TSelecionaArquivosArvoreForm::TSelecionaArquivosArvoreForm(QWidget* aOwner,
         PreencheLista();
     });
 
-    // A raiz e o seu primeiro nível.
-    auto* raiz = new QTreeWidgetItem(treeViewPastas);
-    const TNoArvore& r = modelo.No(modelo.Raiz());
-    raiz->setText(0, QS(r.caption));
-    raiz->setData(0, kPapelNo, static_cast<qulonglong>(modelo.Raiz()));
-    raiz->setIcon(0, pIcones[0]);
-    raiz->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    pItens[modelo.Raiz()] = raiz;
-    CriaFilhos(raiz);
-    raiz->setExpanded(true);
-    treeViewPastas->setCurrentItem(raiz);  // a lista começa no primeiro nível
+    // A raiz aberta e escolhida: a lista começa no primeiro nível.
+    const QModelIndex raiz = pPastas->index(0, 0);
+    treeViewPastas->expand(raiz);
+    if (pPastas->canFetchMore(raiz)) {
+        pPastas->fetchMore(raiz);
+    }
+    treeViewPastas->setCurrentIndex(raiz);
 
-    resize(698, 397);
-    setMinimumSize(698, 150);
-    PreencheLista();
+    AjustaColunas(lvArquivos, pLinhas->Colunas(),
+                  {QString(), QStringLiteral("00/00/0000 00:00"), QStringLiteral("0000000000"),
+                   QStringLiteral("100%"), QStringLiteral("0000000000")});
+    lvArquivos->setMinimumWidth(LarguraParaAsColunas(lvArquivos));
+    treeViewPastas->setMinimumWidth(treeViewPastas->fontMetrics().averageCharWidth() * 16);
+    TamanhoInicial(this, kTamanhoInicial, QSize(kTamanhoInicial.width(), kAlturaMinima));
     AtualizaEstatisticas();
 }
 
 TSelecionaArquivosArvoreForm::~TSelecionaArquivosArvoreForm() = default;
 
-void TSelecionaArquivosArvoreForm::CriaFilhos(QTreeWidgetItem* item) {
-    size_t no = item->data(0, kPapelNo).toULongLong();
-    if (item->childCount() > 0) {
-        return;
-    }
-    for (size_t d : pModelo.No(no).diretorios) {
-        auto* filho = new QTreeWidgetItem(item);
-        filho->setText(0, QS(pModelo.No(d).caption));
-        filho->setData(0, kPapelNo, static_cast<qulonglong>(d));
-        filho->setIcon(0, pIcones[0]);
-        filho->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-        pItens[d] = filho;
-    }
-}
-
-QTreeWidgetItem* TSelecionaArquivosArvoreForm::ItemDoNo(size_t no) {
-    auto it = pItens.find(no);
-    if (it != pItens.end()) {
-        return it->second;
-    }
-    const auto pai = pModelo.No(no).pai;
-    if (!pai) {
-        return nullptr;
-    }
-    QTreeWidgetItem* itemPai = ItemDoNo(*pai);
-    if (!itemPai) {
-        return nullptr;
-    }
-    itemPai->setExpanded(true);  // monta e cria os filhos
-    CriaFilhos(itemPai);
-    it = pItens.find(no);
-    return it == pItens.end() ? nullptr : it->second;
-}
-
 void TSelecionaArquivosArvoreForm::treeViewPastasChange() {
-    QTreeWidgetItem* atual = treeViewPastas->currentItem();
-    for (auto& [no, item] : pItens) {
-        item->setIcon(0, pIcones[item == atual ? 1 : 0]);
-    }
-    if (!atual) {
-        pModelo.MostraPasta(std::nullopt);
-    } else {
-        pModelo.MostraPasta(static_cast<size_t>(atual->data(0, kPapelNo).toULongLong()));
-        if (pModelo.No(atual->data(0, kPapelNo).toULongLong()).pesquisado) {
-            CriaFilhos(atual);
-        }
-    }
+    const QModelIndex atual = treeViewPastas->currentIndex();
+    const std::optional<size_t> antes = pModelo.PastaMostrada();
+    pModelo.MostraPasta(atual.isValid() ? std::optional<size_t>(pPastas->NoDoIndice(atual))
+                                        : std::nullopt);
+    pPastas->PastaMostradaMudou(antes, pModelo.PastaMostrada());
     PreencheLista();
 }
 
-QPixmap TSelecionaArquivosArvoreForm::IconeDoArquivo(const WideString& nome) {
-    int i = pListIcon->ImageIndex(nome);
+QIcon TSelecionaArquivosArvoreForm::IconeDaLinha(size_t linha) {
+    const TLinhaArvore& l = pModelo.Linhas()[linha];
+    if (l.icone == TIconeItem::Pasta) {
+        return pIcones[0];
+    }
+    const int i = pListIcon->ImageIndex(l.nome);
     return i >= 0 && i < static_cast<int>(pIcones.size()) ? pIcones[static_cast<size_t>(i)]
-                                                          : QPixmap();
+                                                          : QIcon();
 }
 
 void TSelecionaArquivosArvoreForm::PreencheLista() {
-    atualizandoListView = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    lvArquivos->setUpdatesEnabled(false);
-    lvArquivos->clear();
-    const auto& colunas = pModelo.Colunas();
-    for (const TLinhaArvore& l : pModelo.Linhas()) {
-        QTreeWidgetItem* item = AcrescentaLinha(
-            lvArquivos, colunas, {l.nome, l.modificado, l.tamanho, l.taxa, l.comprimido});
-        item->setIcon(0, l.icone == TIconeItem::Pasta ? pIcones[0] : IconeDoArquivo(l.nome));
-        if (pModelo.CaixasDeMarcacao()) {
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(0, EstadoQt(l.marca));
-        } else {
-            item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
-        }
-    }
-    AlargaColunasEstreitas(lvArquivos);
-    for (int c = 0; c < static_cast<int>(colunas.size()); ++c) {
-        TMarcaDeOrdem m = pModelo.MarcaDaColuna(c);
+    pLinhas->Recarrega();
+    bool marcada = false;
+    for (int c = 0; c < pLinhas->columnCount(); ++c) {
+        const TMarcaDeOrdem m = pModelo.MarcaDaColuna(c);
         if (m != TMarcaDeOrdem::Nenhuma) {
             MostraOrdem(lvArquivos, c, m == TMarcaDeOrdem::Ascendente, true);
+            marcada = true;
         }
     }
-    lvArquivos->setUpdatesEnabled(true);
-    QApplication::restoreOverrideCursor();
-    atualizandoListView = false;
+    if (!marcada) {
+        MostraOrdem(lvArquivos, 0, true, false);
+    }
 }
 
 void TSelecionaArquivosArvoreForm::AtualizaMarcas() {
-    atualizandoListView = true;
-    const auto& linhas = pModelo.Linhas();
-    for (int i = 0; i < lvArquivos->topLevelItemCount() && i < static_cast<int>(linhas.size());
-         ++i) {
-        lvArquivos->topLevelItem(i)->setCheckState(0,
-                                                   EstadoQt(linhas[static_cast<size_t>(i)].marca));
-    }
-    atualizandoListView = false;
+    pLinhas->AtualizaMarcas();
     {
         QSignalBlocker b(cbTodos);
         cbTodos->setChecked(pModelo.Todos());
@@ -286,20 +385,4 @@ void TSelecionaArquivosArvoreForm::acLocalizarExecute() {
             break;
         }
     }
-}
-
-void TSelecionaArquivosArvoreForm::resizeEvent(QResizeEvent* evento) {
-    QDialog::resizeEvent(evento);
-    const int w = width(), h = height();
-    const int larguraArvore = std::max(150, (w - 24) * 3 / 10);
-    lblMsg->setGeometry(8, 6, 300, 16);
-    const int larguraTodos = cbTodos->sizeHint().width();
-    cbTodos->setGeometry(w - larguraTodos - 10, 4, larguraTodos, 20);
-    treeViewPastas->setGeometry(8, 26, larguraArvore, h - 72);
-    lvArquivos->setGeometry(16 + larguraArvore, 26, w - 24 - larguraArvore, h - 72);
-    lblEstatisticas->setGeometry(8, h - 38, w - 420, 18);
-    btnRestaurar->setGeometry(w - 332, h - 38, 75, 25);
-    btnCancel->setGeometry(w - 250, h - 38, 75, 25);
-    btnLocalizar->setGeometry(w - 168, h - 38, 75, 25);
-    btnAjuda->setGeometry(w - 86, h - 38, 75, 25);
 }

@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
 #include <set>
 
 #include "interacao/Interacao.h"
@@ -17,51 +20,73 @@
 #include "qt/ListasQt.h"
 #include "qt/TextoQt.h"
 
-TSelecionaArquivosForm::TSelecionaArquivosForm(QWidget* aOwner, TModeloListaDeArquivos& modelo)
-    : QDialog(aOwner), ajuda([](const WideString& c) { AbreHelp(1, c); }), pModelo(modelo) {
-    setObjectName("TSelecionaArquivosForm");
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QS(TModeloListaDeArquivos::Caption()));
+namespace {
 
-    auto cria = [this](auto* w, const char* nome) {
-        w->setObjectName(nome);
-        return w;
-    };
-    lblMsg = cria(new QLabel(this), "lblMsg");
-    cbTodos = cria(new QCheckBox(this), "cbTodos");
-    lvArquivos = cria(new QTreeWidget(this), "lvArquivos");
-    lblEstatisticas = cria(new QLabel(this), "lblEstatisticas");
-    pnlLocalizar = cria(new QFrame(this), "pnlLocalizar");
+// Área cliente inicial e altura mínima.
+constexpr QSize kTamanhoInicial(592, 324);
+constexpr int kAlturaMinima = 172;
+
+}  // namespace
+
+TSelecionaArquivosForm::TSelecionaArquivosForm(QWidget* aOwner, TModeloListaDeArquivos& modelo)
+    : QDialog(aOwner),
+      ajuda([this](const WideString& c) { AbreAjudaNaJanela(this, c); }),
+      pModelo(modelo) {
+    PreparaJanelaDeSelecao(this, "TSelecionaArquivosForm", TModeloListaDeArquivos::Caption());
+
+    lblMsg = Cria<QLabel>(this, "lblMsg");
+    cbTodos = Cria<QCheckBox>(this, "cbTodos");
+    lvArquivos = Cria<QTreeView>(this, "lvArquivos");
+    lblEstatisticas = Cria<QLabel>(this, "lblEstatisticas");
+    pnlLocalizar = Cria<QFrame>(this, "pnlLocalizar");
     pnlLocalizar->setFrameShape(QFrame::StyledPanel);
     pnlLocalizar->setFrameShadow(QFrame::Sunken);
-    lblNomeArq = cria(new QLabel(pnlLocalizar), "lblNomeArq");
-    edLocalizar = cria(new QLineEdit(pnlLocalizar), "edLocalizar");
-    btnLocalizar = cria(new QPushButton(pnlLocalizar), "btnLocalizar");
-    btnRestaurar = cria(new QPushButton(this), "btnRestaurar");
-    btnCancel = cria(new QPushButton(this), "btnCancel");
-    btnAjuda = cria(new QPushButton(this), "btnAjuda");
+    lblNomeArq = Cria<QLabel>(pnlLocalizar, "lblNomeArq");
+    edLocalizar = Cria<QLineEdit>(pnlLocalizar, "edLocalizar");
+    btnLocalizar = Cria<QPushButton>(pnlLocalizar, "btnLocalizar");
+    botoes = Cria<QDialogButtonBox>(this, "botoes");
+    btnRestaurar =
+        BotaoNaCaixa(botoes, "btnRestaurar", u"&Restaurar", QDialogButtonBox::AcceptRole);
+    btnCancel = BotaoNaCaixa(botoes, "btnCancel", u"Cancelar", QDialogButtonBox::RejectRole);
+    btnAjuda = BotaoNaCaixa(botoes, "btnAjuda", u"Ajuda", QDialogButtonBox::HelpRole);
     lblMsg->setBuddy(lvArquivos);
     lblNomeArq->setBuddy(lvArquivos);
 
-    ConfiguraLista(lvArquivos, modelo.Colunas(), modelo.DesenharLinhas());
+    ConfiguraLista(lvArquivos, modelo.DesenharLinhas());
     lvArquivos->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    const auto colunas = modelo.Colunas();
-    for (const TLinhaArquivo& l : modelo.Linhas()) {
-        AcrescentaLinha(lvArquivos, colunas,
-                        {l.nome, l.modificado, l.local, l.tamanho, l.taxa, l.comprimido});
-    }
+    TLinhasQt::TFonte fonte = FonteDasLinhas(pModelo);
+    pLinhas = new TLinhasQt(modelo.Colunas(), fonte, this);
+    lvArquivos->setModel(pLinhas);
 
-    AlargaColunasEstreitas(lvArquivos);
     DefineCaptionEHint(lblMsg, TModeloListaDeArquivos::TextoMensagem());
     DefineCaptionEHint(cbTodos, TModeloListaDeArquivos::TextoTodos());
     DefineCaptionEHint(lblNomeArq, TModeloListaDeArquivos::TextoNomeArq());
     DefineCaptionEHint(btnLocalizar, u"&Localizar");
-    DefineCaptionEHint(btnRestaurar, u"&Restaurar");
-    DefineCaptionEHint(btnCancel, u"Cancelar");
-    DefineCaptionEHint(btnAjuda, u"Ajuda");
     cbTodos->setChecked(modelo.Todos());
     btnRestaurar->setDefault(true);
     btnLocalizar->setAutoDefault(false);
+
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(lblMsg);
+    topo->addStretch(1);
+    topo->addWidget(cbTodos);
+    auto* busca = new QHBoxLayout(pnlLocalizar);
+    busca->addWidget(lblNomeArq);
+    busca->addWidget(edLocalizar, 1);
+    busca->addWidget(btnLocalizar);
+    auto* baixo = new QHBoxLayout;
+    baixo->addWidget(lblEstatisticas);
+    baixo->addStretch(1);
+    baixo->addWidget(botoes);
+    auto* principal = new QVBoxLayout(this);
+    principal->addLayout(topo);
+    principal->addWidget(lvArquivos, 1);
+    principal->addWidget(pnlLocalizar);
+    principal->addLayout(baixo);
+    setTabOrder(cbTodos, lvArquivos);
+    setTabOrder(lvArquivos, edLocalizar);
+    setTabOrder(edLocalizar, btnLocalizar);
+    setTabOrder(btnLocalizar, botoes);
 
     CriaAcao(this, "acAjuda", Qt::Key_F1, btnAjuda,
              [this] { ajuda(TModeloListaDeArquivos::ContextoDeAjuda()); });
@@ -71,35 +96,32 @@ TSelecionaArquivosForm::TSelecionaArquivosForm(QWidget* aOwner, TModeloListaDeAr
         pModelo.MarcaTodos(m);
         AtualizaEstatisticas();
     });
-    connect(lvArquivos, &QTreeWidget::itemSelectionChanged, this,
+    connect(lvArquivos->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TSelecionaArquivosForm::lvArquivosSelectItem);
+    // Digitar no campo de busca faz do Localizar o botão padrão: Enter busca (uma
+    // vez, pelo botão padrão).
     connect(edLocalizar, &QLineEdit::textChanged, this, [this] {
         pModelo.TextoDeBuscaMudou();
-        // Enter passa a buscar.
         btnRestaurar->setDefault(pModelo.BotaoPadrao() == TBotaoPadrao::Restaurar);
         btnLocalizar->setDefault(pModelo.BotaoPadrao() == TBotaoPadrao::Localizar);
     });
-    connect(edLocalizar, &QLineEdit::returnPressed, this, [this] {
-        if (pModelo.BotaoPadrao() == TBotaoPadrao::Localizar) {
-            btnLocalizarClick();
-        }
-    });
     connect(btnLocalizar, &QPushButton::clicked, this, &TSelecionaArquivosForm::btnLocalizarClick);
 
-    resize(592, 324);
-    setMinimumSize(592, 172);
+    AjustaColunas(
+        lvArquivos, pLinhas->Colunas(),
+        {QString(), QStringLiteral("00/00/0000 00:00"), QString(), QStringLiteral("0000000000"),
+         QStringLiteral("100%"), QStringLiteral("0000000000")});
+    lvArquivos->setMinimumWidth(LarguraParaAsColunas(lvArquivos));
+    TamanhoInicial(this, kTamanhoInicial, QSize(kTamanhoInicial.width(), kAlturaMinima));
     AtualizaEstatisticas();
 }
 
 void TSelecionaArquivosForm::lvArquivosSelectItem() {
-    std::set<size_t> linhas;
-    for (const QModelIndex& i : lvArquivos->selectionModel()->selectedRows()) {
-        linhas.insert(static_cast<size_t>(i.row()));
-    }
-    pModelo.DefineSelecao(linhas);  // escolher à mão desmarca "Restaurar todos"
+    const auto linhas = LinhasSelecionadas(lvArquivos);
+    pModelo.DefineSelecao(std::set<size_t>(linhas.begin(), linhas.end()));
     {
         QSignalBlocker b(cbTodos);
-        cbTodos->setChecked(pModelo.Todos());
+        cbTodos->setChecked(pModelo.Todos());  // escolher à mão desmarca "Restaurar todos"
     }
     AtualizaEstatisticas();
 }
@@ -114,33 +136,19 @@ void TSelecionaArquivosForm::btnLocalizarClick() {
     TResultadoBusca r = pModelo.Localiza(WS(edLocalizar->text()));
     QApplication::restoreOverrideCursor();
     if (r.linha) {
-        QSignalBlocker b(lvArquivos);
-        lvArquivos->clearSelection();
-        QTreeWidgetItem* item = lvArquivos->topLevelItem(static_cast<int>(*r.linha));
-        lvArquivos->setCurrentItem(item);
-        item->setSelected(true);
-        lvArquivos->scrollToItem(item);
+        pLinhas->GaranteLinha(*r.linha);
+        const QModelIndex i = pLinhas->index(static_cast<int>(*r.linha), 0);
+        {
+            QSignalBlocker b(lvArquivos->selectionModel());
+            lvArquivos->selectionModel()->setCurrentIndex(
+                i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+        lvArquivos->viewport()->update();
+        lvArquivos->scrollTo(i);
         QSignalBlocker c(cbTodos);
         cbTodos->setChecked(pModelo.Todos());
         AtualizaEstatisticas();
     } else {
         ExibeMensagemQt(r.mensagem, kTituloAplicacao, estilo::kAviso, this);
     }
-}
-
-void TSelecionaArquivosForm::resizeEvent(QResizeEvent* evento) {
-    QDialog::resizeEvent(evento);
-    const int w = width(), h = height();
-    lblMsg->setGeometry(8, 6, 300, 16);
-    const int larguraTodos = cbTodos->sizeHint().width();
-    cbTodos->setGeometry(w - larguraTodos - 10, 4, larguraTodos, 20);
-    lvArquivos->setGeometry(8, 26, w - 16, h - 120);
-    pnlLocalizar->setGeometry(8, h - 90, w - 16, 34);
-    lblNomeArq->setGeometry(6, 8, 110, 18);
-    edLocalizar->setGeometry(118, 5, w - 225 - 16, 23);
-    btnLocalizar->setGeometry(w - 125 - 8 + 6, 4, 100, 25);
-    lblEstatisticas->setGeometry(8, h - 50, w - 270, 18);
-    btnRestaurar->setGeometry(w - 250, h - 50, 75, 25);
-    btnCancel->setGeometry(w - 168, h - 50, 75, 25);
-    btnAjuda->setGeometry(w - 86, h - 50, 75, 25);
 }

@@ -8,11 +8,13 @@
 #include "dialogs/ModeloListaDeArquivos.h"
 
 class QCheckBox;
+class QDialogButtonBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
+class TLinhasQt;
 
 class TSelecionaArquivosForm : public QDialog {
     Q_OBJECT
@@ -23,22 +25,21 @@ class TSelecionaArquivosForm : public QDialog {
 
     QLabel* lblMsg;
     QCheckBox* cbTodos;
-    QTreeWidget* lvArquivos;
+    QTreeView* lvArquivos;
     QLabel* lblEstatisticas;
     QFrame* pnlLocalizar;
     QLabel* lblNomeArq;
     QLineEdit* edLocalizar;
     QPushButton* btnLocalizar;
+    QDialogButtonBox* botoes;
     QPushButton* btnRestaurar;
     QPushButton* btnCancel;
     QPushButton* btnAjuda;
-
-  protected:
-    void resizeEvent(QResizeEvent* evento) override;
 
   private:
     void AtualizaEstatisticas();
     void btnLocalizarClick();
     void lvArquivosSelectItem();
     TModeloListaDeArquivos& pModelo;
+    TLinhasQt* pLinhas;
 };

@@ -1,51 +1,65 @@
 #include "qt/SelecionaBVForm.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
 
 #include "qt/Ajuda.h"
 #include "qt/ApoioQt.h"
 #include "qt/ListasQt.h"
 #include "qt/TextoQt.h"
 
-TSelecionaBVForm::TSelecionaBVForm(QWidget* aOwner, TModeloListaDeVolumes& modelo)
-    : QDialog(aOwner), ajuda([](const WideString& c) { AbreHelp(1, c); }), pModelo(modelo) {
-    setObjectName("TSelecionaBVForm");
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QS(modelo.Caption()));
+namespace {
 
-    lblMsg = new QLabel(this);
-    lblMsg->setObjectName("lblMsg");
-    lvBVHeaders = new QTreeWidget(this);
-    lvBVHeaders->setObjectName("lvBVHeaders");
+// Área cliente inicial e altura mínima.
+constexpr QSize kTamanhoInicial(592, 293);
+constexpr int kAlturaMinima = 135;
+
+}  // namespace
+
+TSelecionaBVForm::TSelecionaBVForm(QWidget* aOwner, TModeloListaDeVolumes& modelo)
+    : QDialog(aOwner),
+      ajuda([this](const WideString& c) { AbreAjudaNaJanela(this, c); }),
+      pModelo(modelo) {
+    PreparaJanelaDeSelecao(this, "TSelecionaBVForm", modelo.Caption());
+
+    lblMsg = Cria<QLabel>(this, "lblMsg");
+    lvBVHeaders = Cria<QTreeView>(this, "lvBVHeaders");
     lblMsg->setBuddy(lvBVHeaders);
-    QFont arial("Arial");
-    arial.setPointSize(lvBVHeaders->font().pointSize());
-    lvBVHeaders->setFont(arial);
-    ConfiguraLista(lvBVHeaders, TModeloListaDeVolumes::Colunas(), modelo.DesenharLinhas());
+    ConfiguraLista(lvBVHeaders, modelo.DesenharLinhas());
     lvBVHeaders->setSelectionMode(QAbstractItemView::SingleSelection);
-    rbTodos = new QRadioButton(this);
-    rbTodos->setObjectName("rbTodos");
-    rbSelecionar = new QRadioButton(this);
-    rbSelecionar->setObjectName("rbSelecionar");
-    btnRestaurar = new QPushButton(this);
-    btnRestaurar->setObjectName("btnRestaurar");
-    btnFechar = new QPushButton(this);
-    btnFechar->setObjectName("btnFechar");
-    btnAjuda = new QPushButton(this);
-    btnAjuda->setObjectName("btnAjuda");
+    TLinhasQt::TFonte fonte = FonteDasLinhas(pModelo);
+    pLinhas = new TLinhasQt(TModeloListaDeVolumes::Colunas(), fonte, this);
+    lvBVHeaders->setModel(pLinhas);
+    rbTodos = Cria<QRadioButton>(this, "rbTodos");
+    rbSelecionar = Cria<QRadioButton>(this, "rbSelecionar");
+    botoes = Cria<QDialogButtonBox>(this, "botoes");
+    btnRestaurar = BotaoNaCaixa(botoes, "btnRestaurar", u"Restaurar", QDialogButtonBox::AcceptRole);
+    btnFechar = BotaoNaCaixa(botoes, "btnFechar", u"Fechar", QDialogButtonBox::RejectRole);
+    btnAjuda = BotaoNaCaixa(botoes, "btnAjuda", u"Ajuda", QDialogButtonBox::HelpRole);
+    btnRestaurar->setDefault(true);
 
     DefineCaptionEHint(lblMsg, TModeloListaDeVolumes::TextoMensagem());
     DefineCaptionEHint(rbTodos, W("Restaurar &todos os arquivos do volume selecionado"));
     DefineCaptionEHint(rbSelecionar, u"Selecionar &arquivos a restaurar");
-    DefineCaptionEHint(btnRestaurar, u"Restaurar");
-    DefineCaptionEHint(btnFechar, u"Fechar");
-    DefineCaptionEHint(btnAjuda, u"Ajuda");
-    btnRestaurar->setDefault(true);
+
+    auto* opcoes = new QVBoxLayout;
+    opcoes->addWidget(rbTodos);
+    opcoes->addWidget(rbSelecionar);
+    auto* baixo = new QHBoxLayout;
+    baixo->addLayout(opcoes);
+    baixo->addStretch(1);
+    baixo->addWidget(botoes, 0, Qt::AlignBottom);
+    auto* principal = new QVBoxLayout(this);
+    principal->addWidget(lblMsg);
+    principal->addWidget(lvBVHeaders, 1);
+    principal->addLayout(baixo);
 
     CriaAcao(this, "acAjuda", Qt::Key_F1, btnAjuda,
              [this] { ajuda(TModeloListaDeVolumes::ContextoDeAjuda()); });
@@ -59,11 +73,9 @@ TSelecionaBVForm::TSelecionaBVForm(QWidget* aOwner, TModeloListaDeVolumes& model
         pModelo.MarcaSelecionar();
         AplicaOpcoes();
     });
-    connect(lvBVHeaders, &QTreeWidget::itemSelectionChanged, this, [this] {
-        QModelIndexList sel = lvBVHeaders->selectionModel()->selectedRows();
-        pModelo.Seleciona(sel.isEmpty()
-                              ? std::nullopt
-                              : std::optional<size_t>(static_cast<size_t>(sel.first().row())));
+    connect(lvBVHeaders->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const auto linhas = LinhasSelecionadas(lvBVHeaders);
+        pModelo.Seleciona(linhas.empty() ? std::nullopt : std::optional<size_t>(linhas.front()));
         btnRestaurar->setEnabled(pModelo.RestaurarHabilitado());
     });
     connect(lvBVHeaders->header(), &QHeaderView::sectionClicked, this, [this](int coluna) {
@@ -71,23 +83,29 @@ TSelecionaBVForm::TSelecionaBVForm(QWidget* aOwner, TModeloListaDeVolumes& model
         PreencheLista();
     });
 
-    resize(592, 293);
-    setMinimumSize(592, 135);
+    // A primeira linha começa escolhida: Enter restaura, as setas partem dela.
+    pModelo.SelecionaAoAbrir();
     PreencheLista();
     AplicaOpcoes();
+    AjustaColunas(lvBVHeaders, TModeloListaDeVolumes::Colunas(),
+                  {QString(), QStringLiteral("00/00/0000 00:00"), QStringLiteral("0000000"),
+                   QStringLiteral("000000000")});
+    lvBVHeaders->setMinimumWidth(LarguraParaAsColunas(lvBVHeaders));
+    TamanhoInicial(this, kTamanhoInicial, QSize(kTamanhoInicial.width(), kAlturaMinima));
+    lvBVHeaders->setFocus();
 }
 
 void TSelecionaBVForm::PreencheLista() {
-    QSignalBlocker bloqueio(lvBVHeaders);
-    lvBVHeaders->clear();
-    const auto colunas = TModeloListaDeVolumes::Colunas();
-    for (const TLinhaVolume& l : pModelo.Linhas()) {
-        AcrescentaLinha(lvBVHeaders, colunas, {l.nome, l.criacao, l.arquivos, l.totalKB});
+    const std::optional<size_t> selecionada = pModelo.LinhaSelecionada();
+    {
+        QSignalBlocker bloqueio(lvBVHeaders->selectionModel());
+        pLinhas->Recarrega();
     }
-    if (auto linha = pModelo.LinhaSelecionada()) {
-        lvBVHeaders->setCurrentItem(lvBVHeaders->topLevelItem(static_cast<int>(*linha)));
+    if (selecionada) {
+        const QModelIndex i = pLinhas->index(static_cast<int>(*selecionada), 0);
+        lvBVHeaders->selectionModel()->setCurrentIndex(
+            i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    AlargaColunasEstreitas(lvBVHeaders);
     const TOrdemDeColuna& o = pModelo.Ordem();
     MostraOrdem(lvBVHeaders, o.coluna, o.Crescente(), o.ordenada);
     btnRestaurar->setEnabled(pModelo.RestaurarHabilitado());
@@ -100,16 +118,4 @@ void TSelecionaBVForm::AplicaOpcoes() {
         botao->setEnabled(estado.habilitado);
         botao->setChecked(estado.marcado);
     }
-}
-
-void TSelecionaBVForm::resizeEvent(QResizeEvent* evento) {
-    QDialog::resizeEvent(evento);
-    const int w = width(), h = height();
-    lblMsg->setGeometry(8, 6, w - 16, 16);
-    lvBVHeaders->setGeometry(8, 24, w - 16, h - 88);
-    rbTodos->setGeometry(8, h - 60, w - 16, 20);
-    rbSelecionar->setGeometry(8, h - 38, w - 270, 20);
-    btnRestaurar->setGeometry(w - 250, h - 36, 75, 25);
-    btnFechar->setGeometry(w - 168, h - 36, 75, 25);
-    btnAjuda->setGeometry(w - 86, h - 36, 75, 25);
 }

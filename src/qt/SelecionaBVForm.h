@@ -7,10 +7,12 @@
 
 #include "dialogs/ModeloListaDeVolumes.h"
 
+class QDialogButtonBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
+class QTreeView;
+class TLinhasQt;
 
 class TSelecionaBVForm : public QDialog {
     Q_OBJECT
@@ -20,18 +22,17 @@ class TSelecionaBVForm : public QDialog {
     std::function<void(const WideString& contexto)> ajuda;
 
     QLabel* lblMsg;
-    QTreeWidget* lvBVHeaders;
+    QTreeView* lvBVHeaders;
     QRadioButton* rbTodos;
     QRadioButton* rbSelecionar;
+    QDialogButtonBox* botoes;
     QPushButton* btnRestaurar;
     QPushButton* btnFechar;
     QPushButton* btnAjuda;
-
-  protected:
-    void resizeEvent(QResizeEvent* evento) override;
 
   private:
     void PreencheLista();
     void AplicaOpcoes();
     TModeloListaDeVolumes& pModelo;
+    TLinhasQt* pLinhas;
 };

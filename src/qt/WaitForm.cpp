@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "interacao/Perguntas.h"
 #include "qt/ApoioQt.h"
@@ -19,33 +21,33 @@ TWaitForm::TWaitForm(QWidget* owner, TRelogio relogio)
                    Qt::WindowStaysOnTopHint);
     setWindowOpacity(TModeloEspera::kOpacidade / 255.0);
     setModal(false);
-    setFixedSize(351, 91);
 
-    imgRelogioDinamico = new QLabel(this);
+    imgRelogioDinamico = new TFigura(this, 31);
     imgRelogioDinamico->setObjectName("imgRelogioDinamico");
-    imgRelogioDinamico->setGeometry(10, 10, 31, 31);
-    imgRelogioDinamico->setPixmap(icones::Relogio(pModelo.IndiceDoQuadro()));
-    lblMessage = new QLabel(this);
-    lblMessage->setObjectName("lblMessage");
-    lblMessage->setWordWrap(true);
-    lblMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblMessage->setGeometry(48, 8, TModeloEspera::kLarguraMensagem, 41);
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName("btnCancel");
-    btnCancel->setGeometry(351 - 83, 58, 75, 25);
-    DefineCaptionEHint(btnCancel, TModeloEspera::TextoCancelar());
+    imgRelogioDinamico->DefineIcone(icones::Relogio(pModelo.IndiceDoQuadro()));
+    lblMessage = Cria<QLabel>(this, "lblMessage");
+    lblMessage->setMinimumWidth(TModeloEspera::kLarguraMensagem);
+    auto* botoes = Cria<QDialogButtonBox>(this, "botoes");
+    btnCancel = BotaoNaCaixa(botoes, "btnCancel", TModeloEspera::TextoCancelar(),
+                             QDialogButtonBox::RejectRole);
     connect(btnCancel, &QPushButton::clicked, this, &TWaitForm::btnCancelClick);
+
+    MontaMensagemComFigura(this, imgRelogioDinamico, lblMessage, botoes);
+    FixaTamanho(this, QSize(351, 91));
 }
 
 bool TWaitForm::Atualiza(const std::optional<WideString>& newMsg, bool truncar) {
     const int quadro = pModelo.IndiceDoQuadro();
-    bool continua =
-        pModelo.Atualiza(newMsg, truncar, MedidorDaFonte(lblMessage->font()), lblMessage->width());
+    bool continua = pModelo.Atualiza(newMsg, truncar, MedidorDaFonte(lblMessage->font()),
+                                     lblMessage->contentsRect().width());
     if (newMsg) {
         DefineCaptionEHint(lblMessage, pModelo.Mensagem());
+        if (isVisible()) {
+            lblMessage->repaint();  // na tela antes do passo demorado que vem
+        }
     }
     if (pModelo.IndiceDoQuadro() != quadro) {
-        imgRelogioDinamico->setPixmap(icones::Relogio(pModelo.IndiceDoQuadro()));
+        imgRelogioDinamico->DefineIcone(icones::Relogio(pModelo.IndiceDoQuadro()));
     }
     QCoreApplication::processEvents();
     return continua && !pModelo.UserCancel();
@@ -69,6 +71,6 @@ void TWaitForm::reject() {
 
 TWaitForm* CriaWaitForm(QWidget* principal) {
     auto* w = new TWaitForm(principal);
-    w->show();
+    MostraEPinta(w);
     return w;
 }

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QPushButton;
+class TFigura;
 
 class TWaitForm : public QDialog, public TJanelaPesquisa {
     Q_OBJECT
@@ -29,7 +30,7 @@ class TWaitForm : public QDialog, public TJanelaPesquisa {
     TModeloEspera& Modelo() { return pModelo; }
 
     QLabel* lblMessage;
-    QLabel* imgRelogioDinamico;
+    TFigura* imgRelogioDinamico;
     QPushButton* btnCancel;
 
   protected:

@@ -135,3 +135,24 @@ TEST(ListaDeVolumes, EstadoDoSistemaNaoPergunta) {
 }
 
 }  // namespace
+
+namespace {
+
+// A janela abre com a primeira linha escolhida; uma escolha anterior (a lista
+// volta depois de cada volume) fica; sem linhas, nada.
+TEST(ListaDeVolumes, SelecionaAoAbrir) {
+    TModeloListaDeVolumes m(TresVolumes(), false, false, u"", true);
+    m.SelecionaAoAbrir();
+    EXPECT_EQ(m.LinhaSelecionada(), 0u);
+    EXPECT_TRUE(m.RestaurarHabilitado());
+    EXPECT_EQ(m.BVSelecionado(), 1);
+    m.Seleciona(2);
+    m.SelecionaAoAbrir();
+    EXPECT_EQ(m.LinhaSelecionada(), 2u);
+    TModeloListaDeVolumes vazio({}, false, false, u"", true);
+    vazio.SelecionaAoAbrir();
+    EXPECT_EQ(vazio.LinhaSelecionada(), std::nullopt);
+    EXPECT_FALSE(vazio.RestaurarHabilitado());
+}
+
+}  // namespace

@@ -7,7 +7,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QTreeView>
 #include <deque>
+
+#include "qt/Traducoes.h"
 
 namespace {
 
@@ -16,10 +19,13 @@ class AmbienteQt : public ::testing::Environment {
   public:
     void SetUp() override {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        PreparaLinguaDasDatas();
         static int argc = 1;
         static char nome[] = "kap_testes_qt";
         static char* argv[] = {nome, nullptr};
         pAplicacao = new QApplication(argc, argv);
+        // Como o programa: os textos do próprio Qt em português.
+        CarregaTraducoesDoQt(*pAplicacao);
     }
     void TearDown() override {
         delete pAplicacao;
@@ -101,4 +107,22 @@ void ClicaBotao(QWidget* janela, const QString& texto) {
 QString TextoDaCaixa(QWidget* caixa) {
     auto* m = qobject_cast<QMessageBox*>(caixa);
     return m ? m->text() : QString();
+}
+
+int LinhasDaLista(QTreeView* lista) {
+    return lista->model()->rowCount();
+}
+
+QString TextoDaCelula(QTreeView* lista, int linha, int coluna) {
+    return lista->model()->index(linha, coluna).data().toString();
+}
+
+QString TituloDaColuna(QTreeView* lista, int coluna) {
+    return lista->model()->headerData(coluna, Qt::Horizontal).toString();
+}
+
+void EscolheLinha(QTreeView* lista, int linha) {
+    lista->selectionModel()->setCurrentIndex(
+        lista->model()->index(linha, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 class QAbstractButton;
+class QTreeView;
 
 // A janela modal ativa, quando aparecer (espera até limiteMs).
 QWidget* EsperaModal(int limiteMs = 5000);
@@ -24,3 +25,10 @@ QAbstractButton* BotaoComTexto(QWidget* janela, const QString& texto);
 void ClicaBotao(QWidget* janela, const QString& texto);
 // O texto principal de uma caixa de mensagem.
 QString TextoDaCaixa(QWidget* caixa);
+
+// Listas (QTreeView sobre um modelo): linhas mostradas, texto de uma célula,
+// título de uma coluna, e a escolha de uma linha como um clique faria.
+int LinhasDaLista(QTreeView* lista);
+QString TextoDaCelula(QTreeView* lista, int linha, int coluna);
+QString TituloDaColuna(QTreeView* lista, int coluna);
+void EscolheLinha(QTreeView* lista, int linha);

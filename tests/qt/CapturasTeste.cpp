@@ -1,13 +1,17 @@
 // Imagens de cada janela (scripts/capturas.sh): só roda com KAP_CAPTURAS apontando
-// a pasta onde gravar os PNG.
+// a pasta onde gravar os PNG. KAP_CAPTURAS_FONTE dá o tamanho da fonte em pontos
+// (padrão 10,5); a escala vem de QT_SCALE_FACTOR.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "ApoioTesteQt.h"
 #include "PastaTemporaria.h"
@@ -24,7 +28,10 @@
 #include "qt/InteracaoQt.h"
 #include "qt/MainForm.h"
 #include "qt/MessageComTimeoutForm.h"
+#include "qt/PerguntasForms.h"
 #include "qt/PesquisaBaseForm.h"
+#include "qt/RestaurarItemForm.h"
+#include "qt/SelecionaArquivosArvoreForm.h"
 #include "qt/TextoQt.h"
 #include "qt/WaitForm.h"
 
@@ -39,12 +46,22 @@ class Capturas : public ::testing::Test {
         }
         pDestino = QString::fromUtf8(pasta);
         QDir().mkpath(pDestino);
+        pFonteAntes = QApplication::font();
+        QFont f = pFonteAntes;
+        bool ok = false;
+        const double pontos = qEnvironmentVariable("KAP_CAPTURAS_FONTE").toDouble(&ok);
+        f.setPointSizeF(ok && pontos > 0 ? pontos : 10.5);
+        QApplication::setFont(f);
         estado::ReiniciaTudo();
         plataforma::UnidadesDeFita::Global().Reinicia();
         plataforma::UnidadesDeFita::Global().DefineReserva(nullptr);
         DefinePastaDeLogsEConfiguracao(pPasta.Programa());
     }
     void TearDown() override {
+        if (pDestino.isEmpty()) {
+            return;
+        }
+        QApplication::setFont(pFonteAntes);
         DescartaRespostas();
         estado::ReiniciaTudo();
         plataforma::UnidadesDeFita::Global().Reinicia();
@@ -64,6 +81,7 @@ class Capturas : public ::testing::Test {
     }
 
     QString pDestino;
+    QFont pFonteAntes;
     PastaDeTeste pPasta;
     TInteracaoQt porta;
 };
@@ -77,8 +95,8 @@ TListaDeEntradas Entradas() {
     for (const char16_t* n : nomes) {
         r.push_back(EntradaDoNome(n));
         r.back().indiceNaOrigem = r.size() - 1;
-        r.back().tamanho = 12345 * static_cast<int64_t>(r.size());
-        r.back().tamanhoComprimido = 4000 * static_cast<int64_t>(r.size());
+        r.back().tamanho = 1234567 * static_cast<int64_t>(r.size());
+        r.back().tamanhoComprimido = 400000 * static_cast<int64_t>(r.size());
         r.back().modificado = 45300.4375 + static_cast<double>(r.size());
     }
     return r;
@@ -86,7 +104,7 @@ TListaDeEntradas Entradas() {
 
 TEST_F(Capturas, JanelaPrincipal) {
     plataforma::ConfiguracaoFitaVirtual cfg;
-    cfg.identificador = u"Fita virtual";
+    cfg.identificador = u"Fita virtual - unidade de demonstração LTO";
     cfg.mudaTamanhoBloco = false;
     cfg.tamanhoBlocoPadrao = 65536;
     plataforma::UnidadesDeFita::Global().RegistraVirtual(0, cfg);
@@ -98,6 +116,21 @@ TEST_F(Capturas, JanelaPrincipal) {
     Grava(&janela, "01-janela-principal");
     janela.rbFita->click();
     Grava(&janela, "02-janela-principal-fita");
+    // O diálogo de arquivo (do Qt, traduzido) aberto pela janela.
+    janela.rbArquivo->click();
+    janela.edOrigem->setText(QS(pPasta.Programa() + u"\\"));
+    janela.executaDialogo = [this](QFileDialog& d) {
+        d.show();
+        Grava(&d, "20-dialogo-de-arquivo");
+        d.hide();
+        return false;
+    };
+    janela.btnSelecionarArquivo->click();
+    // O menu de contexto de um campo de texto.
+    QMenu* menu = janela.edOrigem->createStandardContextMenu();
+    menu->popup(janela.edOrigem->mapToGlobal(QPoint(0, 0)));
+    Grava(menu, "22-menu-de-contexto");
+    delete menu;
 }
 
 TEST_F(Capturas, Mensagens) {
@@ -114,6 +147,13 @@ TEST_F(Capturas, Mensagens) {
                                   estilo::kErro, 1, true);
     aviso2.show();
     Grava(&aviso2, "06-aviso-com-tempo-cancelar");
+    // A origem inválida, com a forma nativa que se pode digitar.
+    TPedidoDestino pedido;
+    TModeloDestino modelo(pedido);
+    modelo.DefinePastaPessoal("/home/ana");
+    modelo.DefineTextoDestino(u"restaurado");
+    CapturaEFecha("23-destino-invalido", "OK");
+    porta.ExibeMensagem(modelo.Confirma().mensagem, kTituloAplicacao, estilo::kAviso);
 }
 
 TEST_F(Capturas, Progresso) {
@@ -173,6 +213,12 @@ TEST_F(Capturas, Destino) {
     TModeloDestino m2(completo);
     CapturaEFecha("16-destino-local-original", "Cancelar");
     porta.EscolheDestino(m2);
+    // O navegador de pastas do destino.
+    QuandoAparecer([this](QWidget* j) {
+        Grava(j, "21-navegador-de-pastas");
+        QTimer::singleShot(0, j, [j] { qobject_cast<QDialog*>(j)->reject(); });
+    });
+    NavegaPastas(nullptr, pPasta.Programa());
 }
 
 TEST_F(Capturas, Selecao) {
@@ -181,9 +227,11 @@ TEST_F(Capturas, Selecao) {
     TVolumeParaLista b{u"Backup semanal", true, 2, 45301.0, 56, 123456789};
     TModeloListaDeVolumes volumes({a, b}, true, false, u"FITA-07", true);
     QuandoAparecer([this](QWidget* j) {
-        j->findChild<QTreeWidget*>("lvBVHeaders")
-            ->setCurrentItem(j->findChild<QTreeWidget*>("lvBVHeaders")->topLevelItem(0));
         Grava(j, "17-volumes");
+        // Ordenada pela última coluna: a marca de ordenação cabe no título.
+        auto* lista = j->findChild<QTreeView*>("lvBVHeaders");
+        emit lista->header()->sectionClicked(3);
+        Grava(j, "17b-volumes-ordenados");
         ClicaBotao(j, "Fechar");
     });
     porta.SelecionaVolumes(volumes);
@@ -194,11 +242,24 @@ TEST_F(Capturas, Selecao) {
                                    u"Z:\\backups\\x.zip", 6, 100000, true);
     arvore.SetupGrid(true);
     QuandoAparecer([this](QWidget* j) {
-        auto* t = j->findChild<QTreeWidget*>("treeViewPastas");
-        QTreeWidgetItem* c = t->topLevelItem(0)->child(0);
-        c->setExpanded(true);
-        t->setCurrentItem(c->child(0));
+        auto* f = qobject_cast<TSelecionaArquivosArvoreForm*>(j);
+        auto* t = f->treeViewPastas;
+        const QModelIndex raiz = t->model()->index(0, 0);
+        const QModelIndex c = t->model()->index(0, 0, raiz);
+        t->expand(c);
+        t->setCurrentIndex(t->model()->index(0, 0, c));
         Grava(j, "19-arvore-de-arquivos");
+        // A busca pede o texto numa janela própria.
+        f->pedeTextoLocalizar = [this](QWidget* dono) -> std::optional<WideString> {
+            TPedidoDeTexto p;
+            p.titulo = TModeloArvoreDeArquivos::TituloLocalizar();
+            p.prompt = TModeloArvoreDeArquivos::PromptLocalizar();
+            TInputStrForm pede(dono, p);
+            pede.show();
+            Grava(&pede, "24-localizar");
+            return std::nullopt;
+        };
+        f->btnLocalizar->click();
         ClicaBotao(j, "Cancelar");
     });
     porta.SelecionaArquivosArvore(arvore);

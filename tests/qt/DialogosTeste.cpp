@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "ApoioTesteQt.h"
 #include "base/EstadoGlobal.h"
@@ -99,9 +99,11 @@ TEST_F(Dialogos, AvisoComTempoFechaSozinho) {
     RelogioFalso relogio;
     TMessageComTimeoutForm janela(nullptr, u"fim", u"K.A.P Restaura", estilo::kAviso, 10.0 / 1440,
                                   false, relogio.Relogio(), 5);
-    EXPECT_EQ(janela.size(), QSize(276, 91));
+    // Sem Cancelar, mais estreita que a com os dois botões (ao menos 276 x 91).
+    EXPECT_GE(janela.width(), 276);
+    EXPECT_GE(janela.height(), 91);
     EXPECT_FALSE(janela.btnCancel->isVisible());
-    EXPECT_EQ(janela.imgFlag->pixmap().toImage(), icones::Exclamacao().toImage());
+    EXPECT_EQ(janela.imgFlag->Icone().name(), icones::Exclamacao().name());
     QTimer::singleShot(50, [&] { *relogio.agora += 9.0 / 1440; });  // ainda não
     QTimer::singleShot(100, [&] {
         EXPECT_TRUE(janela.isVisible());
@@ -115,8 +117,9 @@ TEST_F(Dialogos, AvisoComTempoRespondidoComOK) {
     RelogioFalso relogio;
     TMessageComTimeoutForm janela(nullptr, u"fim", u"K.A.P Restaura", estilo::kErro, 1.0, true,
                                   relogio.Relogio(), 5);
-    EXPECT_EQ(janela.size(), QSize(351, 91));
-    EXPECT_EQ(janela.imgFlag->pixmap().toImage(), icones::Pergunta().toImage());
+    EXPECT_GE(janela.width(), 351);
+    EXPECT_GE(janela.height(), 91);
+    EXPECT_EQ(janela.imgFlag->Icone().name(), icones::Pergunta().name());
     QTimer::singleShot(30, [&] { janela.btnOK->click(); });
     EXPECT_EQ(janela.exec(), 1);
     EXPECT_FALSE(janela.ocorreuTimeout());
@@ -340,15 +343,20 @@ TEST_F(Dialogos, VolumesEscolhaDoSegundo) {
     TModeloListaDeVolumes modelo(DoisVolumes(), false, false, u"", true);
     QuandoAparecer([](QWidget* j) {
         EXPECT_EQ(j->windowTitle(), "Selecionar volume de backup");
-        auto* lista = j->findChild<QTreeWidget*>("lvBVHeaders");
-        ASSERT_EQ(lista->topLevelItemCount(), 2);
-        EXPECT_EQ(lista->headerItem()->text(1), QString::fromUtf8("Criação"));
-        EXPECT_EQ(lista->topLevelItem(1)->text(0), "[particionado - fita #2] Semanal");
-        EXPECT_EQ(lista->topLevelItem(0)->text(3), "0");  // 1023 bytes
+        auto* lista = j->findChild<QTreeView*>("lvBVHeaders");
+        ASSERT_EQ(LinhasDaLista(lista), 2);
+        EXPECT_EQ(TituloDaColuna(lista, 1), QString::fromUtf8("Criação"));
+        EXPECT_EQ(TextoDaCelula(lista, 1, 0), "[particionado - fita #2] Semanal");
+        EXPECT_EQ(TextoDaCelula(lista, 0, 3), "0");  // 1023 bytes
         auto* restaurar = Filho<QPushButton>(j, "btnRestaurar");
-        EXPECT_FALSE(restaurar->isEnabled());
+        // A primeira linha já vem escolhida (Enter restaura o primeiro volume).
+        EXPECT_EQ(lista->currentIndex().row(), 0);
+        EXPECT_TRUE(lista->selectionModel()->isRowSelected(0, {}));
+        EXPECT_TRUE(restaurar->isEnabled());
         EXPECT_TRUE(Filho<QRadioButton>(j, "rbSelecionar")->isChecked());
-        lista->setCurrentItem(lista->topLevelItem(1));
+        lista->selectionModel()->clearSelection();
+        EXPECT_FALSE(restaurar->isEnabled());
+        EscolheLinha(lista, 1);
         EXPECT_TRUE(restaurar->isEnabled());
         Filho<QRadioButton>(j, "rbTodos")->click();
         restaurar->click();
@@ -374,7 +382,7 @@ TEST_F(Dialogos, ListaDeArquivosSelecaoEBusca) {
         TOrigemDasEntradas::Fita, false);
     QuandoAparecer([](QWidget* j) {
         auto* todos = Filho<QCheckBox>(j, "cbTodos");
-        auto* lista = j->findChild<QTreeWidget*>("lvArquivos");
+        auto* lista = j->findChild<QTreeView*>("lvArquivos");
         auto* stats = Filho<QLabel>(j, "lblEstatisticas");
         EXPECT_TRUE(todos->isChecked());
         EXPECT_EQ(stats->text(), "Selecionados: 0/3");
@@ -384,10 +392,10 @@ TEST_F(Dialogos, ListaDeArquivosSelecaoEBusca) {
         QTest::keyClicks(busca, "A.T");
         EXPECT_TRUE(Filho<QPushButton>(j, "btnLocalizar")->isDefault());
         ClicaBotao(j, "Localizar");
-        EXPECT_EQ(lista->currentItem(), lista->topLevelItem(0));
+        EXPECT_EQ(lista->currentIndex().row(), 0);
         EXPECT_FALSE(todos->isChecked());
         ClicaBotao(j, "Localizar");
-        EXPECT_EQ(lista->currentItem(), lista->topLevelItem(1));
+        EXPECT_EQ(lista->currentIndex().row(), 1);
         EXPECT_EQ(stats->text(), "Selecionados: 1/3");
         QuandoAparecer([j](QWidget* caixa) {
             EXPECT_EQ(TextoDaCaixa(caixa), "Nenhum arquivo encontrado.");
@@ -408,26 +416,29 @@ TEST_F(Dialogos, ArvorePastaMarcadaSemAbrir) {
         TOrigemDasEntradas::Fita, false, u"Volume", 3, 300, true);
     modelo.SetupGrid(true);
     QuandoAparecer([](QWidget* j) {
-        auto* arvore = j->findChild<QTreeWidget*>("treeViewPastas");
-        auto* lista = j->findChild<QTreeWidget*>("lvArquivos");
+        auto* arvore = j->findChild<QTreeView*>("treeViewPastas");
+        auto* lista = j->findChild<QTreeView*>("lvArquivos");
         auto* todos = Filho<QCheckBox>(j, "cbTodos");
-        ASSERT_EQ(arvore->topLevelItemCount(), 1);
-        QTreeWidgetItem* raiz = arvore->topLevelItem(0);
-        EXPECT_EQ(raiz->text(0), "Volume");
-        ASSERT_EQ(raiz->childCount(), 1);
-        ASSERT_EQ(lista->topLevelItemCount(), 1);  // o primeiro nível já aparece
-        EXPECT_EQ(lista->topLevelItem(0)->text(0), "C:");
-        EXPECT_EQ(raiz->child(0)->text(0), "C:");
-        raiz->child(0)->setExpanded(true);
-        ASSERT_EQ(raiz->child(0)->childCount(), 1);
-        arvore->setCurrentItem(raiz->child(0)->child(0));  // dados
-        ASSERT_EQ(lista->topLevelItemCount(), 3);
-        EXPECT_EQ(lista->topLevelItem(0)->text(0), "sub");
-        EXPECT_EQ(lista->topLevelItem(1)->text(0), "sub2");
-        EXPECT_EQ(lista->topLevelItem(2)->text(0), "a.txt");
+        QAbstractItemModel* pastas = arvore->model();
+        ASSERT_EQ(pastas->rowCount(), 1);
+        const QModelIndex raiz = pastas->index(0, 0);
+        EXPECT_EQ(raiz.data().toString(), "Volume");
+        ASSERT_EQ(pastas->rowCount(raiz), 1);
+        ASSERT_EQ(LinhasDaLista(lista), 1);  // o primeiro nível já aparece
+        EXPECT_EQ(TextoDaCelula(lista, 0, 0), "C:");
+        const QModelIndex c = pastas->index(0, 0, raiz);
+        EXPECT_EQ(c.data().toString(), "C:");
+        arvore->expand(c);
+        ASSERT_EQ(pastas->rowCount(c), 1);
+        arvore->setCurrentIndex(pastas->index(0, 0, c));  // dados
+        ASSERT_EQ(LinhasDaLista(lista), 3);
+        EXPECT_EQ(TextoDaCelula(lista, 0, 0), "sub");
+        EXPECT_EQ(TextoDaCelula(lista, 1, 0), "sub2");
+        EXPECT_EQ(TextoDaCelula(lista, 2, 0), "a.txt");
         EXPECT_TRUE(todos->isChecked());
         EXPECT_EQ(Filho<QLabel>(j, "lblEstatisticas")->text(), "Arquivos selecionados: 3/3");
-        lista->topLevelItem(0)->setCheckState(0, Qt::Checked);  // sub, nunca aberta
+        lista->model()->setData(lista->model()->index(0, 0), Qt::Checked,
+                                Qt::CheckStateRole);  // sub, nunca aberta
         EXPECT_FALSE(todos->isChecked());
         ClicaBotao(j, "Restaurar");
     });
@@ -440,9 +451,9 @@ TEST_F(Dialogos, ArvoreSemPermissaoNaoRestaura) {
                                    1, 100, false);
     QuandoAparecer([](QWidget* j) {
         EXPECT_FALSE(Filho<QPushButton>(j, "btnRestaurar")->isEnabled());
-        auto* lista = j->findChild<QTreeWidget*>("lvArquivos");
-        ASSERT_EQ(lista->topLevelItemCount(), 1);
-        EXPECT_FALSE(lista->topLevelItem(0)->flags() & Qt::ItemIsUserCheckable);
+        auto* lista = j->findChild<QTreeView*>("lvArquivos");
+        ASSERT_EQ(LinhasDaLista(lista), 1);
+        EXPECT_FALSE(lista->model()->flags(lista->model()->index(0, 0)) & Qt::ItemIsUserCheckable);
         ClicaBotao(j, "Cancelar");
     });
     EXPECT_FALSE(porta.SelecionaArquivosArvore(modelo));

@@ -45,7 +45,10 @@ TEST_F(JanelasDeProgresso, TextosDaAbertura) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(porta.JanelaProgresso(), &j);
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(f->size(), QSize(353, 247 - 69));  // sem a segunda barra
+    // Sem a segunda barra: ao menos 353 x (247 - 69).
+    EXPECT_GE(f->width(), 353);
+    EXPECT_GE(f->height(), 247 - 69);
+    const int semSegunda = f->height();
     EXPECT_FALSE(f->pnlSecundario->isVisible());
     EXPECT_EQ(f->lblTempoDecorrido1->text(), "Tempo decorrido:");
     EXPECT_EQ(f->lblTempoRestante1->text(), "Tempo restante (estimado):");
@@ -63,10 +66,11 @@ TEST_F(JanelasDeProgresso, TextosDaAbertura) {
     EXPECT_EQ(f->pbProgress->maximum(), 3072);  // em KB
     EXPECT_EQ(f->pbProgress->value(), 1024);
     f->SetDataSecundario(0, 10, true);
-    EXPECT_EQ(f->height(), 247);
+    EXPECT_GE(f->height(), 247);
+    EXPECT_GE(f->height(), semSegunda + f->pnlSecundario->height());
     EXPECT_TRUE(f->pnlSecundario->isVisible());
     f->SetDataSecundario(0, 10, false);
-    EXPECT_EQ(f->height(), 247 - 69);
+    EXPECT_EQ(f->height(), semSegunda);
 }
 
 TEST_F(JanelasDeProgresso, CancelarPerguntaENaoContinua) {

@@ -84,12 +84,15 @@ class JanelaPrincipal : public ::testing::Test {
 TEST_F(JanelaPrincipal, LegendasTamanhoEDicas) {
     TMainForm& j = Abre();
     EXPECT_EQ(j.windowTitle(), "K.A.P Restaura 7.2.05");
-    EXPECT_EQ(j.size(), QSize(420, 161));
+    // Ao menos o tamanho mínimo; mais, se o leiaute pedir.
+    EXPECT_GE(j.width(), 420);
+    EXPECT_GE(j.height(), 161);
+    EXPECT_EQ(j.size(), j.sizeHint().expandedTo(QSize(420, 161)));
     EXPECT_EQ(j.lblOrigem->text(), QS(W("L&ocal onde se encontra o backup a restaurar:")));
     EXPECT_EQ(j.lblOrigem->toolTip(), QS(W("Local onde se encontra o backup a restaurar:")));
     EXPECT_EQ(j.btnSelecionarArquivo->text(), "&Arquivo");
     EXPECT_EQ(j.rbFita->text(), "&Fita");
-    EXPECT_EQ(j.rbArquivo->text(), "");
+    EXPECT_EQ(j.rbArquivo->text(), "&ZIP");  // legenda com atalho (Alt+Z)
     EXPECT_TRUE(j.rbArquivo->isChecked());
     EXPECT_EQ(j.lbTamanhoBloco->text(), "Ta&manho de bloco utilizado");
     EXPECT_EQ(j.lbBytes->text(), "bytes");
@@ -197,13 +200,6 @@ TEST_F(JanelaPrincipal, DialogoDeArquivoAbreNaPastaEDevolveOCaminhoDoPrograma) {
     j.executaDialogo = [](QFileDialog&) { return false; };
     j.btnSelecionarArquivo->click();
     EXPECT_EQ(j.edOrigem->text(), QS(pasta.Programa() + u"\\BACKUP.ZIP"));
-}
-
-TEST_F(JanelaPrincipal, NomeInicialDoDialogo) {
-    EXPECT_EQ(NomeInicialDoDialogo(u"Z:\\dados\\"), u"Z:\\dados\\*");
-    EXPECT_EQ(NomeInicialDoDialogo(u"C:"), u"C:*");
-    EXPECT_EQ(NomeInicialDoDialogo(u"Z:\\a.zip"), u"Z:\\a.zip");
-    EXPECT_EQ(NomeInicialDoDialogo(u""), u"");
 }
 
 TEST_F(JanelaPrincipal, F1AbreAAjudaDaJanela) {

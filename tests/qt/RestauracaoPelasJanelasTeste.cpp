@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <filesystem>
 
 #include "../app/VolumesDeTeste.h"
@@ -129,10 +129,10 @@ TEST_F(RestauracaoPelasJanelas, FitaUmVolume) {
     j.edTamanhoBloco->setText("4096");
     QuandoAparecer([](QWidget* volumes) {
         EXPECT_EQ(volumes->objectName(), "TSelecionaBVForm");
-        auto* lista = volumes->findChild<QTreeWidget*>("lvBVHeaders");
-        ASSERT_EQ(lista->topLevelItemCount(), 1);
-        EXPECT_EQ(lista->topLevelItem(0)->text(0), QString::fromUtf8("Diário"));
-        lista->setCurrentItem(lista->topLevelItem(0));
+        auto* lista = volumes->findChild<QTreeView*>("lvBVHeaders");
+        ASSERT_EQ(LinhasDaLista(lista), 1);
+        EXPECT_EQ(TextoDaCelula(lista, 0, 0), QString::fromUtf8("Diário"));
+        EscolheLinha(lista, 0);
         volumes->findChild<QRadioButton*>("rbTodos")->click();
         ClicaBotao(volumes, "Restaurar");
     });

@@ -1,28 +1,52 @@
 #include "qt/recursos/Icones.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
+#include <functional>
 
 namespace icones {
 
 namespace {
 
-QPixmap Vazio(int lado) {
-    QPixmap p(lado, lado);
-    p.fill(Qt::transparent);
-    return p;
-}
+// Um desenho numa grade de 32 x 32, refeito no tamanho e na densidade de pixels
+// de cada uso: nítido em qualquer escala.
+class TMotorDesenhado : public QIconEngine {
+  public:
+    TMotorDesenhado(QString nome, std::function<void(QPainter&)> desenho)
+        : pNome(std::move(nome)), pDesenho(std::move(desenho)) {}
 
-// Desenha numa grade de 32 x 32, escalada ao tamanho pedido.
-template <class F>
-QPixmap Desenha(int lado, F desenho) {
-    QPixmap p = Vazio(lado);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.scale(lado / 32.0, lado / 32.0);
-    desenho(g);
-    return p;
+    void paint(QPainter* p, const QRect& r, QIcon::Mode modo, QIcon::State) override {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setRenderHint(QPainter::TextAntialiasing);
+        p->translate(r.topLeft());
+        p->scale(r.width() / 32.0, r.height() / 32.0);
+        if (modo == QIcon::Disabled) {
+            p->setOpacity(0.4);
+        }
+        pDesenho(*p);
+        p->restore();
+    }
+    QPixmap pixmap(const QSize& lado, QIcon::Mode modo, QIcon::State estado) override {
+        QPixmap px(lado);
+        px.fill(Qt::transparent);
+        QPainter p(&px);
+        paint(&p, QRect(QPoint(0, 0), lado), modo, estado);
+        return px;
+    }
+    QIconEngine* clone() const override { return new TMotorDesenhado(*this); }
+    QString key() const override { return QStringLiteral("kap-desenho"); }
+    QString iconName() override { return pNome; }
+
+  private:
+    QString pNome;
+    std::function<void(QPainter&)> pDesenho;
+};
+
+QIcon Desenho(const QString& nome, std::function<void(QPainter&)> desenho) {
+    return QIcon(new TMotorDesenhado(nome, std::move(desenho)));
 }
 
 void Folha(QPainter& g, QColor cor) {
@@ -54,8 +78,8 @@ void Circulo(QPainter& g, QColor cor, const QString& sinal) {
 
 }  // namespace
 
-QPixmap Zip(int lado) {
-    return Desenha(lado, [](QPainter& g) {
+QIcon Zip() {
+    return Desenho(QStringLiteral("zip"), [](QPainter& g) {
         Folha(g, QColor(255, 236, 150));
         // o zíper
         g.setPen(Qt::NoPen);
@@ -75,8 +99,8 @@ QPixmap Zip(int lado) {
     });
 }
 
-QPixmap Fita(int lado) {
-    return Desenha(lado, [](QPainter& g) {
+QIcon Fita() {
+    return Desenho(QStringLiteral("fita"), [](QPainter& g) {
         g.setPen(QPen(QColor(30, 30, 30), 1.2));
         g.setBrush(QColor(70, 70, 80));
         g.drawRoundedRect(QRectF(2, 6, 28, 20), 2, 2);
@@ -93,8 +117,8 @@ QPixmap Fita(int lado) {
     });
 }
 
-QPixmap Copia(int lado) {
-    return Desenha(lado, [](QPainter& g) {
+QIcon Copia() {
+    return Desenho(QStringLiteral("copia"), [](QPainter& g) {
         g.translate(-3, -1);
         Folha(g, QColor(230, 240, 255));
         g.translate(6, 2);
@@ -103,8 +127,8 @@ QPixmap Copia(int lado) {
     });
 }
 
-QPixmap FTP(int lado) {
-    return Desenha(lado, [](QPainter& g) {
+QIcon FTP() {
+    return Desenho(QStringLiteral("ftp"), [](QPainter& g) {
         g.setPen(QPen(QColor(20, 80, 140), 1.5));
         g.setBrush(QColor(120, 180, 240));
         g.drawEllipse(QRectF(3, 3, 26, 26));
@@ -116,8 +140,8 @@ QPixmap FTP(int lado) {
     });
 }
 
-QPixmap CD(int lado) {
-    return Desenha(lado, [](QPainter& g) {
+QIcon CD() {
+    return Desenho(QStringLiteral("cd"), [](QPainter& g) {
         QRadialGradient brilho(QPointF(16, 16), 14);
         brilho.setColorAt(0, QColor(250, 250, 255));
         brilho.setColorAt(1, QColor(170, 190, 220));
@@ -129,8 +153,8 @@ QPixmap CD(int lado) {
     });
 }
 
-QPixmap Relogio(int quadro, int lado) {
-    return Desenha(lado, [quadro](QPainter& g) {
+QIcon Relogio(int quadro) {
+    return Desenho(QStringLiteral("relogio-%1").arg(quadro % 8), [quadro](QPainter& g) {
         g.setPen(QPen(QColor(40, 40, 40), 1.5));
         g.setBrush(QColor(255, 255, 230));
         g.drawEllipse(QRectF(2, 2, 28, 28));
@@ -147,8 +171,8 @@ QPixmap Relogio(int quadro, int lado) {
     });
 }
 
-QPixmap Exclamacao(int lado) {
-    return Desenha(lado, [](QPainter& g) {
+QIcon Exclamacao() {
+    return Desenho(QStringLiteral("exclamacao"), [](QPainter& g) {
         QPainterPath t;
         t.moveTo(16, 2);
         t.lineTo(30, 29);
@@ -164,35 +188,38 @@ QPixmap Exclamacao(int lado) {
     });
 }
 
-QPixmap Pergunta(int lado) {
-    return Desenha(lado, [](QPainter& g) { Circulo(g, QColor(40, 110, 200), "?"); });
+QIcon Pergunta() {
+    return Desenho(QStringLiteral("pergunta"),
+                   [](QPainter& g) { Circulo(g, QColor(40, 110, 200), "?"); });
 }
 
-QPixmap Erro(int lado) {
-    return Desenha(lado,
+QIcon Erro() {
+    return Desenho(QStringLiteral("erro"),
                    [](QPainter& g) { Circulo(g, QColor(200, 40, 40), QString(QChar(0x00D7))); });
 }
 
-QPixmap Informacao(int lado) {
-    return Desenha(lado, [](QPainter& g) { Circulo(g, QColor(40, 110, 200), "i"); });
+QIcon Informacao() {
+    return Desenho(QStringLiteral("informacao"),
+                   [](QPainter& g) { Circulo(g, QColor(40, 110, 200), "i"); });
 }
 
-QPixmap Pasta(bool aberta, int lado) {
-    return Desenha(lado, [aberta](QPainter& g) {
-        g.setPen(QPen(QColor(150, 110, 20), 1.5));
-        g.setBrush(QColor(240, 200, 90));
-        g.drawRect(QRectF(2, 6, 12, 5));
-        g.drawRect(QRectF(2, 9, 28, 19));
-        if (aberta) {
-            g.setBrush(QColor(255, 225, 130));
-            g.drawPolygon(
-                QPolygonF({QPointF(6, 14), QPointF(31, 14), QPointF(27, 28), QPointF(2, 28)}));
-        }
-    });
+QIcon Pasta(bool aberta) {
+    return Desenho(
+        aberta ? QStringLiteral("pasta-aberta") : QStringLiteral("pasta"), [aberta](QPainter& g) {
+            g.setPen(QPen(QColor(150, 110, 20), 1.5));
+            g.setBrush(QColor(240, 200, 90));
+            g.drawRect(QRectF(2, 6, 12, 5));
+            g.drawRect(QRectF(2, 9, 28, 19));
+            if (aberta) {
+                g.setBrush(QColor(255, 225, 130));
+                g.drawPolygon(
+                    QPolygonF({QPointF(6, 14), QPointF(31, 14), QPointF(27, 28), QPointF(2, 28)}));
+            }
+        });
 }
 
-QPixmap Arquivo(const QString& extensao, int lado) {
-    return Desenha(lado, [extensao](QPainter& g) {
+QIcon Arquivo(const QString& extensao) {
+    return Desenho(QStringLiteral("arquivo-") + extensao, [extensao](QPainter& g) {
         uint cor = qHash(extensao);
         Folha(g, QColor::fromHsv(static_cast<int>(cor % 360), 40, 255));
         QFont f = g.font();
@@ -204,4 +231,27 @@ QPixmap Arquivo(const QString& extensao, int lado) {
     });
 }
 
+QPixmap Figura(const QIcon& icone, int lado, qreal densidade) {
+    return icone.pixmap(QSize(lado, lado), densidade);
+}
+
 }  // namespace icones
+
+TFigura::TFigura(QWidget* pai, int lado) : QWidget(pai), pLado(lado) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void TFigura::DefineIcone(const QIcon& icone) {
+    pIcone = icone;
+    update();
+}
+
+QSize TFigura::sizeHint() const {
+    return QSize(pLado, pLado);
+}
+
+void TFigura::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    pIcone.paint(&p, QRect(QPoint(0, 0), QSize(pLado, pLado)), Qt::AlignCenter,
+                 isEnabled() ? QIcon::Normal : QIcon::Disabled);
+}
