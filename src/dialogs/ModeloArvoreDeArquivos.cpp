@@ -16,9 +16,9 @@ WideString NomeNaArvore(const TEntradaDeBackup& e) {
     return RetiraBarrasIniciais(n);
 }
 
-int ComparaTexto(const WideString& a, const WideString& b) {
-    const WideString x = texto::Maiusculas(a), y = texto::Maiusculas(b);
-    return x < y ? -1 : (x == y ? 0 : 1);
+int ComparaChave(WideStringView a, WideStringView b) {
+    const int r = a.compare(b);
+    return r < 0 ? -1 : (r == 0 ? 0 : 1);
 }
 
 template <class T>
@@ -61,16 +61,17 @@ void TModeloArvoreDeArquivos::SetupGrid(bool acrescentarColunasZip,
     pNos.clear();
     TNoArvore raiz;
     raiz.caption = NomeDoArquivo(pTitulo);
+    pChaveDaRaiz = texto::Maiusculas(raiz.caption);
     pNos.push_back(raiz);
-    std::map<WideString, bool> inseridos;
-    WideString anterior;
+    TInseridos inseridos;
+    WideStringView anterior;
     for (size_t i = 0; i < pEntradas.size(); ++i) {
         if (progresso && i % kPassoDoProgresso == 0 &&
             !progresso(static_cast<int64_t>(i), pFilesCount)) {
             pNos.clear();
             throw EUserCancel();
         }
-        InsereNoNivel(0, pNomes[i], i, inseridos, anterior);
+        InsereNoNivel(0, i, 0, inseridos, anterior);
     }
     if (progresso && !progresso(static_cast<int64_t>(pEntradas.size()), pFilesCount)) {
         pNos.clear();
@@ -82,10 +83,11 @@ void TModeloArvoreDeArquivos::SetupGrid(bool acrescentarColunasZip,
     ClicaColuna(0);
 }
 
-size_t TModeloArvoreDeArquivos::NovoNo(size_t pai, const WideString& caption, size_t entrada,
-                                       bool arquivo) {
+size_t TModeloArvoreDeArquivos::NovoNo(size_t pai, WideStringView caption, size_t inicio,
+                                       size_t entrada, bool arquivo) {
     TNoArvore n;
-    n.caption = caption;
+    n.caption = WideString(caption);
+    n.inicioDoNome = inicio;
     n.arquivo = arquivo;
     n.entrada = entrada;
     n.pai = pai;
@@ -97,25 +99,37 @@ size_t TModeloArvoreDeArquivos::NovoNo(size_t pai, const WideString& caption, si
 
 // resto: o nome a partir do nível do nó. Antes do primeiro "\" está a pasta; sem
 // "\", um arquivo. Textos repetidos (sem distinguir maiúsculas) entram uma vez.
-void TModeloArvoreDeArquivos::InsereNoNivel(size_t no, const WideString& resto, size_t entrada,
-                                            std::map<WideString, bool>& inseridos,
-                                            WideString& anterior) {
+// O nome da entrada a partir de inicio (o nível do nó). Antes do primeiro "\" está
+// a pasta; sem "\", um arquivo. Textos repetidos (sem distinguir maiúsculas) entram
+// uma vez. Os nomes em maiúsculas têm o tamanho dos originais: a chave é o mesmo
+// pedaço deles, sem cópia.
+void TModeloArvoreDeArquivos::InsereNoNivel(size_t no, size_t entrada, size_t inicio,
+                                            TInseridos& inseridos, WideStringView& anterior) {
+    const WideStringView resto = WideStringView(pNomes[entrada]).substr(inicio);
     if (resto.empty()) {
         return;  // a própria entrada da pasta
     }
     const size_t barra = resto.find(u'\\');
-    const bool arquivo = barra == WideString::npos;
-    const WideString nome = arquivo ? resto : resto.substr(0, barra);
+    const bool arquivo = barra == WideStringView::npos;
+    const WideStringView nome = arquivo ? resto : resto.substr(0, barra);
     if (nome.empty()) {
         return;
     }
-    const WideString chave = texto::Maiusculas(nome);
-    if (chave == anterior || inseridos.count(chave) != 0) {
+    const WideStringView chave =
+        WideStringView(pNomesMaiusculos[entrada]).substr(inicio, nome.size());
+    if (chave == anterior || !inseridos.insert(chave).second) {
         return;
     }
     anterior = chave;
-    inseridos[chave] = arquivo;
-    NovoNo(no, nome, entrada, arquivo);
+    NovoNo(no, nome, inicio, entrada, arquivo);
+}
+
+WideStringView TModeloArvoreDeArquivos::Chave(size_t no) const {
+    const TNoArvore& n = pNos[no];
+    if (!n.entrada) {
+        return pChaveDaRaiz;
+    }
+    return WideStringView(pNomesMaiusculos[*n.entrada]).substr(n.inicioDoNome, n.caption.size());
 }
 
 WideString TModeloArvoreDeArquivos::CaminhoDoNo(size_t no) const {
@@ -131,21 +145,29 @@ void TModeloArvoreDeArquivos::MontaFilhos(size_t no) {
         return;
     }
     const WideString prefixo = texto::Maiusculas(CaminhoDoNo(no)) + u"\\";
-    std::map<WideString, bool> inseridos;
-    WideString anterior;
+    // Primeiro as entradas do nível (com o começo do resto de cada uma), para
+    // reservar o conjunto de uma vez.
+    std::vector<std::pair<size_t, size_t>> doNivel;
     for (size_t i = 0; i < pEntradas.size(); ++i) {
         if (pNomesMaiusculos[i].compare(0, prefixo.size(), prefixo) != 0) {
             continue;
         }
-        WideString resto = pNomes[i].substr(prefixo.size());
-        if (!resto.empty() && resto[0] == u'\\') {
-            resto.erase(0, 1);
+        size_t inicio = prefixo.size();
+        if (inicio < pNomes[i].size() && pNomes[i][inicio] == u'\\') {
+            ++inicio;
         }
-        InsereNoNivel(no, resto, i, inseridos, anterior);
+        doNivel.emplace_back(i, inicio);
+    }
+    TInseridos inseridos;
+    inseridos.reserve(doNivel.size());
+    pNos.reserve(pNos.size() + doNivel.size());
+    WideStringView anterior;
+    for (const auto& [i, inicio] : doNivel) {
+        InsereNoNivel(no, i, inicio, inseridos, anterior);
     }
     pNos[no].pesquisado = true;
-    // Uma pasta marcada continua valendo pelos filhos novos (desmarcados).
-    RecontaMarcas();
+    // Nada a recontar: os filhos novos entram desmarcados (uma pasta marcada vale
+    // por eles pelo caminho), e as entradas escolhidas não mudam.
 }
 
 void TModeloArvoreDeArquivos::ExpandeNo(size_t no) {
@@ -177,61 +199,94 @@ void TModeloArvoreDeArquivos::PreencheLinhas() {
         pLinhas.push_back(std::move(l));
     }
     for (size_t a : pasta.arquivos) {
-        const TEntradaDeBackup& e = pEntradas[*pNos[a].entrada];
         TLinhaArvore l;
         l.no = a;
         l.icone = TIconeItem::Arquivo;
         l.nome = pNos[a].caption;
-        l.modificado = TextoDataHoraCurta(e.modificado, W("<data inválida>"));
-        l.tamanho = texto::Decimal(e.tamanho);
-        if (pOrigem == TOrigemDasEntradas::Zip) {
-            l.taxa = TextoTaxa(e.tamanhoComprimido, e.tamanho);
-            l.comprimido = texto::Decimal(e.tamanhoComprimido);
-        }
         l.marca = EstadoDoNo(a);
         pLinhas.push_back(std::move(l));
     }
     OrdenaLinhas();
 }
 
+WideString TModeloArvoreDeArquivos::Texto(size_t linha, int coluna) const {
+    const TLinhaArvore& l = pLinhas.at(linha);
+    if (coluna == 0) {
+        return l.nome;
+    }
+    if (l.icone == TIconeItem::Pasta) {
+        return {};
+    }
+    const TEntradaDeBackup& e = pEntradas[*pNos[l.no].entrada];
+    switch (coluna) {
+        case 1:
+            return TextoDataHoraCurta(e.modificado, W("<data inválida>"));
+        case 2:
+            return texto::Decimal(e.tamanho);
+        case 3:
+            return pOrigem == TOrigemDasEntradas::Zip ? TextoTaxa(e.tamanhoComprimido, e.tamanho)
+                                                      : WideString();
+        default:
+            return pOrigem == TOrigemDasEntradas::Zip ? texto::Decimal(e.tamanhoComprimido)
+                                                      : WideString();
+    }
+}
+
 void TModeloArvoreDeArquivos::OrdenaLinhas() {
+    // A chave de cada linha sai uma vez; ordenam-se as posições, depois as linhas.
+    struct TChaveDaLinha {
+        bool pasta = false;
+        WideStringView nome;
+        double data = 0;
+        int64_t numero = 0;
+    };
     const int coluna = pOrdem.coluna;
+    std::vector<TChaveDaLinha> chaves(pLinhas.size());
+    for (size_t i = 0; i < pLinhas.size(); ++i) {
+        TChaveDaLinha& k = chaves[i];
+        k.pasta = pLinhas[i].icone == TIconeItem::Pasta;
+        k.nome = Chave(pLinhas[i].no);
+        if (k.pasta) {
+            continue;
+        }
+        const TEntradaDeBackup& e = pEntradas[*pNos[pLinhas[i].no].entrada];
+        k.data = e.modificado;  // "<data inválida>" (0) fica antes de todas as datas
+        k.numero = coluna == 2   ? e.tamanho
+                   : coluna == 3 ? TaxaDeCompressao(e.tamanhoComprimido, e.tamanho)
+                                 : e.tamanhoComprimido;
+    }
     const bool direcao = pOrdem.direcao;
-    auto compara = [&](const TLinhaArvore& a, const TLinhaArvore& b) {
-        const bool pa = a.icone == TIconeItem::Pasta, pb = b.icone == TIconeItem::Pasta;
+    auto compara = [&](uint32_t ia, uint32_t ib) {
+        const TChaveDaLinha& a = chaves[ia];
+        const TChaveDaLinha& b = chaves[ib];
         int r;
-        if (pa && pb) {
-            r = -ComparaTexto(a.nome, b.nome);
-        } else if (pa != pb) {
-            r = pa ? 1 : -1;  // a linha com colunas (arquivo) vem primeiro
+        if (a.pasta && b.pasta) {
+            r = -ComparaChave(a.nome, b.nome);
+        } else if (a.pasta != b.pasta) {
+            r = a.pasta ? 1 : -1;  // a linha com colunas (arquivo) vem primeiro
+        } else if (coluna == 0) {
+            r = -ComparaChave(a.nome, b.nome);
+        } else if (coluna == 1) {
+            r = -ComparaValor(a.data, b.data);
         } else {
-            const TEntradaDeBackup& ea = pEntradas[*pNos[a.no].entrada];
-            const TEntradaDeBackup& eb = pEntradas[*pNos[b.no].entrada];
-            switch (coluna) {
-                case 0:
-                    r = -ComparaTexto(a.nome, b.nome);
-                    break;
-                // "<data inválida>" (0) fica antes de todas as datas.
-                case 1:
-                    r = -ComparaValor(ea.modificado, eb.modificado);
-                    break;
-                case 2:
-                    r = -ComparaValor(ea.tamanho, eb.tamanho);
-                    break;
-                case 3:
-                    r = -ComparaValor(TaxaDeCompressao(ea.tamanhoComprimido, ea.tamanho),
-                                      TaxaDeCompressao(eb.tamanhoComprimido, eb.tamanho));
-                    break;
-                default:
-                    r = -ComparaValor(ea.tamanhoComprimido, eb.tamanhoComprimido);
-            }
+            r = -ComparaValor(a.numero, b.numero);
         }
         if (!direcao) {
             r = -r;
         }
         return r < 0;
     };
-    std::stable_sort(pLinhas.begin(), pLinhas.end(), compara);
+    std::vector<uint32_t> ordem(pLinhas.size());
+    for (uint32_t i = 0; i < ordem.size(); ++i) {
+        ordem[i] = i;
+    }
+    std::stable_sort(ordem.begin(), ordem.end(), compara);
+    std::vector<TLinhaArvore> ordenadas;
+    ordenadas.reserve(pLinhas.size());
+    for (uint32_t i : ordem) {
+        ordenadas.push_back(std::move(pLinhas[i]));
+    }
+    pLinhas.swap(ordenadas);
 }
 
 void TModeloArvoreDeArquivos::ClicaColuna(int coluna) {
@@ -378,7 +433,7 @@ WideString TModeloArvoreDeArquivos::PerguntaDeLocalizar(const WideString& nome) 
 // ou não: a pasta vale pelo caminho).
 std::vector<bool> TModeloArvoreDeArquivos::EntradasEscolhidas() const {
     std::vector<bool> r(pEntradas.size(), false);
-    std::set<WideString> pastas;
+    std::set<WideString, std::less<>> pastas;  // busca sem copiar o prefixo
     for (size_t n = 1; n < pNos.size(); ++n) {
         if (!pNos[n].selecionado) {
             continue;
@@ -398,7 +453,7 @@ std::vector<bool> TModeloArvoreDeArquivos::EntradasEscolhidas() const {
         }
         const WideString& nome = pNomesMaiusculos[i];
         for (size_t b = nome.find(u'\\'); b != WideString::npos; b = nome.find(u'\\', b + 1)) {
-            if (pastas.count(nome.substr(0, b + 1)) != 0) {
+            if (pastas.find(WideStringView(nome).substr(0, b + 1)) != pastas.end()) {
                 r[i] = true;
                 break;
             }

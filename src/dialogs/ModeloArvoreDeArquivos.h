@@ -3,10 +3,10 @@
 // estatísticas, busca e o resultado para fita e para ZIP.
 #pragma once
 
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "dialogs/EntradaDeBackup.h"
@@ -15,6 +15,7 @@
 // Um objeto da árvore (TDirectoryTree2): pasta ou arquivo.
 struct TNoArvore {
     WideString caption;
+    size_t inicioDoNome = 0;  // onde a legenda começa no nome da entrada
     bool arquivo = false;
     bool pesquisado = false;        // os filhos desta pasta já foram montados
     bool selecionado = false;       // marcado pelo usuário
@@ -27,17 +28,13 @@ struct TNoArvore {
 enum class TEstadoMarca { Desmarcado, Marcado, Parcial };
 enum class TIconeItem { Pasta, Arquivo };  // a figura do arquivo vem de TListaDeIcones
 
+// Uma linha da lista; os textos das outras colunas saem de Texto(linha, coluna),
+// só para as linhas que a tela mostra.
 struct TLinhaArvore {
     size_t no = 0;
     TIconeItem icone = TIconeItem::Arquivo;
-    WideString nome, modificado, tamanho, taxa, comprimido;  // pasta: só o nome
+    WideString nome;
     TEstadoMarca marca = TEstadoMarca::Desmarcado;
-
-    // O texto da coluna (na ordem de Colunas()).
-    const WideString& Texto(int coluna) const {
-        const WideString* c[] = {&nome, &modificado, &tamanho, &taxa, &comprimido};
-        return *c[std::clamp(coluna, 0, 4)];
-    }
 };
 
 class TModeloArvoreDeArquivos {
@@ -78,6 +75,9 @@ class TModeloArvoreDeArquivos {
     void MostraPasta(std::optional<size_t> no);
     std::optional<size_t> PastaMostrada() const { return pPastaMostrada; }
     const std::vector<TLinhaArvore>& Linhas() const { return pLinhas; }
+    // O texto de uma célula: "Nome", "Modificado" ("dd/mm/yyyy hh:mm" ou "<data
+    // inválida>"), "Tamanho", "Taxa" e "Comprimido" (ZIP); numa pasta, só o nome.
+    WideString Texto(size_t linha, int coluna) const;
     // Duplo clique: numa linha de pasta, mostra essa pasta e devolve o seu nó.
     std::optional<size_t> DuploClique(size_t linha);
 
@@ -106,10 +106,14 @@ class TModeloArvoreDeArquivos {
     TSelecaoDeArquivos Resultado() const;
 
   private:
-    size_t NovoNo(size_t pai, const WideString& caption, size_t entrada, bool arquivo);
+    // As chaves já inseridas num nível: pedaços dos nomes em maiúsculas.
+    using TInseridos = std::unordered_set<WideStringView>;
+    size_t NovoNo(size_t pai, WideStringView caption, size_t inicio, size_t entrada, bool arquivo);
+    // A legenda em maiúsculas (para as comparações), sem cópia.
+    WideStringView Chave(size_t no) const;
     void MontaFilhos(size_t no);
-    void InsereNoNivel(size_t no, const WideString& resto, size_t entrada,
-                       std::map<WideString, bool>& inseridos, WideString& anterior);
+    void InsereNoNivel(size_t no, size_t entrada, size_t inicio, TInseridos& inseridos,
+                       WideStringView& anterior);
     bool MarcadoPorAncestral(size_t no) const;
     void LimpaDescendentes(size_t no);
     void RecontaMarcas();
@@ -130,6 +134,7 @@ class TModeloArvoreDeArquivos {
     bool pTodos;
     std::vector<TColuna> pColunas;
     std::vector<TNoArvore> pNos;  // pDirectoryTreeList: ordem de criação
+    WideString pChaveDaRaiz;
     std::optional<size_t> pPastaMostrada;
     std::vector<TLinhaArvore> pLinhas;
     TOrdemDeColuna pOrdem;

@@ -239,7 +239,9 @@ TSelecionaArquivosArvoreForm::TSelecionaArquivosArvoreForm(QWidget* aOwner,
 
     ConfiguraLista(lvArquivos, modelo.DesenharLinhas());
     lvArquivos->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    TLinhasQt::TFonte fonte = FonteDasLinhas(pModelo);
+    TLinhasQt::TFonte fonte;
+    fonte.linhas = [this] { return pModelo.Linhas().size(); };
+    fonte.texto = [this](size_t l, int c) { return pModelo.Texto(l, c); };
     fonte.icone = [this](size_t l) { return IconeDaLinha(l); };
     if (modelo.CaixasDeMarcacao()) {
         fonte.marca = [this](size_t l) -> std::optional<Qt::CheckState> {

@@ -81,8 +81,8 @@ TEST(ArvoreDeArquivos, NiveisMontadosUmAUm) {
     EXPECT_EQ(NomesDasLinhas(m), (std::vector<WideString>{u"sub", u"sub2", u"a.txt"}));
     EXPECT_EQ(m.Linhas()[0].icone, TIconeItem::Pasta);
     EXPECT_EQ(m.Linhas()[2].icone, TIconeItem::Arquivo);
-    EXPECT_EQ(m.Linhas()[2].tamanho, u"10");
-    EXPECT_EQ(m.Linhas()[2].modificado, W("<data inválida>"));
+    EXPECT_EQ(m.Texto(2, 2), u"10");
+    EXPECT_EQ(m.Texto(2, 1), W("<data inválida>"));
 }
 
 TEST(ArvoreDeArquivos, PastaNaoAbertaMarcadaAchaPorVarredura) {
@@ -250,7 +250,8 @@ TEST(ArvoreDeArquivos, ZipComColunasETotal) {
     m.SetupGrid(true);
     EXPECT_EQ(m.Colunas().size(), 5u);
     m.MostraPasta(m.No(m.Raiz()).diretorios[0]);
-    EXPECT_EQ(m.Linhas()[0].taxa, u"60%");
+    EXPECT_EQ(m.Texto(0, 3), u"60%");
+    EXPECT_EQ(m.Texto(0, 4), u"40");
     const auto r = m.Resultado();
     EXPECT_EQ(r.nomes, (std::vector<WideString>{u"a\\x.txt", u"a\\y.txt"}));
     EXPECT_EQ(r.tamanho, 150);
