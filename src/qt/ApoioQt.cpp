@@ -50,6 +50,22 @@ void MontaMensagemComFigura(QDialog* janela, TFigura* figura, QLabel* mensagem,
 
 namespace {
 
+// A altura de uma linha de texto num rótulo, medida como o rótulo mede o seu texto.
+int AlturaDeUmaLinha(const QLabel* rotulo) {
+    const QRect r = rotulo->fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft,
+                                                       QStringLiteral("ÁÇgjy|"));
+    const QMargins m = rotulo->contentsMargins();
+    return r.height() + 2 * rotulo->margin() + m.top() + m.bottom();
+}
+
+}  // namespace
+
+void UmaLinhaNoMinimo(QLabel* rotulo) {
+    rotulo->setMinimumHeight(AlturaDeUmaLinha(rotulo));
+}
+
+namespace {
+
 // A altura que o leiaute pede para a largura dada.
 int AlturaPara(QWidget* janela, int largura) {
     QLayout* l = janela->layout();
@@ -152,11 +168,12 @@ void TRotuloDeCaminho::DefineCaminho(const WideString& caminho, const WideString
 }
 
 QSize TRotuloDeCaminho::sizeHint() const {
-    return QSize(pLarguraPedida, QLabel::sizeHint().height());
+    // Uma linha, também enquanto vazio.
+    return QSize(pLarguraPedida, std::max(QLabel::sizeHint().height(), AlturaDeUmaLinha(this)));
 }
 
 QSize TRotuloDeCaminho::minimumSizeHint() const {
-    return QSize(pLarguraPedida / 2, QLabel::minimumSizeHint().height());
+    return QSize(pLarguraPedida / 2, sizeHint().height());
 }
 
 void TRotuloDeCaminho::resizeEvent(QResizeEvent* evento) {

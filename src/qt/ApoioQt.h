@@ -38,6 +38,9 @@ void PreparaJanelaDeSelecao(QDialog* janela, const char* nome, const WideString&
 void MontaMensagemComFigura(QDialog* janela, TFigura* figura, QLabel* mensagem,
                             QDialogButtonBox* botoes);
 
+// Um rótulo vazio na abertura (o texto chega depois) já ocupa uma linha.
+void UmaLinhaNoMinimo(QLabel* rotulo);
+
 // Janela de borda fixa: o tamanho que o leiaute pede, nunca menor que o mínimo.
 // Rótulos que quebram linhas ganham a altura da largura escolhida.
 void FixaTamanho(QWidget* janela, QSize minimo);

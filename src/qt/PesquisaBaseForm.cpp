@@ -43,6 +43,7 @@ TPesquisaBaseForm::TPesquisaBaseForm(QWidget* owner, const WideString& caption,
     pbProgress->setTextVisible(false);
     pbProgress->setFixedHeight(15);
     lblParcial = Cria<QLabel>(this, "lblParcial");
+    UmaLinhaNoMinimo(lblParcial);
     auto* botoes = Cria<QDialogButtonBox>(this, "botoes");
     btnCancelar = BotaoNaCaixa(botoes, "btnCancelar", u"Cancelar", QDialogButtonBox::RejectRole);
     DefineCaptionEHint(lblTexto, W("Número de arquivos:"));

@@ -78,6 +78,7 @@ TProgressBackupForm::TProgressBackupForm(QWidget* owner, TRelogio relogio)
         // Os caminhos são encurtados à largura do rótulo; o rótulo não cresce com eles.
         l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         l->setTextFormat(Qt::PlainText);
+        UmaLinhaNoMinimo(l);
     }
     pbProgress = Barra(pnlTotal, "pbProgress");
     imTipo = new TFigura(pnlTotal, 32);
@@ -101,6 +102,7 @@ TProgressBackupForm::TProgressBackupForm(QWidget* owner, TRelogio relogio)
     pnlSecundario->setFrameShape(QFrame::StyledPanel);
     lblArquivoSecundario = Rotulo(pnlSecundario, "lblArquivoSecundario");
     lblArquivoSecundario->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    UmaLinhaNoMinimo(lblArquivoSecundario);
     pbProgressSecundario = Barra(pnlSecundario, "pbProgressSecundario");
     lblTamanhoDescrSecundario = Rotulo(pnlSecundario, "lblTamanhoDescrSecundario");
     lblTamanhoSecundario = Rotulo(pnlSecundario, "lblTamanhoSecundario");
@@ -117,6 +119,10 @@ TProgressBackupForm::TProgressBackupForm(QWidget* owner, TRelogio relogio)
     DefineCaptionEHint(lblArquivosPastas, TModeloProgresso::TextoArquivosPastas());
     DefineCaptionEHint(lblBufferLeitura, TModeloProgresso::TextoBuffers());
     lblTempoRestante2->setText(QS(TModeloProgresso::TextoNaoCalculado()));
+    for (QLabel* valor :
+         {lblTempoDecorrido2, lblTamanho, lblQuantidadeArquivos, lblTamanhoSecundario}) {
+        UmaLinhaNoMinimo(valor);
+    }
     ReservaLargura(lblTempoDecorrido2, QStringLiteral("99 dias, 00:00:00"));
     ReservaLargura(lblTempoRestante2, QStringLiteral("99 dias, 00:00:00"));
     ReservaLargura(lblTamanho, QStringLiteral("1023,99 MB de 1023,99 MB"));

@@ -180,5 +180,6 @@ void TRestaurarItemForm::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
     if (pModelo.FocoAoMostrar() == TFocoDestino::Destino || !pModelo.PathCompleto()) {
         edDestino->setFocus();
+        edDestino->selectAll();  // o que se digita troca o destino proposto
     }
 }

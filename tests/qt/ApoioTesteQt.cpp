@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <deque>
@@ -125,4 +126,17 @@ void EscolheLinha(QTreeView* lista, int linha) {
     lista->selectionModel()->setCurrentIndex(
         lista->model()->index(linha, 0),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QWidget* ControleComFoco(QWidget* janela) {
+    QWidget* foco = janela->focusWidget();
+    return foco ? foco : janela;
+}
+
+void Tecla(QWidget* janela, int tecla, Qt::KeyboardModifiers modificadores) {
+    QTest::keyClick(ControleComFoco(janela), static_cast<Qt::Key>(tecla), modificadores);
+}
+
+void Digita(QWidget* janela, const QString& texto) {
+    QTest::keyClicks(ControleComFoco(janela), texto);
 }

@@ -32,3 +32,9 @@ int LinhasDaLista(QTreeView* lista);
 QString TextoDaCelula(QTreeView* lista, int linha, int coluna);
 QString TituloDaColuna(QTreeView* lista, int coluna);
 void EscolheLinha(QTreeView* lista, int linha);
+
+// O teclado como uma pessoa o usa: as teclas vão ao controle com o foco na janela
+// (ou à própria janela, sem foco em nenhum).
+QWidget* ControleComFoco(QWidget* janela);
+void Tecla(QWidget* janela, int tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier);
+void Digita(QWidget* janela, const QString& texto);

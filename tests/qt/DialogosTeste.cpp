@@ -20,8 +20,10 @@
 #include "interacao/Perguntas.h"
 #include "qt/CaixaDeMensagem.h"
 #include "qt/InteracaoQt.h"
+#include "qt/ListasQt.h"
 #include "qt/MessageComTimeoutForm.h"
 #include "qt/RestaurarItemForm.h"
+#include "qt/SelecionaArquivosArvoreForm.h"
 #include "qt/TextoQt.h"
 #include "qt/recursos/Icones.h"
 
@@ -454,6 +456,123 @@ TEST_F(Dialogos, ArvoreSemPermissaoNaoRestaura) {
         auto* lista = j->findChild<QTreeView*>("lvArquivos");
         ASSERT_EQ(LinhasDaLista(lista), 1);
         EXPECT_FALSE(lista->model()->flags(lista->model()->index(0, 0)) & Qt::ItemIsUserCheckable);
+        ClicaBotao(j, "Cancelar");
+    });
+    EXPECT_FALSE(porta.SelecionaArquivosArvore(modelo));
+}
+
+// Enter no campo de busca busca uma vez: a primeira ocorrência, depois a
+// seguinte, depois uma só mensagem de "nenhum".
+TEST_F(Dialogos, ListaDeArquivosEnterBuscaUmaVez) {
+    TModeloListaDeArquivos modelo(
+        Entradas({u"C:\\dados\\a.txt", u"C:\\outro\\A.TXT", u"C:\\dados\\b.doc"}),
+        TOrigemDasEntradas::Fita, false);
+    int mensagens = 0;
+    QuandoAparecer([&](QWidget* j) {
+        auto* lista = j->findChild<QTreeView*>("lvArquivos");
+        auto* busca = j->findChild<QLineEdit*>("edLocalizar");
+        busca->setFocus();
+        QTest::keyClicks(busca, "a.t");
+        QTest::keyClick(busca, Qt::Key_Return);
+        EXPECT_EQ(lista->currentIndex().row(), 0);
+        QTest::keyClick(busca, Qt::Key_Return);
+        EXPECT_EQ(lista->currentIndex().row(), 1);
+        QuandoAparecer([&, j](QWidget* caixa) {
+            ++mensagens;
+            EXPECT_EQ(TextoDaCaixa(caixa), "Nenhum arquivo encontrado.");
+            ClicaBotao(caixa, "OK");
+            QTimer::singleShot(50, j, [j] { ClicaBotao(j, "Cancelar"); });
+        });
+        QTest::keyClick(busca, Qt::Key_Return);
+    });
+    EXPECT_FALSE(porta.SelecionaArquivosLista(modelo));
+    EXPECT_EQ(mensagens, 1);
+}
+
+// A lista de volumes abre na primeira linha: a seta para baixo vai à segunda.
+TEST_F(Dialogos, VolumesSetaParteDaPrimeiraLinha) {
+    TModeloListaDeVolumes modelo(DoisVolumes(), false, false, u"", true);
+    QuandoAparecer([](QWidget* j) {
+        auto* lista = j->findChild<QTreeView*>("lvBVHeaders");
+        EXPECT_EQ(j->focusWidget(), lista);
+        QTest::keyClick(lista, Qt::Key_Down);
+        EXPECT_EQ(lista->currentIndex().row(), 1);
+        QTest::keyClick(lista, Qt::Key_Return);
+    });
+    ASSERT_TRUE(porta.SelecionaVolumes(modelo));
+    EXPECT_EQ(modelo.BVSelecionado(), 2);
+}
+
+// Atalhos nas respostas: Sim/Não das caixas e das perguntas pequenas.
+TEST_F(Dialogos, RespostasComAtalho) {
+    struct Caso {
+        Qt::Key tecla;
+        int resposta;
+    } casos[] = {{Qt::Key_N, botao::kNao}, {Qt::Key_S, botao::kSim}};
+    for (const auto& c : casos) {
+        QuandoAparecer([&c](QWidget* caixa) {
+            EXPECT_EQ(BotaoComTexto(caixa, "Sim")->text(), "&Sim");
+            EXPECT_EQ(BotaoComTexto(caixa, QString::fromUtf8("Não"))->text(),
+                      QString::fromUtf8("&Não"));
+            QTest::keyClick(caixa, c.tecla, Qt::AltModifier);
+        });
+        EXPECT_EQ(porta.ExibeMensagem(u"texto", kTituloAplicacao, estilo::kAvisoSimNao),
+                  c.resposta);
+    }
+    TPerguntaSobrescrita p{u"Z:\\a.txt", u"x", u"a.txt", u"y"};
+    QuandoAparecer([](QWidget* j) { QTest::keyClick(j, Qt::Key_N, Qt::AltModifier); });
+    EXPECT_EQ(porta.PerguntaSobrescrita(p), TRespostaSobrescrita::Nao);
+    QuandoAparecer([](QWidget* j) { QTest::keyClick(j, Qt::Key_T, Qt::AltModifier); });
+    EXPECT_EQ(porta.PerguntaSobrescrita(p), TRespostaSobrescrita::SimParaTodos);
+}
+
+// Um botão de resposta com o foco responde com Enter o que diz, não o padrão.
+TEST_F(Dialogos, BotaoComFocoRespondeOQueDiz) {
+    TPerguntaContinuar p{kTituloAplicacao, u"Z:\\a.txt", u"Erro: x", false};
+    QuandoAparecer([](QWidget* j) {
+        auto* nao = Filho<QPushButton>(j, "btnNao");
+        nao->setFocus();
+        QTest::keyClick(nao, Qt::Key_Return);
+    });
+    EXPECT_EQ(porta.PerguntaContinuar(p), TRespostaContinuar::Nao);
+}
+
+// Uma pasta de 100.000 arquivos mostra os primeiros e carrega o resto em lotes, ao
+// rolar; uma pasta de 100.000 subpastas se abre na árvore também em lotes.
+TEST_F(Dialogos, PastasEnormesCarregadasEmLotes) {
+    TListaDeEntradas entradas;
+    for (int i = 0; i < 100000; ++i) {
+        entradas.push_back(EntradaDoNome(u"C:\\grande\\arq" + texto::Decimal(i) + u".txt"));
+        entradas.push_back(EntradaDoNome(u"C:\\muitas\\p" + texto::Decimal(i) + u"\\x.txt"));
+    }
+    for (size_t i = 0; i < entradas.size(); ++i) {
+        entradas[i].indiceNaOrigem = i;
+    }
+    TModeloArvoreDeArquivos modelo(std::move(entradas), TOrigemDasEntradas::Zip, false, u"x.zip",
+                                   200000, 0, true);
+    modelo.SetupGrid(true);
+    QuandoAparecer([](QWidget* j) {
+        auto* f = qobject_cast<TSelecionaArquivosArvoreForm*>(j);
+        ASSERT_NE(f, nullptr);
+        QAbstractItemModel* pastas = f->treeViewPastas->model();
+        const QModelIndex c = pastas->index(0, 0, pastas->index(0, 0));
+        f->treeViewPastas->expand(c);
+        ASSERT_EQ(pastas->rowCount(c), 2);
+        const QModelIndex grande = pastas->index(0, 0, c);
+        const QModelIndex muitas = pastas->index(1, 0, c);
+        ASSERT_EQ(grande.data().toString(), "grande");
+        f->treeViewPastas->setCurrentIndex(grande);
+        EXPECT_EQ(f->LinhasDaLista()->LinhasCarregadas(), TLinhasQt::kLote);
+        EXPECT_EQ(TextoDaCelula(f->lvArquivos, 0, 0), "arq0.txt");
+        f->lvArquivos->scrollToBottom();
+        QTRY_VERIFY(f->LinhasDaLista()->LinhasCarregadas() > TLinhasQt::kLote);
+        EXPECT_LT(f->LinhasDaLista()->LinhasCarregadas(), 100000);
+        f->treeViewPastas->expand(muitas);
+        EXPECT_GE(pastas->rowCount(muitas), TPastasQt::kLote);
+        EXPECT_LT(pastas->rowCount(muitas), 100000);
+        EXPECT_TRUE(pastas->canFetchMore(muitas));
+        EXPECT_EQ(Filho<QLabel>(j, "lblEstatisticas")->text(),
+                  "Arquivos selecionados: 200000/200000");
         ClicaBotao(j, "Cancelar");
     });
     EXPECT_FALSE(porta.SelecionaArquivosArvore(modelo));

@@ -9,12 +9,15 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <atomic>
 #include <future>
 #include <thread>
 
 #include "ApoioTesteQt.h"
 #include "base/EstadoGlobal.h"
+#include "foundation/Erros.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "qt/InteracaoQt.h"
 #include "qt/ProgressBackupForm.h"
 #include "qt/TextoQt.h"
@@ -180,6 +183,80 @@ TEST_F(JanelasDeProgresso, AcaoDaThreadDeTrabalhoRodaNaInterface) {
     bool rodou = false;
     porta.ExecutaNaThreadDaInterface([&] { rodou = true; });
     EXPECT_TRUE(rodou);
+}
+
+// Guarda o texto de um rótulo a cada pintura.
+class TVigiaDePintura : public QObject {
+  public:
+    explicit TVigiaDePintura(QLabel* rotulo) : pRotulo(rotulo) { rotulo->installEventFilter(this); }
+    QStringList pintados;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == pRotulo && e->type() == QEvent::Paint) {
+            pintados << pRotulo->text();
+        }
+        return false;
+    }
+
+  private:
+    QLabel* pRotulo;
+};
+
+// A mensagem que o coordenador põe antes de um passo demorado já está pintada
+// quando ele começa o passo (depois de uma consulta de ContinuaProcessando).
+TEST_F(JanelasDeProgresso, MensagemPintadaAntesDoPassoDemorado) {
+    TJanelaProgresso& j = Abre();
+    TVigiaDePintura vigia(porta.ProgressForm()->lblBackupRestauracao);
+    j.SetMensagem(W("Posicionando a fita..."));
+    j.SetArquivo(WideString());
+    j.ContinuaProcessando();
+    // Aqui o coordenador posiciona a fita, sem processar mensagens.
+    EXPECT_TRUE(vigia.pintados.contains(QString::fromUtf8("Restaurando: Posicionando a fita...")))
+        << vigia.pintados.join(" | ").toStdString();
+}
+
+// A janela de espera já aparece pintada, com a mensagem, quando a porta a devolve.
+TEST_F(JanelasDeProgresso, EsperaApareceAntesDoPassoDemorado) {
+    auto espera = porta.AbreJanelaEspera(W("Lendo a fita..."));
+    QWidget* janela = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "TWaitForm" && w->isVisible()) {
+            janela = w;
+        }
+    }
+    ASSERT_NE(janela, nullptr);
+    EXPECT_TRUE(janela->windowHandle()->isExposed());
+    EXPECT_EQ(janela->findChild<QLabel*>("lblMessage")->text(), "Lendo a fita...");
+}
+
+// A thread de trabalho espera a interface com tempo limite: com a parada pedida
+// antes de a ação começar, ela desiste (EUserCancel) e a ação nunca roda, mesmo
+// que a interface fique parada sem tratar eventos.
+TEST_F(JanelasDeProgresso, ThreadDesisteComAParadaPedida) {
+    std::atomic<bool> rodou{false};
+    auto trabalho = std::async(std::launch::async, [&] {
+        try {
+            porta.ExecutaNaThreadDaInterface([&] { rodou = true; });
+        } catch (const EUserCancel&) {
+            return std::string("cancelado");
+        }
+        return std::string("voltou");
+    });
+    // A interface não trata eventos: a espera segue.
+    EXPECT_EQ(trabalho.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    restauracao.cancelamentoPedido = true;
+    const bool voltou = trabalho.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!voltou) {
+        // Para não prender o teste: a interface atende o pedido.
+        while (trabalho.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+            QApplication::processEvents();
+        }
+    }
+    EXPECT_TRUE(voltou) << "a thread não voltou com a parada pedida";
+    EXPECT_EQ(trabalho.get(), "cancelado");
+    QApplication::processEvents();
+    EXPECT_FALSE(rodou);
 }
 
 }  // namespace

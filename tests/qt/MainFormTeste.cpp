@@ -3,6 +3,7 @@
 #include "qt/MainForm.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "foundation/Log.h"
 #include "interacao/InteracaoRoteirizada.h"
 #include "platform/FitaVirtual.h"
+#include "platform/Registro.h"
 #include "platform/UnidadesDeFita.h"
 #include "qt/TextoQt.h"
 
@@ -219,6 +221,110 @@ TEST_F(JanelaPrincipal, CancelarFechaELiberaAConfiguracao) {
     j.btnCancel->click();
     EXPECT_FALSE(j.isVisible());
     EXPECT_FALSE(configuracao.Existe());
+}
+
+// Enter só aciona o OK onde um botão padrão deve agir: num campo ou numa opção.
+// Um botão com o foco faz a sua própria ação; na lista aberta, Enter escolhe o
+// item e nada mais.
+TEST_F(JanelaPrincipal, EnterAcionaOOKSoOndeDeve) {
+    Drives({65536, 32768});
+    TMainForm& j = Abre();
+    j.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+    int dialogos = 0;
+    std::vector<WideString> ajudas;
+    j.executaDialogo = [&](QFileDialog&) {
+        ++dialogos;
+        return false;
+    };
+    j.ajuda = [&](const WideString& c) { ajudas.push_back(c); };
+
+    // Botões com o foco: cada um a sua ação, nenhuma mensagem do OK.
+    j.btnSelecionarArquivo->setFocus();
+    QTest::keyClick(j.btnSelecionarArquivo, Qt::Key_Return);
+    EXPECT_EQ(dialogos, 1);
+    j.btnAjuda->setFocus();
+    QTest::keyClick(j.btnAjuda, Qt::Key_Enter);
+    EXPECT_EQ(ajudas.size(), 1u);
+    EXPECT_TRUE(porta.Perguntas().empty());
+
+    // A lista aberta: Enter escolhe o item e fecha a lista.
+    QTest::mouseClick(j.rbFita, Qt::LeftButton);
+    j.coNomesFitas->setFocus();
+    j.coNomesFitas->showPopup();
+    QAbstractItemView* itens = j.coNomesFitas->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(itens->window()));
+    QTest::keyClick(itens, Qt::Key_Down);
+    QTest::keyClick(itens, Qt::Key_Return);
+    QTRY_VERIFY(!itens->window()->isVisible());
+    EXPECT_GE(j.coNomesFitas->currentIndex(), 0);
+    EXPECT_TRUE(porta.Perguntas().empty()) << "Enter na lista acionou o OK";
+
+    // Num campo, Enter é o OK (aqui recusado: o tamanho não é um número).
+    j.edTamanhoBloco->setText("abc");
+    emit j.edTamanhoBloco->textEdited("abc");
+    j.edTamanhoBloco->setFocus();
+    porta.RespondeMensagem(botao::kOK);
+    QTest::keyClick(j.edTamanhoBloco, Qt::Key_Return);
+    EsperaMensagem(W("O tamanho do bloco deve ser um número inteiro."), estilo::kErro);
+
+    // Cancelar com o foco fecha a janela; o OK não roda.
+    j.btnCancel->setFocus();
+    QTest::keyClick(j.btnCancel, Qt::Key_Return);
+    EXPECT_FALSE(j.isVisible());
+    EXPECT_EQ(porta.Perguntas().size(), pVistas);
+}
+
+// Esc não fecha a janela principal; Alt+Z volta à origem em arquivo e ao campo.
+TEST_F(JanelaPrincipal, EscNaoFechaEAtalhoDoZip) {
+    Drives({65536});
+    TMainForm& j = Abre();
+    j.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+    QTest::keyClick(j.edOrigem, Qt::Key_Escape);
+    EXPECT_TRUE(j.isVisible());
+    QTest::keyClick(j.edOrigem, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(j.rbFita->isChecked());
+    EXPECT_FALSE(j.edOrigem->isEnabled());
+    QTest::keyClick(&j, Qt::Key_Z, Qt::AltModifier);
+    QTRY_VERIFY(j.rbArquivo->isChecked());
+    QTRY_COMPARE(j.focusWidget(), j.edOrigem);
+}
+
+// Um caminho nativo digitado vira a forma do programa no campo antes da validação.
+TEST_F(JanelaPrincipal, CaminhoNativoDigitadoViraZ) {
+    TMainForm& j = Abre();
+    const std::string nativo = (pasta / "nao existe.zip").string();
+    QTest::keyClicks(j.edOrigem, QString::fromStdString(nativo));
+    porta.RespondeMensagem(botao::kOK);
+    QTest::keyClick(j.edOrigem, Qt::Key_Return);
+    const WideString programa = pasta.Programa() + u"\\nao existe.zip";
+    EsperaMensagem(u"O arquivo \"" + programa + W("\" não existe."), estilo::kErro);
+    EXPECT_EQ(j.edOrigem->text(), QS(programa));
+}
+
+// Sem navegador para abrir a ajuda, F1 diz isso e mostra a página.
+TEST_F(JanelaPrincipal, AjudaSemNavegadorAvisa) {
+    auto registro = std::make_shared<plataforma::RegistroNaMemoria>();
+    registro->Arvore(plataforma::RaizDoRegistro::HKEY_CLASSES_ROOT)
+        .Caminho(u"http\\shell\\open\\command")
+        .DefineTexto(WideString(), u"Z:\\nao\\existe\\navegador");
+    plataforma::DefineFonteDoRegistro(registro);
+    TMainForm& j = Abre();
+    j.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+    QString texto;
+    QuandoAparecer([&](QWidget* caixa) {
+        texto = TextoDaCaixa(caixa);
+        ClicaBotao(caixa, "OK");
+    });
+    QTest::keyClick(j.edOrigem, Qt::Key_F1);
+    plataforma::DefineFonteDoRegistro(nullptr);
+    EXPECT_EQ(RespostasPendentes(), 0);
+    DescartaRespostas();
+    EXPECT_TRUE(texto.startsWith(QString::fromUtf8("Não foi possível abrir a ajuda")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains("SAC_RESTAURANDO_ESCOLHA_BACKUP.htm")) << texto.toStdString();
 }
 
 }  // namespace

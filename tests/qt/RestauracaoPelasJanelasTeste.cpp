@@ -1,14 +1,19 @@
 // Uma restauração ZIP e uma de fita do começo ao fim pelas janelas de verdade: a
 // janela principal, a árvore ou os volumes, o destino e o aviso final, com a porta
 // Qt instalada para os motores.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeView>
+
+#include <ctime>
 #include <filesystem>
 
 #include "../app/VolumesDeTeste.h"
@@ -149,6 +154,134 @@ TEST_F(RestauracaoPelasJanelas, FitaUmVolume) {
     EXPECT_FALSE(aviso.isEmpty());
     EXPECT_TRUE(j.isEnabled());
     EXPECT_EQ(porta.JanelaProgresso(), nullptr);
+}
+
+// Só o teclado, como uma pessoa: o caminho nativo do backup digitado, Enter em
+// cada janela (árvore, destino nativo digitado, aviso final), e tudo restaurado.
+TEST_F(RestauracaoPelasJanelas, ZipSoPeloTeclado) {
+    gera::GravaZip(pasta / "meu backup.zip",
+                   {gera::PastaZip(u"docs\\"), gera::ArquivoZip(u"docs\\a.txt", "aaaa"),
+                    gera::ArquivoZip(W("docs\\ção.txt"), std::string(70000, 'c')),
+                    gera::ArquivoZip(u"b.txt", "b")},
+                   {});
+    TMainForm& j = Abre();
+    ASSERT_EQ(j.focusWidget(), j.edOrigem);
+    Digita(&j, QString::fromStdString((pasta / "meu backup.zip").string()));
+    QStringList vistas;
+    QuandoAparecer([&](QWidget* arvore) {
+        vistas << arvore->objectName();
+        Tecla(arvore, Qt::Key_Return);
+    });
+    QuandoAparecer([&](QWidget* destino) {
+        vistas << destino->objectName();
+        Digita(destino, QString::fromStdString((pasta / "rest").string()));
+        Tecla(destino, Qt::Key_Return);
+    });
+    QuandoAparecer([&](QWidget* fim) {
+        vistas << fim->objectName();
+        if (auto* l = fim->findChild<QLabel*>("lblMessage")) {
+            aviso = l->text();
+        }
+        Tecla(fim, Qt::Key_Return);
+    });
+    Tecla(&j, Qt::Key_Return);
+    EXPECT_EQ(vistas, QStringList({"TSelecionaArquivosArvoreForm", "TRestaurarItemForm",
+                                   "TMessageComTimeoutForm"}));
+    EXPECT_EQ(Restaurado("docs/a.txt"), "aaaa");
+    EXPECT_EQ(Restaurado("docs/ção.txt"), std::string(70000, 'c'));
+    EXPECT_EQ(Restaurado("b.txt"), "b");
+    EXPECT_EQ(aviso, QString::fromUtf8("Restauração realizada com êxito."));
+    EXPECT_TRUE(j.edOrigem->text().isEmpty());
+}
+
+// A fita só pelo teclado: Alt+F escolhe a fita (o único drive já vem escolhido),
+// Alt+M vai ao tamanho de bloco, Enter em cada janela; a lista de volumes abre no
+// primeiro volume; Esc fecha a lista quando ela volta.
+TEST_F(RestauracaoPelasJanelas, FitaSoPeloTeclado) {
+    gera::FitaSimples f;
+    f.tamanhoBloco = 4096;
+    f.volumes = {
+        VolumeDeTeste(u"Diário", {ItemDeTeste(u"docs\\"), ItemDeTeste(u"docs\\a.txt", "aaa"),
+                                  ItemDeTeste(u"b.txt", std::string(10000, 'b'))})};
+    gera::GravaImagemSimh(gera::MontaFitaSimples(f), pasta / "fita.tap");
+    plataforma::ConfiguracaoFitaVirtual c;
+    c.imagens = {(pasta / "fita.tap").string()};
+    plataforma::UnidadesDeFita::Global().RegistraVirtual(0, c);
+    TMainForm& j = Abre();
+    j.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+    Tecla(&j, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(j.rbFita->isChecked());
+    Tecla(&j, Qt::Key_M, Qt::AltModifier);
+    ASSERT_EQ(j.focusWidget(), j.edTamanhoBloco);
+    Digita(&j, "4096");  // o texto proposto vem selecionado
+    EXPECT_EQ(j.edTamanhoBloco->text(), "4096");
+    QStringList vistas;
+    QuandoAparecer([&](QWidget* volumes) {
+        vistas << volumes->objectName();
+        Tecla(volumes, Qt::Key_Return);
+    });
+    QuandoAparecer([&](QWidget* arvore) {
+        vistas << arvore->objectName();
+        Tecla(arvore, Qt::Key_Return);
+    });
+    QuandoAparecer([&](QWidget* destino) {
+        vistas << destino->objectName();
+        Digita(destino, QString::fromStdString((pasta / "rest").string()));
+        Tecla(destino, Qt::Key_Return);
+    });
+    QuandoAparecer([&](QWidget* fim) {
+        vistas << fim->objectName();
+        aviso = TextoDaCaixa(fim);
+        Tecla(fim, Qt::Key_Return);
+    });
+    QuandoAparecer([&](QWidget* volumes) {
+        vistas << volumes->objectName();
+        Tecla(volumes, Qt::Key_Escape);
+    });
+    Tecla(&j, Qt::Key_Return);
+    EXPECT_EQ(vistas, QStringList({"TSelecionaBVForm", "TSelecionaArquivosArvoreForm",
+                                   "TRestaurarItemForm", "caixaDeMensagem", "TSelecionaBVForm"}));
+    EXPECT_EQ(Restaurado("docs/a.txt"), "aaa");
+    EXPECT_EQ(Restaurado("b.txt"), std::string(10000, 'b'));
+    EXPECT_FALSE(aviso.isEmpty());
+}
+
+// A pergunta de sobrescrita mostra o mesmo instante do mesmo jeito nas duas
+// linhas: o arquivo que existe e o do backup gravados às 23:59:30.
+TEST_F(RestauracaoPelasJanelas, SobrescritaComAMesmaHoraNasDuasLinhas) {
+    auto entrada = gera::ArquivoZip(u"a.txt", "novo");
+    entrada.dataHoraDos = gera::DataHoraDos(2023, 12, 31, 23, 59, 30);
+    gera::GravaZip(pasta / "backup.zip", {entrada}, {});
+    fs::create_directories(pasta / "rest");
+    GravaArquivoInteiro(pasta / "rest/a.txt", "velho");
+    std::tm local{};
+    local.tm_year = 2023 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = 31;
+    local.tm_hour = 23;
+    local.tm_min = 59;
+    local.tm_sec = 30;
+    local.tm_isdst = -1;
+    const std::time_t t = std::mktime(&local);
+    const timespec tempos[2] = {{t, 0}, {t, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (pasta / "rest/a.txt").c_str(), tempos, 0), 0);
+    TMainForm& j = Abre();
+    j.edOrigem->setText(QS(pasta.Programa() + u"\\backup.zip"));
+    QuandoAparecer([](QWidget* arvore) { ClicaBotao(arvore, "Restaurar"); });
+    RespondeDestino();
+    QString original, novo;
+    QuandoAparecer([&](QWidget* pergunta) {
+        EXPECT_EQ(pergunta->objectName(), "TConfirmFileOverwriteForm");
+        original = pergunta->findChild<QLabel*>("lblDataArquivoOriginal")->text();
+        novo = pergunta->findChild<QLabel*>("lblDataArquivoNovo")->text();
+        ClicaBotao(pergunta, "Sim");
+    });
+    RespondeAvisoFinal();
+    j.btnOk->click();
+    EXPECT_TRUE(original.startsWith("31/12/2023 23:59 - ")) << original.toStdString();
+    EXPECT_TRUE(novo.startsWith("31/12/2023 23:59 - ")) << novo.toStdString();
+    EXPECT_EQ(Restaurado("a.txt"), "novo");
 }
 
 }  // namespace
