@@ -3,7 +3,8 @@
 set -euo pipefail
 
 pacotes=(build-essential cmake zlib1g-dev libgtest-dev libgmock-dev qt6-base-dev
-         libattr1-dev unzip zip python3 libstorm-dev libdynamite-dev xvfb xauth)
+         libattr1-dev unzip zip python3 libstorm-dev libdynamite-dev xvfb xauth
+         qt6-translations-l10n)
 faltam=()
 for p in "${pacotes[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltam+=("$p")

@@ -19,7 +19,10 @@ namespace {
 class AmbienteQt : public ::testing::Environment {
   public:
     void SetUp() override {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Sem tela, na plataforma offscreen; sob um servidor X (xvfb-run), a que vier.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
         PreparaLinguaDasDatas();
         static int argc = 1;
         static char nome[] = "kap_testes_qt";
