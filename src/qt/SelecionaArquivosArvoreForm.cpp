@@ -319,7 +319,9 @@ TSelecionaArquivosArvoreForm::TSelecionaArquivosArvoreForm(QWidget* aOwner,
                   {QString(), QStringLiteral("00/00/0000 00:00"), QStringLiteral("0000000000"),
                    QStringLiteral("100%"), QStringLiteral("0000000000")});
     lvArquivos->setMinimumWidth(LarguraParaAsColunas(lvArquivos));
-    treeViewPastas->setMinimumWidth(treeViewPastas->fontMetrics().averageCharWidth() * 16);
+    // Os dois primeiros níveis (unidade e pasta) à vista sem rolar.
+    treeViewPastas->setMinimumWidth(treeViewPastas->fontMetrics().averageCharWidth() * 22 +
+                                    2 * treeViewPastas->indentation() + 16);
     TamanhoInicial(this, kTamanhoInicial, QSize(kTamanhoInicial.width(), kAlturaMinima));
     AtualizaEstatisticas();
 }

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
@@ -121,6 +122,10 @@ TEST_F(Capturas, JanelaPrincipal) {
     janela.edOrigem->setText(QS(pPasta.Programa() + u"\\"));
     janela.executaDialogo = [this](QFileDialog& d) {
         d.show();
+        // A lista da pasta chega aos poucos.
+        auto* detalhes = d.findChild<QTreeView*>("treeView");
+        QTest::qWaitFor(
+            [detalhes] { return detalhes->model()->rowCount(detalhes->rootIndex()) > 0; }, 3000);
         Grava(&d, "20-dialogo-de-arquivo");
         d.hide();
         return false;

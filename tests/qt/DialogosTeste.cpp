@@ -297,6 +297,12 @@ TEST_F(Dialogos, DestinoSemSegurancaEsconde) {
         ClicaBotao(j, "Cancelar");
     });
     EXPECT_FALSE(porta.EscolheDestino(modelo));
+    // Sem a caixa escondida não sobra faixa em branco: a janela fica mais baixa.
+    TPedidoDestino comSeguranca;
+    TModeloDestino modeloCom(comSeguranca);
+    TRestaurarItemForm sem(nullptr, modelo), com(nullptr, modeloCom);
+    EXPECT_LT(sem.height(), com.height());
+    EXPECT_GE(com.height() - sem.height(), com.cbRestaurarACL->sizeHint().height());
 }
 
 TEST_F(Dialogos, PedidoDeDiscoOKOuCancelar) {
