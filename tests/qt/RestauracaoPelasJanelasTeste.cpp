@@ -82,6 +82,30 @@ class RestauracaoPelasJanelas : public ::testing::Test {
             ClicaBotao(j, "OK");
         });
     }
+    // Respostas só com o teclado; cada janela que aparece fica anotada em vistas.
+    void EnterNaProxima() {
+        QuandoAparecer([this](QWidget* j) {
+            vistas << j->objectName();
+            Tecla(j, Qt::Key_Return);
+        });
+    }
+    void DestinoNativoEEnter() {
+        QuandoAparecer([this](QWidget* j) {
+            vistas << j->objectName();
+            Digita(j, QString::fromStdString((pasta / "rest").string()));
+            Tecla(j, Qt::Key_Return);
+        });
+    }
+    void AvisoFinalComEnter() {
+        QuandoAparecer([this](QWidget* j) {
+            vistas << j->objectName();
+            aviso = TextoDaCaixa(j);  // caixa do sistema, ou o aviso com tempo
+            if (auto* l = j->findChild<QLabel*>("lblMessage")) {
+                aviso = l->text();
+            }
+            Tecla(j, Qt::Key_Return);
+        });
+    }
     std::string Restaurado(const std::string& rel) {
         return LeArquivoInteiro(pasta / ("rest/" + rel));
     }
@@ -91,6 +115,7 @@ class RestauracaoPelasJanelas : public ::testing::Test {
     std::unique_ptr<TInteracaoInstalada> instalada;
     std::unique_ptr<TMainForm> janela;
     QString aviso;
+    QStringList vistas;
 };
 
 TEST_F(RestauracaoPelasJanelas, ZipInteiro) {
@@ -167,23 +192,9 @@ TEST_F(RestauracaoPelasJanelas, ZipSoPeloTeclado) {
     TMainForm& j = Abre();
     ASSERT_EQ(j.focusWidget(), j.edOrigem);
     Digita(&j, QString::fromStdString((pasta / "meu backup.zip").string()));
-    QStringList vistas;
-    QuandoAparecer([&](QWidget* arvore) {
-        vistas << arvore->objectName();
-        Tecla(arvore, Qt::Key_Return);
-    });
-    QuandoAparecer([&](QWidget* destino) {
-        vistas << destino->objectName();
-        Digita(destino, QString::fromStdString((pasta / "rest").string()));
-        Tecla(destino, Qt::Key_Return);
-    });
-    QuandoAparecer([&](QWidget* fim) {
-        vistas << fim->objectName();
-        if (auto* l = fim->findChild<QLabel*>("lblMessage")) {
-            aviso = l->text();
-        }
-        Tecla(fim, Qt::Key_Return);
-    });
+    EnterNaProxima();  // árvore: Restaurar, com "Restaurar todos"
+    DestinoNativoEEnter();
+    AvisoFinalComEnter();
     Tecla(&j, Qt::Key_Return);
     EXPECT_EQ(vistas, QStringList({"TSelecionaArquivosArvoreForm", "TRestaurarItemForm",
                                    "TMessageComTimeoutForm"}));
@@ -216,25 +227,10 @@ TEST_F(RestauracaoPelasJanelas, FitaSoPeloTeclado) {
     ASSERT_EQ(j.focusWidget(), j.edTamanhoBloco);
     Digita(&j, "4096");  // o texto proposto vem selecionado
     EXPECT_EQ(j.edTamanhoBloco->text(), "4096");
-    QStringList vistas;
-    QuandoAparecer([&](QWidget* volumes) {
-        vistas << volumes->objectName();
-        Tecla(volumes, Qt::Key_Return);
-    });
-    QuandoAparecer([&](QWidget* arvore) {
-        vistas << arvore->objectName();
-        Tecla(arvore, Qt::Key_Return);
-    });
-    QuandoAparecer([&](QWidget* destino) {
-        vistas << destino->objectName();
-        Digita(destino, QString::fromStdString((pasta / "rest").string()));
-        Tecla(destino, Qt::Key_Return);
-    });
-    QuandoAparecer([&](QWidget* fim) {
-        vistas << fim->objectName();
-        aviso = TextoDaCaixa(fim);
-        Tecla(fim, Qt::Key_Return);
-    });
+    EnterNaProxima();  // volumes: o primeiro, "Selecionar arquivos"
+    EnterNaProxima();  // árvore
+    DestinoNativoEEnter();
+    AvisoFinalComEnter();
     QuandoAparecer([&](QWidget* volumes) {
         vistas << volumes->objectName();
         Tecla(volumes, Qt::Key_Escape);
