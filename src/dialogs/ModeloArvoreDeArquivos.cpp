@@ -59,6 +59,9 @@ void TModeloArvoreDeArquivos::SetupGrid(bool acrescentarColunasZip,
         pColunas.push_back({u"Comprimido", 70, true});
     }
     pNos.clear();
+    // Lugar para os nós de muitos níveis de uma vez (só memória virtual até ser
+    // usada): abrir uma pasta enorme não muda de lugar os nós que já existem.
+    pNos.reserve(2 * pEntradas.size() + 16);
     TNoArvore raiz;
     raiz.caption = NomeDoArquivo(pTitulo);
     pChaveDaRaiz = texto::Maiusculas(raiz.caption);
@@ -160,7 +163,10 @@ void TModeloArvoreDeArquivos::MontaFilhos(size_t no) {
     }
     TInseridos inseridos;
     inseridos.reserve(doNivel.size());
-    pNos.reserve(pNos.size() + doNivel.size());
+    if (pNos.capacity() < pNos.size() + doNivel.size()) {
+        pNos.reserve(std::max(pNos.size() + doNivel.size(), 2 * pNos.capacity()));
+        ReapontaLinhas();
+    }
     WideStringView anterior;
     for (const auto& [i, inicio] : doNivel) {
         InsereNoNivel(no, i, inicio, inseridos, anterior);
@@ -182,6 +188,12 @@ void TModeloArvoreDeArquivos::MostraPasta(std::optional<size_t> no) {
         MontaFilhos(*pPastaMostrada);
     }
     PreencheLinhas();
+}
+
+void TModeloArvoreDeArquivos::ReapontaLinhas() {
+    for (TLinhaArvore& l : pLinhas) {
+        l.nome = pNos[l.no].caption;
+    }
 }
 
 void TModeloArvoreDeArquivos::PreencheLinhas() {
@@ -212,7 +224,7 @@ void TModeloArvoreDeArquivos::PreencheLinhas() {
 WideString TModeloArvoreDeArquivos::Texto(size_t linha, int coluna) const {
     const TLinhaArvore& l = pLinhas.at(linha);
     if (coluna == 0) {
-        return l.nome;
+        return WideString(l.nome);
     }
     if (l.icone == TIconeItem::Pasta) {
         return {};
@@ -279,6 +291,10 @@ void TModeloArvoreDeArquivos::OrdenaLinhas() {
     std::vector<uint32_t> ordem(pLinhas.size());
     for (uint32_t i = 0; i < ordem.size(); ++i) {
         ordem[i] = i;
+    }
+    // Os nomes costumam vir em ordem (como o sistema os listou no backup).
+    if (std::is_sorted(ordem.begin(), ordem.end(), compara)) {
+        return;
     }
     std::stable_sort(ordem.begin(), ordem.end(), compara);
     std::vector<TLinhaArvore> ordenadas;

@@ -29,11 +29,12 @@ enum class TEstadoMarca { Desmarcado, Marcado, Parcial };
 enum class TIconeItem { Pasta, Arquivo };  // a figura do arquivo vem de TListaDeIcones
 
 // Uma linha da lista; os textos das outras colunas saem de Texto(linha, coluna),
-// só para as linhas que a tela mostra.
+// só para as linhas que a tela mostra. O nome é a legenda do nó, sem cópia (uma
+// pasta de 100.000 arquivos não faz 100.000 cópias a cada vez que é mostrada).
 struct TLinhaArvore {
     size_t no = 0;
     TIconeItem icone = TIconeItem::Arquivo;
-    WideString nome;
+    WideStringView nome;
     TEstadoMarca marca = TEstadoMarca::Desmarcado;
 };
 
@@ -45,6 +46,12 @@ class TModeloArvoreDeArquivos {
     TModeloArvoreDeArquivos(TListaDeEntradas entradas, TOrigemDasEntradas origem,
                             bool desenharLinhas, const WideString& titulo, int64_t filesCount,
                             int64_t filesSize, bool permitirRestaurar);
+    // As linhas apontam para as legendas dos nós: mover mantém os nós no lugar,
+    // copiar não.
+    TModeloArvoreDeArquivos(TModeloArvoreDeArquivos&&) = default;
+    TModeloArvoreDeArquivos& operator=(TModeloArvoreDeArquivos&&) = default;
+    TModeloArvoreDeArquivos(const TModeloArvoreDeArquivos&) = delete;
+    TModeloArvoreDeArquivos& operator=(const TModeloArvoreDeArquivos&) = delete;
 
     static WideString Caption() { return u"Selecionar arquivos"; }
     static WideString TextoMensagem() { return u"&Selecione os arquivos a restaurar:"; }
@@ -119,6 +126,8 @@ class TModeloArvoreDeArquivos {
     void RecontaMarcas();
     TEstadoMarca EstadoDoNo(size_t no) const;
     void PreencheLinhas();
+    // Os nós mudaram de lugar (o vetor cresceu): as linhas voltam a apontar para eles.
+    void ReapontaLinhas();
     void OrdenaLinhas();
     std::vector<bool> EntradasEscolhidas() const;
 

@@ -342,7 +342,7 @@ QIcon TSelecionaArquivosArvoreForm::IconeDaLinha(size_t linha) {
     if (l.icone == TIconeItem::Pasta) {
         return pIcones[0];
     }
-    const int i = pListIcon->ImageIndex(l.nome);
+    const int i = pListIcon->ImageIndex(WideString(l.nome));
     return i >= 0 && i < static_cast<int>(pIcones.size()) ? pIcones[static_cast<size_t>(i)]
                                                           : QIcon();
 }

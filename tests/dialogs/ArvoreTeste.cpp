@@ -59,7 +59,7 @@ size_t MostraDados(TModeloArvoreDeArquivos& m) {
 std::vector<WideString> NomesDasLinhas(const TModeloArvoreDeArquivos& m) {
     std::vector<WideString> r;
     for (const auto& l : m.Linhas()) {
-        r.push_back(l.nome);
+        r.emplace_back(l.nome);
     }
     return r;
 }
@@ -270,6 +270,39 @@ TEST(ListaDeIcones, UmaBuscaPorExtensao) {
     icones.Clear();
     icones.ImageIndex(u"x.txt");
     EXPECT_EQ(pedidos.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// As linhas apontam para as legendas dos nós: quando os nós mudam de lugar (uma
+// pasta aberta depois cria mais nós do que havia lugar), as linhas seguem certas.
+TEST(ArvoreDeArquivos, LinhasSeguemOsNosQuandoEstesMudamDeLugar) {
+    TListaDeEntradas e = {Entrada(u"x\\a.txt"), Entrada(u"x\\b.txt"), Entrada(u"x\\c.txt")};
+    // Uma entrada com 40 níveis: um nó por nível, muito mais que duas vezes as entradas.
+    WideString fundo = u"y";
+    for (int i = 0; i < 40; ++i) {
+        fundo += u"\\n" + texto::Decimal(i);
+    }
+    e.push_back(Entrada((fundo + u"\\f.txt").c_str()));
+    TModeloArvoreDeArquivos m(e, TOrigemDasEntradas::Fita, false, u"v", 4, 4, true);
+    m.SetupGrid(true);
+    const size_t x = m.No(m.Raiz()).diretorios[0];
+    m.MostraPasta(x);
+    ASSERT_EQ(NomesDasLinhas(m), (std::vector<WideString>{u"a.txt", u"b.txt", u"c.txt"}));
+    // Abre o caminho fundo inteiro: 40 nós novos.
+    size_t no = m.No(m.Raiz()).diretorios[1];
+    while (true) {
+        m.ExpandeNo(no);
+        if (m.No(no).diretorios.empty()) {
+            break;
+        }
+        no = m.No(no).diretorios[0];
+    }
+    EXPECT_GT(m.NumeroDeNos(), 2 * e.size() + 16);
+    EXPECT_EQ(NomesDasLinhas(m), (std::vector<WideString>{u"a.txt", u"b.txt", u"c.txt"}));
+    EXPECT_EQ(m.Texto(1, 0), u"b.txt");
 }
 
 }  // namespace
