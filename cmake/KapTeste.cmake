@@ -14,5 +14,5 @@ function(kap_teste nome)
   set_target_properties(${nome} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testes)
   include(GoogleTest)
   gtest_discover_tests(${nome} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KAP_BIN=${CMAKE_BINARY_DIR}/bin;QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "KAP_BIN=${CMAKE_BINARY_DIR}/bin;QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()

@@ -45,17 +45,30 @@ class AmbienteQt : public ::testing::Environment {
 
 std::deque<std::function<void(QWidget*)>> fila;
 QPointer<QWidget> ultimaRespondida;
+// A última resposta, repetida quando a janela continua aberta: com a máquina
+// carregada uma tecla pode chegar antes de a janela estar ativa e se perder.
+std::function<void(QWidget*)> ultimaResposta;
+QElapsedTimer desdeAResposta;
+constexpr int kRepeteDepoisMs = 1000;
 
 void Vigia() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!fila.empty() && modal && modal != ultimaRespondida && modal->isVisible()) {
         ultimaRespondida = modal;
-        auto resposta = std::move(fila.front());
+        ultimaResposta = std::move(fila.front());
         fila.pop_front();
-        resposta(modal);
+        desdeAResposta.start();
+        ultimaResposta(modal);
+    } else if (modal && modal == ultimaRespondida && ultimaResposta &&
+               desdeAResposta.elapsed() > kRepeteDepoisMs) {
+        desdeAResposta.start();
+        ultimaResposta(modal);
     }
-    if (!fila.empty()) {
+    const bool aindaAberta = ultimaRespondida && ultimaRespondida->isVisible();
+    if (!fila.empty() || aindaAberta) {
         QTimer::singleShot(10, &Vigia);
+    } else {
+        ultimaResposta = nullptr;
     }
 }
 
