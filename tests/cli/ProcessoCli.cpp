@@ -49,7 +49,9 @@ TProcessoCli::TProcessoCli(const std::vector<std::string>& args, const std::file
                            const TOpcoesProcessoCli& opcoes)
     : pSaida(pasta / "cli.out"), pErros(pasta / "cli.err") {
     const char* bin = std::getenv("KAP_BIN");
-    const std::string programa = std::string(bin ? bin : ".") + "/" + opcoes.programa;
+    const std::string programa = opcoes.programa.starts_with('/')
+                                     ? opcoes.programa
+                                     : std::string(bin ? bin : ".") + "/" + opcoes.programa;
     posix_spawn_file_actions_t acoes;
     posix_spawn_file_actions_init(&acoes);
     std::string escravo;

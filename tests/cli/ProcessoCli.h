@@ -22,7 +22,7 @@ struct TOpcoesProcessoCli {
     bool terminal = false;
     // Variáveis de ambiente a mais (TMPDIR, por exemplo).
     std::map<std::string, std::string> ambiente;
-    // Programa da pasta $KAP_BIN (padrão: kap-restaura-cli).
+    // Programa da pasta $KAP_BIN (padrão: kap-restaura-cli), ou um caminho absoluto.
     std::string programa = "kap-restaura-cli";
 
     TOpcoesProcessoCli& NoTerminal() {
