@@ -133,12 +133,18 @@ TInteracaoCli::~TInteracaoCli() = default;
 void TInteracaoCli::DefineDiscos(std::string link, std::vector<std::string> discos) {
     pLink = std::move(link);
     pDiscos = std::move(discos);
-    pCopiaAtual = pDiscos.empty() ? 0 : pDiscos.size() - 1;
     if (!pDiscos.empty()) {
-        TSaidaCli::Global().DefineTroca(
-            plataforma::CaminhoDoPrograma(pLink),
-            texto::DeUtf8(std::filesystem::absolute(pDiscos.back()).string()));
+        MostraLinkComo(pDiscos.size() - 1);
     }
+}
+
+WideString TInteracaoCli::Copia(size_t n) const {
+    return texto::DeUtf8(std::filesystem::absolute(pDiscos.at(n)).string());
+}
+
+void TInteracaoCli::MostraLinkComo(size_t n) {
+    pCopiaAtual = n;
+    TSaidaCli::Global().DefineTroca(plataforma::CaminhoDoPrograma(pLink), Copia(n));
 }
 
 void TInteracaoCli::ModoTeste() {
@@ -252,8 +258,7 @@ bool TInteracaoCli::RespondeComCopia(const TPedidoDeDisco& pedido) {
     }
     // A cópia que já está no lugar foi recusada: dá-la de novo não mudaria nada.
     if (n == pCopiaAtual) {
-        const WideString copia =
-            u"\"" + texto::DeUtf8(std::filesystem::absolute(pDiscos[n]).string()) + u"\"";
+        const WideString copia = u"\"" + Copia(n) + u"\"";
         RecusaBackup(
             (ultimo ? W("A cópia ") + copia +
                           W(" não é o último disco de um backup gerado com o K.A.P Backup, ou "
@@ -270,9 +275,7 @@ bool TInteracaoCli::RespondeComCopia(const TPedidoDeDisco& pedido) {
         Erro(W("não foi possível apontar para o disco: ") + texto::DeUtf8(pDiscos[n]));
         return false;
     }
-    pCopiaAtual = n;
-    TSaidaCli::Global().DefineTroca(plataforma::CaminhoDoPrograma(pLink),
-                                    texto::DeUtf8(std::filesystem::absolute(pDiscos[n]).string()));
+    MostraLinkComo(n);
     return true;
 }
 

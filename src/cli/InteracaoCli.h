@@ -71,6 +71,9 @@ class TInteracaoCli : public TInteracao {
     void Erro(const WideString& texto);
     bool PedeFita(const WideString& texto);
     bool RespondeComCopia(const TPedidoDeDisco& pedido);
+    // A cópia n (caminho nativo absoluto); o link passa a ser mostrado como ela.
+    WideString Copia(size_t n) const;
+    void MostraLinkComo(size_t n);
     void RecusaBackup(const WideString& mensagem);
     void UsoErrado(const std::string& mensagem);
     // As ENTRADAs (todas no teste) marcadas no modelo; false quando uma não existe

@@ -58,7 +58,7 @@ int ExecutaComOInicio(const TOpcoesCli& opcoes) {
     try {
         const TResultadoInicio inicio = IniciaProcesso();
         for (const auto& aviso : inicio.avisos) {
-            TSaidaCli::Global().Erro(aviso);
+            TSaidaCli::Global().Aviso(aviso);
         }
         return Executa(opcoes);
     } catch (const EUserCancel&) {

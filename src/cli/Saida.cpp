@@ -243,15 +243,24 @@ void TSaidaCli::Mensagem(const WideString& texto) {
     std::fflush(stderr);
 }
 
+void TSaidaCli::Prefixada(const WideString& nativo) {
+    ApagaProgresso();
+    std::fprintf(stderr, "kap-restaura-cli: %s\n", ParaTerminal(nativo).c_str());
+    std::fflush(stderr);
+}
+
+void TSaidaCli::Aviso(const WideString& texto) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    Prefixada(Nativo(texto));
+}
+
 void TSaidaCli::Erro(const WideString& texto) {
     std::lock_guard<std::recursive_mutex> trava(pTrava);
     const WideString nativo = Nativo(texto);
     if (pPrimeiroErro.empty()) {
         pPrimeiroErro = nativo;
     }
-    ApagaProgresso();
-    std::fprintf(stderr, "kap-restaura-cli: %s\n", ParaTerminal(nativo).c_str());
-    std::fflush(stderr);
+    Prefixada(nativo);
 }
 
 void TSaidaCli::Erro(const std::string& utf8) {

@@ -51,6 +51,8 @@ class TSaidaCli : public estado::Reiniciavel {
 
     // Mensagem informativa em stderr.
     void Mensagem(const WideString& texto);
+    // Aviso em stderr ("kap-restaura-cli: ..."), que não é o erro da execução.
+    void Aviso(const WideString& texto);
     // Erro em stderr ("kap-restaura-cli: ..."); o primeiro vai para o JSON de erro.
     void Erro(const WideString& texto);
     void Erro(const std::string& utf8);
@@ -68,6 +70,8 @@ class TSaidaCli : public estado::Reiniciavel {
   private:
     TSaidaCli() = default;
     void Escreve(int descritor, const std::string& texto);
+    // "kap-restaura-cli: " + o texto já com os caminhos nativos, numa linha nova.
+    void Prefixada(const WideString& nativo);
 
     mutable std::recursive_mutex pTrava;
     bool pJson = false;

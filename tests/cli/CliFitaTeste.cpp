@@ -211,6 +211,28 @@ TEST_F(CliFita, UnidadeOuImagemQueNaoExiste) {
               "{\"erro\":{\"codigo\":2,\"mensagem\":\"a unidade de fita 200 não existe.\"}}\n");
 }
 
+// No local original: o caminho gravado, quando a unidade existe aqui; uma unidade
+// que não existe é dita antes de restaurar.
+TEST_F(CliFita, LocalOriginal) {
+    gera::FitaSimples f;
+    f.tamanhoBloco = 4096;
+    auto aqui =
+        VolumeDeTeste(u"Aqui", {ItemDeTeste(pasta.Programa() + u"\\orig\\a.txt", "no lugar")});
+    aqui.cabecalho.pathCompleto = true;
+    auto outra = VolumeDeTeste(u"Outra", {ItemDeTeste(u"Q:\\dados\\a.txt", "q")});
+    outra.cabecalho.pathCompleto = true;
+    f.volumes = {aqui, outra};
+    gera::GravaImagemSimh(gera::MontaFitaSimples(f), fs::path(Imagem()));
+    auto e = Roda({"fita", "restaurar", "--imagem", Imagem(), "--volume", "1", "--local-original"});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_EQ(LeArquivoInteiro(pasta / "orig/a.txt"), "no lugar");
+    e = Roda({"fita", "restaurar", "--imagem", Imagem(), "--volume", "2", "--local-original"});
+    EXPECT_EQ(e.codigo, 2) << e.erros;
+    EXPECT_NE(e.erros.find("--local-original: a unidade Q: dos caminhos gravados"),
+              std::string::npos)
+        << e.erros;
+}
+
 // Um volume só com pastas: as pastas são criadas e a saída é 0.
 TEST_F(CliFita, VolumeSoComPastas) {
     gera::FitaSimples f;
