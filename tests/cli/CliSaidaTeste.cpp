@@ -91,14 +91,14 @@ TEST_F(CliSaida, NomesComControlesNoZip) {
     }
 }
 
-// O nome danificado aparece escapado também na mensagem de erro.
+// O nome com controles (recusado: o Windows não o aceita) aparece escapado também
+// na mensagem de erro.
 TEST_F(CliSaida, NomeComControleNaMensagem) {
-    auto mapa = gera::GravaZip(Zip(), {gera::ArquivoZip(u"x\x1b]0;titulo\x07.txt", "conteudo")});
-    gera::AplicaDano(mapa, gera::Dano::DadoAlterado, 0);
+    gera::GravaZip(Zip(), {gera::ArquivoZip(u"x\x1b]0;titulo\x07.txt", "conteudo")});
     const auto e = Roda({"testar", Zip()});
     EXPECT_EQ(e.codigo, 1) << e.erros;
     EXPECT_FALSE(TemControle(e.erros, true)) << e.erros;
-    EXPECT_NE(e.erros.find("x\\x1b]0;titulo\\x07.txt: Erro: problemas no CRC"), std::string::npos)
+    EXPECT_EQ(e.erros.rfind("kap-restaura-cli: x\\x1b]0;titulo\\x07.txt: Erro:", 0), 0u)
         << e.erros;
 }
 
