@@ -49,7 +49,15 @@ double MelhorMBs(size_t bytes, F&& f) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        const bool ajuda = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
+        std::fputs(
+            "uso: explode_bench\n"
+            "Mede o explode (MB/s) contra a libdynamite sobre 32 MiB de amostra; sem opções.\n",
+            ajuda ? stdout : stderr);
+        return ajuda ? 0 : 2;
+    }
     const Bytes original = Amostra(32u << 20);
     const Bytes comprimido = gera::Implode(original.data(), original.size(), false, 6);
     std::printf("amostra: %zu bytes, comprimida: %zu bytes\n", original.size(), comprimido.size());

@@ -260,6 +260,22 @@ int main(int argc, char** argv) {
     int repeticoes = 3;
     std::string so;
     fs::path pasta = fs::temp_directory_path() / "kap-fita-bench";
+    const char* const uso =
+        "uso: fita_bench [--mb N] [--pasta DIR] [--bloco B] [--repeticoes R] "
+        "[--so guardado|comprimido]\n"
+        "Restaura de imagens de fita (N MiB, padrão 2048) e compara com uma cópia simples.\n";
+    for (int i = 1; i < argc; ++i) {
+        const bool ajuda = !std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h");
+        const bool conhecida = !std::strcmp(argv[i], "--mb") || !std::strcmp(argv[i], "--pasta") ||
+                               !std::strcmp(argv[i], "--bloco") ||
+                               !std::strcmp(argv[i], "--repeticoes") ||
+                               !std::strcmp(argv[i], "--so");
+        if (ajuda || !conhecida || i + 1 >= argc) {
+            std::fputs(uso, ajuda ? stdout : stderr);
+            return ajuda ? 0 : 2;
+        }
+        ++i;
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--mb")) {
             mb = std::stoull(argv[i + 1]);

@@ -40,6 +40,12 @@ struct Opcoes {
     bool manter = false;
 };
 
+const char* const kUso =
+    "uso: kap_bench_zip [--tamanho MiB] [--pequenos N] [--entradas N] [--repeticoes R] "
+    "[--pasta DIR] [--manter]\n"
+    "Restaura um membro grande, 10.000 arquivos pequenos e abre um arquivo de 100.000\n"
+    "entradas, cada caso contra o unzip sobre o mesmo arquivo.\n";
+
 Opcoes LeOpcoes(int argc, char** argv) {
     Opcoes o;
     const char* tmp = std::getenv("TMPDIR");
@@ -65,9 +71,7 @@ Opcoes LeOpcoes(int argc, char** argv) {
         } else if (a == "--manter") {
             o.manter = true;
         } else {
-            throw std::runtime_error("opção desconhecida: " + a +
-                                     "\nuso: kap_bench_zip [--tamanho MiB] [--pequenos N] "
-                                     "[--entradas N] [--repeticoes R] [--pasta DIR] [--manter]");
+            throw std::runtime_error("opção desconhecida: " + a + "\n" + kUso);
         }
     }
     return o;
@@ -271,6 +275,10 @@ int main(int argc, char** argv) {
         }
         if (argc == 4 && std::strcmp(argv[1], "--filho-lista") == 0) {
             FilhoLista(argv[2], argv[3]);
+            return 0;
+        }
+        if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+            std::fputs(kUso, stdout);
             return 0;
         }
         return Principal(LeOpcoes(argc, argv));

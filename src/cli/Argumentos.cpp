@@ -15,13 +15,17 @@ const char* const kUso =
     "  kap-restaura-cli fita testar   FONTE --volume K [--senha S]\n"
     "  kap-restaura-cli fita restaurar FONTE --volume K (--destino PASTA | --local-original) "
     "[opções] [ENTRADA...]\n"
+    "  kap-restaura-cli --version | --help\n"
     "FONTE: --unidade N [--bloco B] | --imagem F [--imagem F2 ...] [--bloco B] [--sem-setmarks]\n"
     "opções: --senha S  --sem-pastas  --sem-acl  --sobrescrever perguntar|sempre|nunca\n"
     "        --em-erro perguntar|continuar|parar  --quieto\n"
     "Um ZIP em discos: --disco F repetido, na ordem dos discos, no lugar de BACKUP.zip.\n"
     "ENTRADA: o nome como \"listar\" o mostra; terminado em \"\\\" é a pasta inteira.\n"
     "Saída: 0 tudo restaurado; 1 arquivos falharam; 2 uso errado ou fonte não encontrada;\n"
-    "       3 cancelado; 4 não é backup do produto, danificado ou senha errada.\n";
+    "       3 cancelado (Ctrl+C, SIGTERM); 4 não é backup do produto, danificado ou senha\n"
+    "       errada. Com --json, uma falha também sai em JSON: {\"erro\": {\"codigo\", "
+    "\"mensagem\"}}.\n"
+    "Manual: man kap-restaura-cli\n";
 
 uint32_t Numero(const std::string& opcao, const std::string& valor, uint32_t minimo) {
     size_t usado = 0;
@@ -78,6 +82,7 @@ Aceitas DoComando(TComandoCli c) {
         case TComandoCli::FitaRestaurar:
             return {false, true, true, true, true, true};
         case TComandoCli::Ajuda:
+        case TComandoCli::Versao:
             break;
     }
     return {};
@@ -94,6 +99,8 @@ TComandoCli ComandoDe(const std::vector<std::string>& args, size_t& usados) {
         return TComandoCli::Restaurar;
     if (c == "ajuda" || c == "--ajuda" || c == "-h" || c == "--help")
         return TComandoCli::Ajuda;
+    if (c == "--version" || c == "--versao")
+        return TComandoCli::Versao;
     if (c == "fita") {
         if (args.size() < 2) {
             throw EUsoCli("fita: falta o comando (volumes, listar, testar ou restaurar)");
@@ -114,7 +121,8 @@ TComandoCli ComandoDe(const std::vector<std::string>& args, size_t& usados) {
 }
 
 void Confere(const TOpcoesCli& o) {
-    const bool zip = !o.EhFita() && o.comando != TComandoCli::Ajuda;
+    const bool zip =
+        !o.EhFita() && o.comando != TComandoCli::Ajuda && o.comando != TComandoCli::Versao;
     if (zip) {
         if (o.backup.empty() && o.discos.empty()) {
             throw EUsoCli("falta o arquivo BACKUP.zip (ou --disco)");
@@ -153,6 +161,18 @@ const char* TextoDeUso() {
     return kUso;
 }
 
+bool PedeJson(const std::vector<std::string>& args) {
+    for (const auto& a : args) {
+        if (a == "--") {
+            return false;
+        }
+        if (a == "--json") {
+            return true;
+        }
+    }
+    return false;
+}
+
 TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
     TOpcoesCli o;
     if (args.empty()) {
@@ -160,7 +180,10 @@ TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
     }
     size_t usados = 0;
     o.comando = ComandoDe(args, usados);
-    if (o.comando == TComandoCli::Ajuda) {
+    if (o.comando == TComandoCli::Ajuda || o.comando == TComandoCli::Versao) {
+        if (args.size() > usados) {
+            throw EUsoCli("argumento a mais: \"" + args[usados] + "\"");
+        }
         return o;
     }
     const Aceitas aceitas = DoComando(o.comando);

@@ -9,6 +9,7 @@
 
 enum class TComandoCli {
     Ajuda,
+    Versao,
     Listar,
     Testar,
     Restaurar,
@@ -60,3 +61,6 @@ TOpcoesCli LeArgumentos(const std::vector<std::string>& args);
 
 // O texto de uso.
 const char* TextoDeUso();
+
+// --json entre os argumentos (antes de um "--"): vale também para o erro de uso.
+bool PedeJson(const std::vector<std::string>& args);

@@ -5,15 +5,24 @@
 #include <filesystem>
 
 #include "cli/Comandos.h"
+#include "cli/Saida.h"
 #include "platform/Caminhos.h"
 
 int CodigoDeSaida(const TResumoRestauracao& r, const TInteracaoCli& porta) {
+    // Um sinal parou a execução, em qualquer fase.
+    if (interrupcao::Pedida()) {
+        return saida::kCancelado;
+    }
     if (!porta.ErroDeUso().empty()) {
         return saida::kUso;
     }
     TResumoRestauracao resumo = r;
-    if (porta.SenhaErrada()) {
+    // Senha errada; o arquivo ou a cópia de um disco recusado num pedido de disco.
+    if (porta.SenhaErrada() || porta.BackupRecusado()) {
         resumo.Registra(TDesfecho::BackupInvalido);
+    }
+    if (porta.FaltaCopia()) {
+        resumo.Registra(TDesfecho::OrigemIndisponivel);
     }
     return ::CodigoDeSaida(resumo.Desfecho());
 }
@@ -30,6 +39,12 @@ void ImprimeResumo(const TResumoRestauracao& r, const TInteracaoCli& porta, bool
     std::printf(", %lld falha(s)\n", static_cast<long long>(r.falhas));
 }
 
+std::string LinhaDeLista(int64_t tamanho, const std::string& data, const WideString& nome) {
+    char inicio[64];
+    std::snprintf(inicio, sizeof inicio, "%14lld  ", static_cast<long long>(tamanho));
+    return inicio + data + "  " + NomeParaTerminal(nome) + "\n";
+}
+
 WideString CaminhoDoUsuario(const std::string& nativo) {
     return plataforma::CaminhoDoPrograma(nativo);
 }
@@ -41,6 +56,10 @@ TPastaTemporariaCli::TPastaTemporariaCli() {
         throw std::runtime_error("não foi possível criar uma pasta temporária");
     }
     pPasta = modelo;
+    pLimpeza = std::make_unique<interrupcao::TLimpezaForcada>([pasta = pPasta] {
+        std::error_code ec;
+        std::filesystem::remove_all(pasta, ec);
+    });
 }
 
 TPastaTemporariaCli::~TPastaTemporariaCli() {

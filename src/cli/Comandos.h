@@ -1,9 +1,12 @@
 // Os comandos do kap-restaura-cli; cada um devolve o código de saída.
 #pragma once
 
+#include <memory>
+
 #include "app/Restaurador.h"
 #include "cli/Argumentos.h"
 #include "cli/InteracaoCli.h"
+#include "cli/Interrupcao.h"
 
 namespace saida {
 inline constexpr int kTudoRestaurado = 0;
@@ -26,10 +29,14 @@ int CodigoDeSaida(const TResumoRestauracao& resumo, const TInteracaoCli& porta);
 // sobrescritos e falhas.
 void ImprimeResumo(const TResumoRestauracao& resumo, const TInteracaoCli& porta, bool testar);
 
+// Uma linha de "listar": tamanho, data e o nome com os controles escapados.
+std::string LinhaDeLista(int64_t tamanho, const std::string& data, const WideString& nome);
+
 // Caminho nativo digitado -> caminho do programa (Z:\...).
 WideString CaminhoDoUsuario(const std::string& nativo);
 
-// Pasta temporária própria (nativa), apagada com o conteúdo no fim.
+// Pasta temporária própria (nativa), apagada com o conteúdo no fim (também numa
+// saída forçada pela interrupção).
 class TPastaTemporariaCli {
   public:
     TPastaTemporariaCli();
@@ -40,4 +47,5 @@ class TPastaTemporariaCli {
 
   private:
     std::string pPasta;
+    std::unique_ptr<interrupcao::TLimpezaForcada> pLimpeza;
 };

@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "cli/Comandos.h"
+#include "cli/Interrupcao.h"
 #include "cli/Json.h"
+#include "cli/Saida.h"
 #include "foundation/DataHoraTexto.h"
 #include "foundation/Erros.h"
 #include "platform/UnidadesDeFita.h"
@@ -22,16 +24,24 @@ std::string Texto(const WideString& s) {
 }
 
 // A unidade de fita da fonte: a dada, ou uma virtual registrada sobre as imagens
-// (o primeiro número livre de cima para baixo). 0 quando as imagens não existem.
+// (o primeiro número livre de cima para baixo). Nada quando a unidade ou uma
+// imagem não existe.
 std::optional<uint32_t> PreparaUnidade(const TOpcoesCli& o) {
     if (o.unidade) {
+        std::unique_ptr<plataforma::Fita> fita;
+        if (plataforma::UnidadesDeFita::Global().Abre(*o.unidade, fita) == 2) {
+            TSaidaCli::Global().Erro("a unidade de fita " + std::to_string(*o.unidade) +
+                                     " não existe.");
+            return std::nullopt;
+        }
         return *o.unidade;
     }
     plataforma::ConfiguracaoFitaVirtual c;
     for (const auto& imagem : o.imagens) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(imagem, ec)) {
-            std::fprintf(stderr, "kap-restaura-cli: a imagem \"%s\" não existe.\n", imagem.c_str());
+            TSaidaCli::Global().Erro(W("a imagem \"") + texto::DeUtf8(imagem) +
+                                     W("\" não existe."));
             return std::nullopt;
         }
         c.imagens.push_back(std::filesystem::absolute(imagem).string());
@@ -107,62 +117,76 @@ std::unique_ptr<TKAPTapeReader> AbreLeitor(const TOpcoesCli& o, TInteracaoCli& p
     return nullptr;
 }
 
-void ImprimeVolumes(const TKAPTapeReader& leitor, bool json) {
-    if (json) {
-        std::printf("{\"volumes\":[");
-    }
+// A tabela dos volumes (texto) ou o documento JSON.
+std::string TextoDosVolumes(const TKAPTapeReader& leitor, bool json) {
+    std::string r = json ? "{\"volumes\":[" : "";
     for (size_t i = 1; i <= leitor.BVHeaderCount(); ++i) {
         const TBVHeader& h = leitor.BVHeaderEntry(i);
         const std::string data = Texto(TextoDataHoraCurta(h.pDateTime, W("<data inválida>")));
+        const bool varias = h.pStatus == _BVParticionado;
         if (json) {
-            std::printf(
-                "%s{\"volume\":%zu,\"titulo\":%s,\"criacao\":%s,\"arquivos\":%u,"
-                "\"tamanho\":%lld,\"fita\":%u,\"senha\":%s,\"particionado\":%s}",
-                i == 1 ? "" : ",", i, JsonTexto(h.pTitle).c_str(), JsonTexto(data).c_str(),
-                h.pFilesCount, static_cast<long long>(h.pFilesSize), h.pTapeNumber,
-                h.pTemSenha ? "true" : "false", h.pStatus == _BVParticionado ? "true" : "false");
+            r += std::string(i == 1 ? "" : ",") + "{\"volume\":" + std::to_string(i) +
+                 ",\"titulo\":" + JsonTexto(h.pTitle) + ",\"criacao\":" + JsonTexto(data) +
+                 ",\"arquivos\":" + std::to_string(h.pFilesCount) +
+                 ",\"tamanho\":" + std::to_string(h.pFilesSize) +
+                 ",\"fita\":" + std::to_string(h.pTapeNumber) +
+                 ",\"senha\":" + JsonLogico(h.pTemSenha) +
+                 ",\"particionado\":" + JsonLogico(varias) + "}";
         } else {
-            std::printf(
-                "%3zu  %s  %6u arquivo(s) %14lld bytes%s%s  %s\n", i, data.c_str(), h.pFilesCount,
-                static_cast<long long>(h.pFilesSize), h.pTemSenha ? "  [senha]" : "",
-                h.pStatus == _BVParticionado ? "  [várias fitas]" : "", Texto(h.pTitle).c_str());
+            char inicio[160];
+            std::snprintf(inicio, sizeof inicio, "%3zu  %s  %6u arquivo(s) %14lld bytes%s%s  ", i,
+                          data.c_str(), h.pFilesCount, static_cast<long long>(h.pFilesSize),
+                          h.pTemSenha ? "  [senha]" : "", varias ? "  [várias fitas]" : "");
+            r += inicio + NomeParaTerminal(h.pTitle) + "\n";
         }
     }
-    if (json) {
-        std::printf("]}\n");
-    }
+    return json ? r + "]}\n" : r;
 }
 
-void ImprimeEntradas(const TBVDirReader& dir, bool json) {
+// As entradas de um volume: o documento JSON, ou as linhas de texto (false quando
+// uma interrupção parou a lista).
+bool ImprimeEntradas(const TBVDirReader& dir, bool json) {
+    std::string documento;
     if (json) {
-        std::printf("{\"tipo\":%u,\"caminhoCompleto\":%s,\"seguranca\":%s,\"entradas\":[",
-                    static_cast<unsigned>(dir.pTipoBackup), dir.PathCompleto() ? "true" : "false",
-                    dir.pCopiarACLs ? "true" : "false");
+        documento = "{\"tipo\":" + std::to_string(static_cast<unsigned>(dir.pTipoBackup)) +
+                    ",\"caminhoCompleto\":" + JsonLogico(dir.PathCompleto()) +
+                    ",\"seguranca\":" + JsonLogico(dir.pCopiarACLs) + ",\"entradas\":[";
     }
     bool primeira = true;
     for (const auto& e : dir.pEntries) {
+        if (interrupcao::Pedida()) {
+            return false;
+        }
         const std::string data = Texto(TextoDataHoraCurta(
             DataHoraLocalDeFileTime(e->pFileLastWriteTime), W("<data inválida>")));
-        std::string nome = Texto(e->pFileName);
-        if (e->IsDir() && (nome.empty() || nome.back() != '\\')) {
-            nome += '\\';
+        WideString nome = e->pFileName;
+        if (e->IsDir() && (nome.empty() || nome.back() != u'\\')) {
+            nome += u'\\';
         }
         if (json) {
-            std::printf("%s{\"nome\":%s,\"pasta\":%s,\"tamanho\":%lld,\"modificado\":%s}",
-                        primeira ? "" : ",", JsonTexto(nome).c_str(), e->IsDir() ? "true" : "false",
-                        static_cast<long long>(e->pFileSize), JsonTexto(data).c_str());
+            documento += std::string(primeira ? "" : ",") + "{\"nome\":" + JsonTexto(nome) +
+                         ",\"pasta\":" + JsonLogico(e->IsDir()) +
+                         ",\"tamanho\":" + std::to_string(e->pFileSize) +
+                         ",\"modificado\":" + JsonTexto(data) + "}";
         } else {
-            std::printf("%14lld  %s  %s\n", static_cast<long long>(e->pFileSize), data.c_str(),
-                        nome.c_str());
+            const std::string linha = LinhaDeLista(e->pFileSize, data, nome);
+            std::fwrite(linha.data(), 1, linha.size(), stdout);
         }
         primeira = false;
     }
     if (json) {
-        std::printf("]}\n");
+        TSaidaCli::Global().ImprimeDocumento(documento + "]}\n");
     } else {
         std::printf("%lld arquivo(s), %lld bytes\n", static_cast<long long>(dir.FileCount()),
                     static_cast<long long>(dir.FileSize()));
     }
+    return true;
+}
+
+// Uma fita sem nenhum volume do produto (virgem, de outro programa, só apagada).
+int SemVolumes() {
+    TSaidaCli::Global().Erro(W("Não há nenhum volume de backup na fita."));
+    return saida::kBackupInvalido;
 }
 
 }  // namespace
@@ -175,8 +199,16 @@ int ExecutaFitaVolumes(const TOpcoesCli& o) {
     if (!leitor) {
         return codigo;
     }
-    ImprimeVolumes(*leitor, o.json);
-    return leitor->BVHeaderCount() == 0 ? saida::kBackupInvalido : saida::kTudoRestaurado;
+    if (leitor->BVHeaderCount() == 0) {
+        return SemVolumes();
+    }
+    const std::string texto = TextoDosVolumes(*leitor, o.json);
+    if (o.json) {
+        TSaidaCli::Global().ImprimeDocumento(texto);
+    } else {
+        std::fwrite(texto.data(), 1, texto.size(), stdout);
+    }
+    return saida::kTudoRestaurado;
 }
 
 int ExecutaFitaListar(const TOpcoesCli& o) {
@@ -187,10 +219,13 @@ int ExecutaFitaListar(const TOpcoesCli& o) {
     if (!leitor) {
         return codigo;
     }
+    if (leitor->BVHeaderCount() == 0) {
+        return SemVolumes();
+    }
     const size_t k = *o.volume;
     if (k > leitor->BVHeaderCount()) {
-        std::fprintf(stderr, "kap-restaura-cli: a fita não tem o volume %zu (há %zu)\n", k,
-                     leitor->BVHeaderCount());
+        TSaidaCli::Global().Erro("a fita não tem o volume " + std::to_string(k) + " (há " +
+                                 std::to_string(leitor->BVHeaderCount()) + ")");
         return saida::kUso;
     }
     try {
@@ -207,8 +242,8 @@ int ExecutaFitaListar(const TOpcoesCli& o) {
         porta.ExibeErro(e.Message());
         return saida::kBackupInvalido;
     }
-    ImprimeEntradas(leitor->BVDirEntry(k), o.json);
-    return saida::kTudoRestaurado;
+    return ImprimeEntradas(leitor->BVDirEntry(k), o.json) ? saida::kTudoRestaurado
+                                                          : saida::kCancelado;
 }
 
 int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
@@ -237,10 +272,10 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
     }
     const TResumoRestauracao& r = restaurador.Resumo();
     if (!porta.ErroDeUso().empty()) {
-        std::fprintf(stderr, "kap-restaura-cli: %s\n", porta.ErroDeUso().c_str());
+        TSaidaCli::Global().Erro(porta.ErroDeUso());
     }
     if (r.formatoInvalido) {
-        std::fprintf(stderr, "kap-restaura-cli: a fita não está no formato do K.A.P Backup.\n");
+        TSaidaCli::Global().Erro("a fita não está no formato do K.A.P Backup.");
     }
     if (porta.ErroDeUso().empty() && r.Desfecho() < TDesfecho::BackupInvalido) {
         ImprimeResumo(r, porta, testar);

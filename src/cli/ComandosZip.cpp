@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "cli/Comandos.h"
+#include "cli/Interrupcao.h"
 #include "cli/Json.h"
+#include "cli/Saida.h"
 #include "foundation/DataHoraTexto.h"
 #include "foundation/Erros.h"
 #include "zip/ZipFile.h"
@@ -21,12 +23,13 @@ struct TOrigemZip {
 bool PreparaOrigem(const TOpcoesCli& o, TInteracaoCli& porta, TOrigemZip& origem) {
     if (o.discos.empty()) {
         origem.arquivo = CaminhoDoUsuario(o.backup);
+        porta.DefineArquivo(origem.arquivo);
         return true;
     }
     for (const auto& d : o.discos) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(d, ec)) {
-            std::fprintf(stderr, "kap-restaura-cli: O arquivo \"%s\" não existe.\n", d.c_str());
+            TSaidaCli::Global().Erro(W("O arquivo \"") + texto::DeUtf8(d) + W("\" não existe."));
             return false;
         }
     }
@@ -36,43 +39,57 @@ bool PreparaOrigem(const TOpcoesCli& o, TInteracaoCli& porta, TOrigemZip& origem
     std::filesystem::create_symlink(std::filesystem::absolute(o.discos.back()), link);
     porta.DefineDiscos(link, o.discos);
     origem.arquivo = CaminhoDoUsuario(link);
+    porta.DefineArquivo(origem.arquivo);
     return true;
+}
+
+// Uma cópia de disco que não abre como backup: talvez as cópias estejam fora de ordem.
+void SugereDiscos(const TOpcoesCli& o, const TResumoRestauracao& r) {
+    if (!o.discos.empty() && !o.quieto &&
+        r.abertura == TResumoRestauracao::Abertura::NaoEhDoProduto) {
+        TSaidaCli::Global().Mensagem(
+            W("Dê com --disco uma cópia de cada disco, na ordem dos discos."));
+    }
 }
 
 std::string Texto(const WideString& s) {
     return texto::ParaUtf8(s);
 }
 
-void ImprimeLista(const TZIPFile& zip, const TListaZIPEntry& lista, int64_t n, int64_t tamanho,
-                  bool json) {
-    if (!json) {
-        for (const auto& e : lista) {
-            std::printf("%14lld  %s  %s\n", static_cast<long long>(e->pUncompressedSize),
-                        Texto(TextoDataHoraCurta(e->pModified, W("<data inválida>"))).c_str(),
-                        Texto(e->pPath + e->pName).c_str());
+// Texto: uma linha por entrada, nomes com os controles escapados. false quando
+// uma interrupção parou a lista.
+bool ImprimeLista(const TListaZIPEntry& lista, int64_t n, int64_t tamanho) {
+    for (const auto& e : lista) {
+        if (interrupcao::Pedida()) {
+            return false;
         }
-        std::printf("%lld arquivo(s), %lld bytes\n", static_cast<long long>(n),
-                    static_cast<long long>(tamanho));
-        return;
+        const std::string linha = LinhaDeLista(
+            e->pUncompressedSize, Texto(TextoDataHoraCurta(e->pModified, W("<data inválida>"))),
+            e->pPath + e->pName);
+        std::fwrite(linha.data(), 1, linha.size(), stdout);
     }
-    std::printf(
-        "{\"caminhoCompleto\":%s,\"senha\":%s,\"seguranca\":%s,\"arquivos\":%lld,"
-        "\"tamanho\":%lld,\"entradas\":[",
-        zip.pPathCompleto ? "true" : "false", zip.pTemSenha ? "true" : "false",
-        zip.BackupACL() ? "true" : "false", static_cast<long long>(n),
-        static_cast<long long>(tamanho));
+    std::printf("%lld arquivo(s), %lld bytes\n", static_cast<long long>(n),
+                static_cast<long long>(tamanho));
+    return true;
+}
+
+std::string DocumentoDaLista(const TZIPFile& zip, const TListaZIPEntry& lista, int64_t n,
+                             int64_t tamanho) {
+    std::string json = "{\"caminhoCompleto\":" + JsonLogico(zip.pPathCompleto) +
+                       ",\"senha\":" + JsonLogico(zip.pTemSenha) +
+                       ",\"seguranca\":" + JsonLogico(zip.BackupACL()) +
+                       ",\"arquivos\":" + std::to_string(n) +
+                       ",\"tamanho\":" + std::to_string(tamanho) + ",\"entradas\":[";
     bool primeira = true;
     for (const auto& e : lista) {
-        std::printf(
-            "%s{\"nome\":%s,\"pasta\":%s,\"tamanho\":%lld,\"comprimido\":%lld,"
-            "\"modificado\":%s}",
-            primeira ? "" : ",", JsonTexto(e->pPath + e->pName).c_str(),
-            e->pName.empty() ? "true" : "false", static_cast<long long>(e->pUncompressedSize),
-            static_cast<long long>(e->pCompressedSize),
-            JsonTexto(TextoDataHoraCurta(e->pModified, W("<data inválida>"))).c_str());
+        json += std::string(primeira ? "" : ",") + "{\"nome\":" + JsonTexto(e->pPath + e->pName) +
+                ",\"pasta\":" + JsonLogico(e->pName.empty()) +
+                ",\"tamanho\":" + std::to_string(e->pUncompressedSize) +
+                ",\"comprimido\":" + std::to_string(e->pCompressedSize) + ",\"modificado\":" +
+                JsonTexto(TextoDataHoraCurta(e->pModified, W("<data inválida>"))) + "}";
         primeira = false;
     }
-    std::printf("]}\n");
+    return json + "]}\n";
 }
 
 }  // namespace
@@ -89,13 +106,22 @@ int ExecutaListarZip(const TOpcoesCli& o) {
     try {
         zip = restaurador.CriaZipFile(origem.arquivo, false, TIPO_GENERICO);
     } catch (const WideException&) {
+        SugereDiscos(o, restaurador.Resumo());
         return CodigoDeSaida(restaurador.Resumo(), porta);
     }
     int64_t arquivos = 0, tamanho = 0;
     zip->ZIPDirectory(arquivos, tamanho, _OnlyFiles);
     int64_t n = 0, t = 0;
     const TListaZIPEntry& lista = zip->ZIPDirectory(n, t, _AllEntries);
-    ImprimeLista(*zip, lista, arquivos, tamanho, o.json);
+    if (o.json) {
+        const std::string documento = DocumentoDaLista(*zip, lista, arquivos, tamanho);
+        if (interrupcao::Pedida()) {
+            return saida::kCancelado;
+        }
+        TSaidaCli::Global().ImprimeDocumento(documento);
+    } else if (!ImprimeLista(lista, arquivos, tamanho)) {
+        return saida::kCancelado;
+    }
     zip->EndExtracting();
     return saida::kTudoRestaurado;
 }
@@ -116,11 +142,13 @@ int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar) {
     restaurador.RestauraBackup(TIPO_GENERICO, false, WideString(), origem.arquivo, false, nullptr,
                                0);
     const TResumoRestauracao& r = restaurador.Resumo();
+    SugereDiscos(o, r);
     const int codigo = CodigoDeSaida(r, porta);
     if (!porta.ErroDeUso().empty()) {
-        std::fprintf(stderr, "kap-restaura-cli: %s\n", porta.ErroDeUso().c_str());
+        TSaidaCli::Global().Erro(porta.ErroDeUso());
     }
-    if (r.abertura == TResumoRestauracao::Abertura::Ok && porta.ErroDeUso().empty()) {
+    if (r.abertura == TResumoRestauracao::Abertura::Ok && porta.ErroDeUso().empty() &&
+        !porta.BackupRecusado()) {
         ImprimeResumo(r, porta, testar);
     }
     return codigo;

@@ -2,34 +2,25 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
+#include "cli/Interrupcao.h"
+#include "cli/Saida.h"
 #include "cli/SelecaoCli.h"
 #include "cli/Terminal.h"
 #include "dialogs/ModeloArvoreDeArquivos.h"
 #include "dialogs/ModeloDestino.h"
 #include "dialogs/ModeloListaDeArquivos.h"
 #include "dialogs/ModeloListaDeVolumes.h"
+#include "foundation/RegrasDeCaminho.h"
 #include "foundation/Utilitarios.h"
 #include "interacao/Perguntas.h"
 #include "nucleo/EstadoDaRestauracao.h"
 #include "platform/Caminhos.h"
-
-std::string ParaTerminal(const WideString& texto) {
-    WideString t = texto;
-    for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == u'\r') {
-            const bool par = i + 1 < t.size() && t[i + 1] == u'\n';
-            t[i] = u'\n';
-            if (par) {
-                t.erase(i + 1, 1);
-            }
-        }
-    }
-    return texto::ParaUtf8(t);
-}
 
 namespace {
 
@@ -42,59 +33,87 @@ char PrimeiraLetra(const std::optional<std::string>& linha) {
     return static_cast<char>(std::tolower(static_cast<unsigned char>((*linha)[0])));
 }
 
+bool ExisteNoDisco(const WideString& caminho) {
+    std::string nativo;
+    std::error_code ec;
+    return plataforma::CaminhoNativo(caminho, nativo) == 0 &&
+           std::filesystem::exists(std::filesystem::symlink_status(nativo, ec));
+}
+
 }  // namespace
 
-// Progresso: uma linha em stderr, no máximo cinco vezes por segundo, só num terminal.
+// Progresso: uma linha em stderr, no máximo cinco vezes por segundo, só num
+// terminal. Guarda também o arquivo sendo gravado: numa saída forçada pela
+// interrupção, ele é apagado quando não existia antes.
 class TInteracaoCli::Progresso : public TJanelaProgresso {
   public:
     Progresso(const TDadosProgresso& dados, bool mostrar)
-        : pTotal(dados.tamanhoTotal), pArquivos(dados.quantArquivosTotal), pMostrar(mostrar) {}
-    ~Progresso() override {
-        if (pMostrar && pEscreveu) {
-            std::fputs("\r\033[K", stderr);
-        }
-    }
+        : pTotal(dados.tamanhoTotal),
+          pArquivos(dados.quantArquivosTotal),
+          pMostrar(mostrar),
+          pLimpeza(nullptr) {}
+    ~Progresso() override { TSaidaCli::Global().ApagaProgresso(); }
     void SetTamanhoParcial(int64_t valor) override { pParcial = valor; }
     bool ContinuaProcessando() override {
         Desenha(false);
-        return !InterrupcaoPedida();
+        return !interrupcao::Pedida();
     }
     void Atualiza() override { Desenha(true); }
-    void SetArquivo(const WideString& arquivo) override { pArquivo = arquivo; }
+    // O ZIP dá o arquivo; a fita dá o arquivo como mensagem.
+    void SetArquivo(const WideString& arquivo) override {
+        pArquivo = arquivo;
+        Acompanha(arquivo);
+    }
     void SetMensagem(const WideString& mensagem) override {
+        pMensagem = mensagem;
         if (pArquivo.empty()) {
-            pArquivo = mensagem;
+            Acompanha(mensagem);
         }
     }
-    void SetQuantArquivosParcial(int64_t quantidade) override { pFeitos = quantidade; }
+    void SetQuantArquivosParcial(int64_t quantidade) override {
+        pFeitos = quantidade;
+        Acompanha(WideString());  // terminado (bem ou mal, o motor já cuidou dele)
+    }
 
   private:
+    void Acompanha(const WideString& caminho) {
+        std::string nativo;
+        if (caminho.empty() || plataforma::CaminhoNativo(caminho, nativo) != 0 ||
+            ExisteNoDisco(caminho)) {
+            pLimpeza.Define(nullptr);
+            return;
+        }
+        pLimpeza.Define([nativo] {
+            std::error_code ec;
+            std::filesystem::remove(nativo, ec);
+        });
+    }
+
     void Desenha(bool sempre) {
+        TSaidaCli& saida = TSaidaCli::Global();
         if (!pMostrar) {
             return;
         }
         const auto agora = Relogio::now();
-        if (!sempre && pEscreveu && agora - pUltimo < std::chrono::milliseconds(200)) {
+        if (!sempre && saida.ProgressoNaTela() &&
+            agora - pUltimo < std::chrono::milliseconds(200)) {
             return;
         }
         pUltimo = agora;
-        pEscreveu = true;
         const int pct = pTotal > 0 ? static_cast<int>(pParcial * 100 / pTotal) : 0;
-        std::string nome = ParaTerminal(pArquivo);
-        if (nome.size() > 50) {
-            nome = "..." + nome.substr(nome.size() - 47);
-        }
-        std::fprintf(stderr, "\r\033[K%3d%%  %lld/%lld  %s", pct > 100 ? 100 : pct,
-                     static_cast<long long>(pFeitos), static_cast<long long>(pArquivos),
-                     nome.c_str());
-        std::fflush(stderr);
+        const WideString& item = pArquivo.empty() ? pMensagem : pArquivo;
+        const std::string nome = FimDoTexto(NomeParaTerminal(saida.Nativo(item)), 50);
+        char linha[96];
+        std::snprintf(linha, sizeof linha, "%3d%%  %lld/%lld  ", pct > 100 ? 100 : pct,
+                      static_cast<long long>(pFeitos), static_cast<long long>(pArquivos));
+        saida.DesenhaProgresso(linha + nome);
     }
 
     int64_t pTotal, pArquivos, pParcial = 0, pFeitos = 0;
-    WideString pArquivo;
+    WideString pArquivo, pMensagem;
     bool pMostrar;
-    bool pEscreveu = false;
     Relogio::time_point pUltimo{};
+    interrupcao::TLimpezaForcada pLimpeza;
 };
 
 class TInteracaoCli::Pesquisa : public TJanelaPesquisa {
@@ -102,7 +121,7 @@ class TInteracaoCli::Pesquisa : public TJanelaPesquisa {
     void SetData(int64_t, int64_t) override {}
     void SetParcial(int64_t) override {}
     void SetTotal(int64_t) override {}
-    bool SetProgress() override { return !InterrupcaoPedida(); }
+    bool SetProgress() override { return !interrupcao::Pedida(); }
     void AtualizaForm() override {}
 };
 
@@ -114,6 +133,18 @@ TInteracaoCli::~TInteracaoCli() = default;
 void TInteracaoCli::DefineDiscos(std::string link, std::vector<std::string> discos) {
     pLink = std::move(link);
     pDiscos = std::move(discos);
+    if (!pDiscos.empty()) {
+        MostraLinkComo(pDiscos.size() - 1);
+    }
+}
+
+WideString TInteracaoCli::Copia(size_t n) const {
+    return texto::DeUtf8(std::filesystem::absolute(pDiscos.at(n)).string());
+}
+
+void TInteracaoCli::MostraLinkComo(size_t n) {
+    pCopiaAtual = n;
+    TSaidaCli::Global().DefineTroca(plataforma::CaminhoDoPrograma(pLink), Copia(n));
 }
 
 void TInteracaoCli::ModoTeste() {
@@ -123,7 +154,11 @@ void TInteracaoCli::ModoTeste() {
 void TInteracaoCli::PreparaDestino(bool testar, const std::optional<std::string>& pastaDeTeste) {
     if (testar) {
         ModoTeste();
-        DefineDestino(plataforma::CaminhoDoPrograma(pastaDeTeste.value_or(std::string())));
+        const WideString pasta = IncluiBarraFinal(
+            plataforma::CaminhoDoPrograma(pastaDeTeste.value_or(std::string())), false);
+        DefineDestino(pasta);
+        // Nas mensagens, os arquivos conferidos aparecem pelo nome no backup.
+        TSaidaCli::Global().DefineTroca(pasta, WideString());
     } else if (pOpcoes.destino) {
         DefineDestino(plataforma::CaminhoDoPrograma(*pOpcoes.destino));
     }
@@ -131,12 +166,17 @@ void TInteracaoCli::PreparaDestino(bool testar, const std::optional<std::string>
 
 void TInteracaoCli::Informa(const WideString& texto) {
     if (!pOpcoes.quieto) {
-        std::fprintf(stderr, "%s\n", ParaTerminal(texto).c_str());
+        TSaidaCli::Global().Mensagem(texto);
     }
 }
 
 void TInteracaoCli::Erro(const WideString& texto) {
-    std::fprintf(stderr, "kap-restaura-cli: %s\n", ParaTerminal(texto).c_str());
+    TSaidaCli::Global().Erro(texto);
+}
+
+void TInteracaoCli::RecusaBackup(const WideString& mensagem) {
+    pBackupRecusado = true;
+    Erro(mensagem);
 }
 
 void TInteracaoCli::UsoErrado(const std::string& mensagem) {
@@ -156,7 +196,9 @@ int TInteracaoCli::ExibeMensagem(const WideString& texto, const WideString& capt
         Informa(texto + u" Sim.");
         return botao::kSim;
     }
-    if ((flags & 0xF0) == estilo::kIconeErro) {
+    // Erro, ou aviso que encerra a execução ("Não há nenhum volume de backup na fita.").
+    const uint32_t icone = flags & 0xF0;
+    if (icone == estilo::kIconeErro || icone == estilo::kIconeAviso) {
         Erro(texto);
     } else {
         Informa(texto);
@@ -178,6 +220,9 @@ int TInteracaoCli::ExibeMensagemComTimeout(const WideString& texto, const WideSt
 }
 
 bool TInteracaoCli::PedeFita(const WideString& texto) {
+    if (interrupcao::Pedida()) {
+        return false;
+    }
     if (pImagens > 0) {
         // O descarregamento já pôs a próxima imagem do magazine.
         const int64_t feitos = restauracao.arquivosRestaurados;
@@ -200,21 +245,55 @@ bool TInteracaoCli::PedeFita(const WideString& texto) {
     return r && PrimeiraLetra(r) != 'c';
 }
 
+bool TInteracaoCli::RespondeComCopia(const TPedidoDeDisco& pedido) {
+    const bool ultimo = pedido.tipo == TPedidoDeDisco::Ultimo;
+    const size_t n = ultimo ? pDiscos.size() - 1 : pedido.disco;
+    const WideString disco = u"#" + texto::Decimal(static_cast<uint64_t>(n) + 1);
+    if (n >= pDiscos.size()) {
+        pFaltaCopia = true;
+        Erro(W("falta a cópia do disco ") + disco + W(" (foram dadas ") +
+             texto::Decimal(static_cast<uint64_t>(pDiscos.size())) +
+             W("): dê com --disco uma cópia de cada disco, na ordem dos discos."));
+        return false;
+    }
+    // A cópia que já está no lugar foi recusada: dá-la de novo não mudaria nada.
+    if (n == pCopiaAtual) {
+        const WideString copia = u"\"" + Copia(n) + u"\"";
+        RecusaBackup(
+            (ultimo ? W("A cópia ") + copia +
+                          W(" não é o último disco de um backup gerado com o K.A.P Backup, ou "
+                            "está corrompida.")
+                    : W("A cópia ") + copia + W(" não é o disco ") + disco +
+                          W(" deste backup, ou está corrompida.")) +
+            W(" Dê com --disco uma cópia de cada disco, na ordem dos discos."));
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::remove(pLink, ec);
+    std::filesystem::create_symlink(std::filesystem::absolute(pDiscos[n]), pLink, ec);
+    if (ec) {
+        Erro(W("não foi possível apontar para o disco: ") + texto::DeUtf8(pDiscos[n]));
+        return false;
+    }
+    MostraLinkComo(n);
+    return true;
+}
+
 bool TInteracaoCli::PedeDisco(const TPedidoDeDisco& pedido) {
+    if (interrupcao::Pedida()) {
+        return false;
+    }
     if (!pDiscos.empty()) {
-        size_t n = pedido.tipo == TPedidoDeDisco::Ultimo ? pDiscos.size() - 1 : pedido.disco;
-        if (n >= pDiscos.size()) {
-            Erro(pedido.texto + u" (não há essa cópia de disco)");
-            return false;
-        }
-        std::error_code ec;
-        std::filesystem::remove(pLink, ec);
-        std::filesystem::create_symlink(std::filesystem::absolute(pDiscos[n]), pLink, ec);
-        if (ec) {
-            Erro(W("não foi possível apontar para o disco: ") + texto::DeUtf8(pDiscos[n]));
-            return false;
-        }
-        return true;
+        return RespondeComCopia(pedido);
+    }
+    if (pedido.tipo == TPedidoDeDisco::Ultimo) {
+        // Sem --disco não há outro disco a pôr: o arquivo não é do produto ou está danificado.
+        RecusaBackup(u"O arquivo \"" + pArquivo +
+                     W("\" não foi gerado pelo K.A.P Backup, ou está corrompido."));
+        Informa(
+            W("Se ele for um dos discos de um backup em vários discos, dê as cópias dos "
+              "discos com --disco, na ordem."));
+        return false;
     }
     if (!pTerminal) {
         Erro(pedido.texto);
@@ -242,11 +321,12 @@ TRespostaSobrescrita TInteracaoCli::PerguntaSobrescrita(const TPerguntaSobrescri
         ++pNaoSobrescritos;
         return TRespostaSobrescrita::Nao;
     }
-    const auto r = PerguntaNoTerminal("Trocar arquivo: " + ParaTerminal(pergunta.arquivoOriginal) +
-                                      " (" + ParaTerminal(pergunta.descricaoOriginal) +
-                                      ")\nPelo arquivo: " + ParaTerminal(pergunta.arquivoNovo) +
-                                      " (" + ParaTerminal(pergunta.descricaoNovo) +
-                                      ")\n[s]im, sim para [t]odos, [n]ão, [c]ancelar: ");
+    const TSaidaCli& saida = TSaidaCli::Global();
+    const auto r = PerguntaNoTerminal(
+        "Trocar arquivo: " + NomeParaTerminal(saida.Nativo(pergunta.arquivoOriginal)) + " (" +
+        ParaTerminal(pergunta.descricaoOriginal) +
+        ")\nPelo arquivo: " + NomeParaTerminal(pergunta.arquivoNovo) + " (" +
+        ParaTerminal(pergunta.descricaoNovo) + ")\n[s]im, sim para [t]odos, [n]ão, [c]ancelar: ");
     switch (PrimeiraLetra(r)) {
         case 's':
             return TRespostaSobrescrita::Sim;
@@ -307,12 +387,67 @@ bool TInteracaoCli::PedeTexto(const TPedidoDeTexto& pedido, WideString& texto) {
     return true;
 }
 
+namespace {
+
+// A unidade ("D:\") ou o compartilhamento ("\\servidor\pasta\") de um nome gravado
+// com o caminho completo: a letra com ou sem os dois-pontos, como o ZIP e a fita
+// gravam; outro primeiro nome é um compartilhamento gravado sem as barras.
+WideString RaizGravada(WideString nome) {
+    std::replace(nome.begin(), nome.end(), u'/', u'\\');
+    const bool unc = nome.compare(0, 2, u"\\\\") == 0;
+    if (unc) {
+        nome.erase(0, 2);
+    }
+    const size_t b1 = nome.find(u'\\');
+    const WideString primeiro = nome.substr(0, b1);
+    if (primeiro.empty() || primeiro[0] == u'?') {
+        return WideString();
+    }
+    const bool letra = (primeiro.size() == 1 || (primeiro.size() == 2 && primeiro[1] == u':')) &&
+                       ((primeiro[0] >= u'A' && primeiro[0] <= u'Z') ||
+                        (primeiro[0] >= u'a' && primeiro[0] <= u'z'));
+    if (letra && !unc) {
+        return primeiro.substr(0, 1) + u":\\";
+    }
+    if (b1 == WideString::npos) {
+        return WideString();
+    }
+    const size_t b2 = nome.find(u'\\', b1 + 1);
+    return u"\\\\" + nome.substr(0, b2 == WideString::npos ? WideString::npos : b2) + u"\\";
+}
+
+}  // namespace
+
 template <class Modelo>
 bool TInteracaoCli::MarcaNoModelo(Modelo& modelo) {
     const std::string erro =
         MarcaEntradas(modelo, pTeste ? std::vector<std::string>{} : pOpcoes.entradas);
     if (!erro.empty()) {
         UsoErrado(erro);
+        return false;
+    }
+    if (!pOpcoes.localOriginal || pTeste) {
+        return true;
+    }
+    // No local original, cada unidade ou compartilhamento gravado tem de existir aqui.
+    std::set<WideString> vistas;
+    for (const auto& nome : modelo.Resultado().nomes) {
+        const WideString raiz = RaizGravada(nome);
+        std::string nativo;
+        if (raiz.empty() || !vistas.insert(raiz).second ||
+            plataforma::CaminhoNativo(raiz, nativo) == 0) {
+            continue;
+        }
+        const bool unidade = raiz.size() == 3;
+        UsoErrado(
+            "--local-original: " + std::string(unidade ? "a unidade " : "o compartilhamento ") +
+            NomeParaTerminal(unidade ? raiz.substr(0, 2) : raiz.substr(0, raiz.size() - 1)) +
+            " dos caminhos gravados no backup não existe neste computador; mapeie-" +
+            (unidade ? "a" : "o") + " na seção [UNIDADES] do KAP.ini (por exemplo " +
+            (unidade ? NomeParaTerminal(raiz.substr(0, 1)) + "=/srv/restauracao/" +
+                           NomeParaTerminal(raiz.substr(0, 1))
+                     : NomeParaTerminal(raiz.substr(0, raiz.size() - 1)) + "=/mnt/pasta") +
+            ") ou use --destino");
         return false;
     }
     return true;
@@ -335,7 +470,9 @@ bool TInteracaoCli::SelecionaVolumes(TModeloListaDeVolumes& modelo) {
     for (size_t i = 0; i < linhas.size(); ++i) {
         if (linhas[i].volume + 1 == *pOpcoes.volume) {
             modelo.Seleciona(i);
-            if (pTeste || pOpcoes.entradas.empty()) {
+            // No local original a escolha dos arquivos passa pela porta, que confere
+            // as unidades gravadas.
+            if (pTeste || (pOpcoes.entradas.empty() && !pOpcoes.localOriginal)) {
                 modelo.MarcaTodos();
             } else {
                 modelo.MarcaSelecionar();
@@ -367,7 +504,7 @@ bool TInteracaoCli::EscolheDestino(TModeloDestino& modelo) {
     }
     const TValidacaoDestino v = modelo.Confirma();
     if (!v.ok) {
-        UsoErrado("--destino: " + ParaTerminal(v.mensagem));
+        UsoErrado("--destino: " + ParaTerminal(TSaidaCli::Global().Nativo(v.mensagem)));
         return false;
     }
     return true;

@@ -17,7 +17,10 @@ class TInteracaoCli : public TInteracao {
     explicit TInteracaoCli(const TOpcoesCli& opcoes);
     ~TInteracaoCli() override;
 
-    // --disco: o link que o programa abre e as cópias dos discos, na ordem.
+    // O arquivo ZIP aberto (forma do programa): nome das mensagens da abertura.
+    void DefineArquivo(const WideString& arquivo) { pArquivo = arquivo; }
+    // --disco: o link que o programa abre (apontado para a última cópia) e as
+    // cópias dos discos, na ordem.
     void DefineDiscos(std::string link, std::vector<std::string> discos);
     // --imagem: o magazine tem n imagens (cada pedido de fita é respondido OK).
     void DefineMagazine(size_t imagens) { pImagens = imagens; }
@@ -25,13 +28,18 @@ class TInteracaoCli : public TInteracao {
     void DefineDestino(const WideString& destino) { pDestino = destino; }
     // Testar: tudo sobrescrito, falhas seguem, sem perguntas.
     void ModoTeste();
-    // Testar numa pasta temporária, ou restaurar no --destino dado.
+    // Testar numa pasta temporária (que não aparece nas mensagens), ou restaurar
+    // no --destino dado.
     void PreparaDestino(bool testar, const std::optional<std::string>& pastaDeTeste);
 
     // O que houve.
     const std::string& ErroDeUso() const { return pErroDeUso; }
     bool SenhaErrada() const { return pSenhaErrada; }
     int64_t NaoSobrescritos() const { return pNaoSobrescritos; }
+    // O arquivo ou uma cópia de disco foi recusado: não é do produto ou está danificado.
+    bool BackupRecusado() const { return pBackupRecusado; }
+    // Faltou a cópia de um disco pedido.
+    bool FaltaCopia() const { return pFaltaCopia; }
 
     int ExibeMensagem(const WideString& texto, const WideString& caption, uint32_t flags) override;
     int ExibeMensagemComTimeout(const WideString& texto, const WideString& caption, uint32_t flags,
@@ -62,28 +70,34 @@ class TInteracaoCli : public TInteracao {
     void Informa(const WideString& texto);  // some com --quieto
     void Erro(const WideString& texto);
     bool PedeFita(const WideString& texto);
+    bool RespondeComCopia(const TPedidoDeDisco& pedido);
+    // A cópia n (caminho nativo absoluto); o link passa a ser mostrado como ela.
+    WideString Copia(size_t n) const;
+    void MostraLinkComo(size_t n);
+    void RecusaBackup(const WideString& mensagem);
     void UsoErrado(const std::string& mensagem);
-    // As ENTRADAs (todas no teste) marcadas no modelo; false quando uma não existe.
+    // As ENTRADAs (todas no teste) marcadas no modelo; false quando uma não existe
+    // ou quando --local-original levaria a uma unidade que não existe aqui.
     template <class Modelo>
     bool MarcaNoModelo(Modelo& modelo);
 
     const TOpcoesCli& pOpcoes;
     bool pTerminal;
+    WideString pArquivo;
     std::string pLink;
     std::vector<std::string> pDiscos;
+    size_t pCopiaAtual = 0;
     size_t pImagens = 0;
     int pPedidosSeguidos = 0;
     int64_t pArquivosNoUltimoPedido = -1;
     WideString pDestino;
     bool pTeste = false;
     bool pVolumesRespondidos = false;
-    bool pSenhaDada = false;
     std::string pErroDeUso;
     bool pSenhaErrada = false;
+    bool pBackupRecusado = false;
+    bool pFaltaCopia = false;
     int64_t pNaoSobrescritos = 0;
     std::recursive_mutex pTrava;
     std::unique_ptr<Progresso> pProgresso;
 };
-
-// Texto do programa para o terminal ("\r" das mensagens vira quebra de linha).
-std::string ParaTerminal(const WideString& texto);

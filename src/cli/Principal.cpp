@@ -7,9 +7,10 @@
 #include "app/Inicio.h"
 #include "cli/Argumentos.h"
 #include "cli/Comandos.h"
-#include "cli/InteracaoCli.h"
-#include "cli/Terminal.h"
+#include "cli/Interrupcao.h"
+#include "cli/Saida.h"
 #include "foundation/Erros.h"
+#include "kap/Versao.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ int Executa(const TOpcoesCli& o) {
             return ExecutaRestaurarFita(o, true);
         case TComandoCli::FitaRestaurar:
             return ExecutaRestaurarFita(o, false);
+        case TComandoCli::Versao:
+            std::printf("kap-restaura-cli %s\n", KAP_VERSAO);
+            return saida::kTudoRestaurado;
         case TComandoCli::Ajuda:
             break;
     }
@@ -36,33 +40,68 @@ int Executa(const TOpcoesCli& o) {
     return saida::kTudoRestaurado;
 }
 
-}  // namespace
+// O texto do documento JSON de erro quando nenhuma mensagem de erro saiu.
+WideString TextoDoCodigo(int codigo) {
+    switch (codigo) {
+        case saida::kFalhas:
+            return W("alguns arquivos falharam");
+        case saida::kUso:
+            return W("uso errado ou origem não encontrada");
+        case saida::kCancelado:
+            return W("cancelado");
+        default:
+            return W("não é um backup do K.A.P Backup, está danificado ou a senha está errada");
+    }
+}
 
-int main(int argc, char** argv) {
-    TOpcoesCli opcoes;
-    try {
-        opcoes = LeArgumentos(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const EUsoCli& e) {
-        std::fprintf(stderr, "kap-restaura-cli: %s\n\n%s", e.what(), TextoDeUso());
-        return saida::kUso;
-    }
-    if (opcoes.comando == TComandoCli::Ajuda) {
-        return Executa(opcoes);
-    }
-    InstalaInterrupcao();
+int ExecutaComOInicio(const TOpcoesCli& opcoes) {
     try {
         const TResultadoInicio inicio = IniciaProcesso();
         for (const auto& aviso : inicio.avisos) {
-            std::fprintf(stderr, "kap-restaura-cli: %s\n", ParaTerminal(aviso).c_str());
+            TSaidaCli::Global().Aviso(aviso);
         }
         return Executa(opcoes);
     } catch (const EUserCancel&) {
         return saida::kCancelado;
     } catch (const WideException& e) {
-        std::fprintf(stderr, "kap-restaura-cli: %s\n", e.what());
+        TSaidaCli::Global().Erro(e.Message());
         return saida::kBackupInvalido;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "kap-restaura-cli: erro interno: %s\n", e.what());
+        TSaidaCli::Global().Erro(std::string("erro interno: ") + e.what());
         return saida::kBackupInvalido;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    TSaidaCli& saida = TSaidaCli::Global();
+    saida.DefineJson(PedeJson(args));
+    TOpcoesCli opcoes;
+    try {
+        opcoes = LeArgumentos(args);
+    } catch (const EUsoCli& e) {
+        saida.Erro(std::string(e.what()));
+        std::fprintf(stderr, "\n%s", TextoDeUso());
+        saida.ImprimeErroJson(saida::kUso, TextoDoCodigo(saida::kUso));
+        return saida::kUso;
+    }
+    if (opcoes.comando == TComandoCli::Ajuda || opcoes.comando == TComandoCli::Versao) {
+        return Executa(opcoes);
+    }
+    interrupcao::Instala();
+    int codigo = ExecutaComOInicio(opcoes);
+    const bool interrompido = interrupcao::Pedida();
+    if (interrompido) {
+        codigo = saida::kCancelado;
+        saida.Erro(W("interrompido."));
+    }
+    if (codigo != saida::kTudoRestaurado) {
+        saida.ImprimeErroJson(codigo, interrompido ? W("interrompido") : TextoDoCodigo(codigo),
+                              interrompido);
+    }
+    interrupcao::Termina();
+    std::fflush(stdout);
+    return codigo;
 }

@@ -1,20 +1,16 @@
 #include "cli/Terminal.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <csignal>
+#include <cerrno>
 #include <cstdio>
-#include <iostream>
+
+#include "cli/Interrupcao.h"
+#include "cli/Saida.h"
 
 namespace {
-
-std::atomic<bool> interrompido{false};
-
-void AoInterromper(int) {
-    interrompido = true;
-}
 
 // Desliga o eco enquanto existir (RAII).
 class SemEco {
@@ -32,11 +28,44 @@ class SemEco {
             std::fputc('\n', stderr);
         }
     }
+    SemEco(const SemEco&) = delete;
+    SemEco& operator=(const SemEco&) = delete;
 
   private:
     termios antes{};
     bool ativo = false;
 };
+
+// Uma linha da entrada, byte a byte: a espera acorda a cada 100 ms para ver se
+// uma interrupção foi pedida.
+std::optional<std::string> LeLinha() {
+    std::string linha;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    for (;;) {
+        if (interrupcao::Pedida()) {
+            return std::nullopt;
+        }
+        const int r = ::poll(&p, 1, 100);
+        if (r < 0 && errno != EINTR) {
+            return std::nullopt;
+        }
+        if (r <= 0) {
+            continue;
+        }
+        char c = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return linha.empty() ? std::nullopt : std::optional(linha);
+        }
+        if (c == '\n') {
+            return linha;
+        }
+        linha += c;
+    }
+}
 
 }  // namespace
 
@@ -49,30 +78,10 @@ bool ErrosNoTerminal() {
 }
 
 std::optional<std::string> PerguntaNoTerminal(const std::string& texto, bool semEco) {
-    std::fputs(texto.c_str(), stderr);
-    std::fflush(stderr);
-    std::string linha;
-    bool ok = false;
+    TSaidaCli::Global().Pergunta(texto);
     if (semEco) {
         SemEco eco;
-        ok = static_cast<bool>(std::getline(std::cin, linha));
-    } else {
-        ok = static_cast<bool>(std::getline(std::cin, linha));
+        return LeLinha();
     }
-    if (!ok) {
-        return std::nullopt;
-    }
-    return linha;
-}
-
-void InstalaInterrupcao() {
-    struct sigaction sa {};
-    sa.sa_handler = AoInterromper;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-}
-
-bool InterrupcaoPedida() {
-    return interrompido.load();
+    return LeLinha();
 }

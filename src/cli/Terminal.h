@@ -1,5 +1,5 @@
-// O terminal do usuário: perguntas (quando há um), senha sem eco e o pedido de
-// interrupção (Ctrl+C).
+// O terminal do usuário: perguntas (quando há um) e a senha sem eco. A espera
+// pela resposta observa o pedido de interrupção.
 #pragma once
 
 #include <optional>
@@ -9,9 +9,6 @@
 bool TerminalParaPerguntas();
 // A saída de erros é um terminal (progresso).
 bool ErrosNoTerminal();
-// Mostra o texto (em stderr) e lê uma linha; nullopt no fim da entrada.
+// Mostra o texto (em stderr, numa linha nova) e lê uma linha; nullopt no fim da
+// entrada ou quando uma interrupção foi pedida.
 std::optional<std::string> PerguntaNoTerminal(const std::string& texto, bool semEco = false);
-
-// Ctrl+C: a próxima consulta de progresso responde "parar".
-void InstalaInterrupcao();
-bool InterrupcaoPedida();

@@ -125,7 +125,8 @@ WideString PastaDeLogsEConfiguracao() {
 }
 
 WideString EscolhePastaDeLogsEConfiguracao(const WideString& pastaDoPrograma) {
-    if (plataforma::PastaAceitaGravacao(pastaDoPrograma)) {
+    const bool instalado = Existe(IncluiBarraFinal(pastaDoPrograma, false) + kMarcaDeInstalado);
+    if (!instalado && plataforma::PastaAceitaGravacao(pastaDoPrograma)) {
         return IncluiBarraFinal(pastaDoPrograma, false);
     }
     WideString alternativa = plataforma::PastaAlternativaDeConfiguracao();

@@ -4,7 +4,8 @@
 // Cada gravação abre o arquivo, acrescenta e fecha. Linha:
 // "dd/mm/yyyy hh:mm:ss - local - mensagem", CR LF, em UTF-8.
 // Os logs e o KAP.ini moram em PastaDeLogsEConfiguracao(): a pasta do executável
-// quando ela aceita gravação; senão $XDG_STATE_HOME/kap-restaura/ (padrão
+// quando ela aceita gravação e não é a de um programa instalado (com o arquivo
+// kMarcaDeInstalado); senão $XDG_STATE_HOME/kap-restaura/ (padrão
 // ~/.local/state/kap-restaura/), criada quando preciso.
 #pragma once
 
@@ -67,10 +68,15 @@ void GravaLogDebug(const WideString& local, const WideString& mensagem,
 // Pasta do executável em execução, na forma do programa, terminada em "\".
 WideString PastaDoPrograma();
 
+// O arquivo que a instalação põe na pasta dos programas: mesmo quem pode gravar
+// ali (root) guarda KAP.ini e logs na pasta de estado do usuário.
+inline constexpr char16_t kMarcaDeInstalado[] = u"instalado";
+
 // Pasta dos logs e do KAP.ini, terminada em "\" (ver acima).
 WideString PastaDeLogsEConfiguracao();
-// A escolha, dada a pasta do programa: ela mesma quando aceita gravação, senão a
-// alternativa do usuário (e, se nem essa der, a do programa).
+// A escolha, dada a pasta do programa: ela mesma quando aceita gravação e não tem
+// a marca de instalado, senão a alternativa do usuário (e, se nem essa der, a do
+// programa).
 WideString EscolhePastaDeLogsEConfiguracao(const WideString& pastaDoPrograma);
 // Para testes: fixa a pasta (vazio volta à escolha normal). Reiniciada por
 // estado::ReiniciaTudo().

@@ -1,10 +1,13 @@
 // kap-restaura: o programa com janelas.
 #include <QApplication>
 #include <QScreen>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "app/Inicio.h"
+#include "kap/Versao.h"
 #include "qt/InteracaoQt.h"
 #include "qt/MainForm.h"
 #include "qt/TextoQt.h"
@@ -12,6 +15,12 @@
 #include "qt/recursos/Icones.h"
 
 int main(int argc, char** argv) {
+    // Responde antes de abrir a aplicação: não precisa de tela.
+    if (argc == 2 &&
+        (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "--versao") == 0)) {
+        std::printf("kap-restaura %s\n", KAP_VERSAO);
+        return 0;
+    }
     PreparaLinguaDasDatas();
     QApplication aplicacao(argc, argv);
     aplicacao.setApplicationName(QS(kTituloAplicacao));

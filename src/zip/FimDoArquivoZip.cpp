@@ -11,10 +11,13 @@
 namespace {
 
 // Tenta o registro de fim a `recuo` bytes do fim; false quando ali não há um.
+// Num arquivo menor que o recuo a leitura parte do início: o que faltar para o
+// registro é leitura curta (EFileRead) ou nada (EDCLEOD), que vão a quem chamou.
 bool CarregaFimEm(TFonteZip& fonte, int64_t recuo, const WideString& nome,
                   TEndCentralDirectory& fim) {
-    if (fonte.Posiciona(-recuo, plataforma::Origem::Fim) != 0) {
-        return false;  // arquivo menor que o registro
+    if (fonte.Posiciona(-recuo, plataforma::Origem::Fim) != 0 &&
+        fonte.Posiciona(0, plataforma::Origem::Inicio) != 0) {
+        throw EFileRead(nome);
     }
     try {
         fim.Load(fonte, nome);

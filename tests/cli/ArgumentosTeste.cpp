@@ -52,6 +52,26 @@ TEST(ArgumentosCli, Aceitos) {
 
     o = LeArgumentos(Partes("fita volumes --unidade 0"));
     EXPECT_EQ(*o.unidade, 0u);
+
+    for (const char* versao : {"--version", "--versao"}) {
+        EXPECT_EQ(LeArgumentos(Partes(versao)).comando, TComandoCli::Versao);
+    }
+}
+
+TEST(ArgumentosCli, JsonTambemNoErroDeUso) {
+    const struct {
+        const char* linha;
+        bool json;
+    } casos[] = {
+        {"listar b.zip --json", true},
+        {"listar --json", true},
+        {"listar b.zip --json --senha s", true},
+        {"listar b.zip", false},
+        {"restaurar b.zip --destino /d -- --json", false},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(PedeJson(Partes(c.linha)), c.json) << c.linha;
+    }
 }
 
 TEST(ArgumentosCli, UsoErrado) {
@@ -81,6 +101,8 @@ TEST(ArgumentosCli, UsoErrado) {
         "fita volumes --imagem a.tap --bloco 16777216",
         "fita restaurar --imagem a.tap --volume 1",
         "restaurar b.zip --destino /d --opcao-nova",
+        "--version listar",
+        "--help a-mais",
     };
     for (const char* c : casos) {
         SCOPED_TRACE(c);

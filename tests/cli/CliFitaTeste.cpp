@@ -120,4 +120,134 @@ TEST_F(CliFita, MagazineComDuasImagens) {
     EXPECT_EQ(e.codigo, 3) << e.erros;
 }
 
+// Fitas sem nenhum volume do produto: a mesma mensagem e a saída 4 em todos os
+// comandos de fita; com --json, o documento de erro. Uma fita que nem começa como
+// as do produto (sem o bloco de validação) é dada como de outro programa.
+TEST_F(CliFita, FitaSemVolumesEmTodosOsComandos) {
+    auto palavra = [](uint32_t p) {
+        std::string r(4, '\0');
+        for (int i = 0; i < 4; ++i) {
+            r[i] = static_cast<char>(p >> (8 * i));
+        }
+        return r;
+    };
+    const std::string semVolumes = "Não há nenhum volume de backup na fita.";
+    const std::string deOutro = "Esta fita não foi gerada pelo K.A.P Backup ou está corrompida.";
+    struct Caso {
+        const char* nome;
+        std::string imagem;
+        std::string mensagem;
+    };
+    const Caso casos[] = {
+        {"virgem (imagem vazia)", "", semVolumes},
+        {"só intervalos apagados", palavra(0xFFFFFFFE) + palavra(0xFFFFFFFE), semVolumes},
+        {"só o fim da mídia", palavra(0xFFFFFFFF), semVolumes},
+        {"registro de outro programa",
+         palavra(4096) + std::string(4096, 'x') + palavra(4096) + palavra(0), semVolumes},
+        {"só marcas de arquivo", palavra(0) + palavra(0) + palavra(0), deOutro},
+    };
+    const std::string destino = Destino();
+    const std::vector<std::vector<std::string>> comandos = {
+        {"volumes"},
+        {"listar", "--volume", "1"},
+        {"testar", "--volume", "1"},
+        {"restaurar", "--volume", "1", "--destino", destino},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        GravaArquivoInteiro(Imagem(), caso.imagem);
+        for (const auto& comando : comandos) {
+            SCOPED_TRACE(comando[0]);
+            std::vector<std::string> args{"fita",   comando[0], "--imagem",
+                                          Imagem(), "--bloco",  "4096"};
+            args.insert(args.end(), comando.begin() + 1, comando.end());
+            auto e = Roda(args);
+            EXPECT_EQ(e.codigo, 4) << e.erros;
+            EXPECT_EQ(e.erros.rfind("kap-restaura-cli: " + caso.mensagem, 0), 0u) << e.erros;
+            EXPECT_EQ(e.saida, "");
+            if (comando[0] == "volumes" || comando[0] == "listar") {
+                args.push_back("--json");
+                e = Roda(args);
+                EXPECT_EQ(e.codigo, 4);
+                EXPECT_EQ(
+                    e.saida.rfind("{\"erro\":{\"codigo\":4,\"mensagem\":\"" + caso.mensagem, 0), 0u)
+                    << e.saida;
+            }
+        }
+        EXPECT_FALSE(fs::exists(Destino()));
+    }
+}
+
+// Unidade que não existe ou imagem que falta: uso errado (2) em todos os comandos.
+TEST_F(CliFita, UnidadeOuImagemQueNaoExiste) {
+    const std::vector<std::vector<std::string>> comandos = {
+        {"volumes"},
+        {"listar", "--volume", "1"},
+        {"testar", "--volume", "1"},
+        {"restaurar", "--volume", "1", "--destino", Destino()},
+    };
+    const std::vector<std::string> fontes[] = {
+        {"--unidade", "200"},
+        {"--imagem", (pasta / "nao.tap").string()},
+    };
+    for (const auto& fonte : fontes) {
+        for (const auto& comando : comandos) {
+            SCOPED_TRACE(fonte[0] + " " + comando[0]);
+            std::vector<std::string> args{"fita", comando[0]};
+            args.insert(args.end(), fonte.begin(), fonte.end());
+            args.insert(args.end(), comando.begin() + 1, comando.end());
+            auto e = Roda(args);
+            EXPECT_EQ(e.codigo, 2) << e.erros;
+            EXPECT_NE(
+                e.erros.find(fonte[0] == "--unidade" ? "a unidade de fita 200 não existe."
+                                                     : "a imagem \"" + fonte[1] + "\" não existe."),
+                std::string::npos)
+                << e.erros;
+        }
+    }
+    auto e = Roda({"fita", "volumes", "--unidade", "200", "--json"});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_EQ(e.saida,
+              "{\"erro\":{\"codigo\":2,\"mensagem\":\"a unidade de fita 200 não existe.\"}}\n");
+}
+
+// No local original: o caminho gravado, quando a unidade existe aqui; uma unidade
+// que não existe é dita antes de restaurar.
+TEST_F(CliFita, LocalOriginal) {
+    gera::FitaSimples f;
+    f.tamanhoBloco = 4096;
+    auto aqui =
+        VolumeDeTeste(u"Aqui", {ItemDeTeste(pasta.Programa() + u"\\orig\\a.txt", "no lugar")});
+    aqui.cabecalho.pathCompleto = true;
+    auto outra = VolumeDeTeste(u"Outra", {ItemDeTeste(u"Q:\\dados\\a.txt", "q")});
+    outra.cabecalho.pathCompleto = true;
+    f.volumes = {aqui, outra};
+    gera::GravaImagemSimh(gera::MontaFitaSimples(f), fs::path(Imagem()));
+    auto e = Roda({"fita", "restaurar", "--imagem", Imagem(), "--volume", "1", "--local-original"});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_EQ(LeArquivoInteiro(pasta / "orig/a.txt"), "no lugar");
+    e = Roda({"fita", "restaurar", "--imagem", Imagem(), "--volume", "2", "--local-original"});
+    EXPECT_EQ(e.codigo, 2) << e.erros;
+    EXPECT_NE(e.erros.find("--local-original: a unidade Q: dos caminhos gravados"),
+              std::string::npos)
+        << e.erros;
+}
+
+// Um volume só com pastas: as pastas são criadas e a saída é 0.
+TEST_F(CliFita, VolumeSoComPastas) {
+    gera::FitaSimples f;
+    f.tamanhoBloco = 4096;
+    f.volumes = {VolumeDeTeste(u"Pastas",
+                               {ItemDeTeste(u"a\\"), ItemDeTeste(u"a\\b\\"), ItemDeTeste(u"c\\")})};
+    gera::GravaImagemSimh(gera::MontaFitaSimples(f), fs::path(Imagem()));
+    auto e =
+        Roda({"fita", "restaurar", "--imagem", Imagem(), "--volume", "1", "--destino", Destino()});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_TRUE(fs::is_directory(Restaurado("a/b")));
+    EXPECT_TRUE(fs::is_directory(Restaurado("c")));
+    EXPECT_NE(e.saida.find("0 arquivo(s) restaurado(s), 0 falha(s)"), std::string::npos);
+    e = Roda({"fita", "testar", "--imagem", Imagem(), "--volume", "1"});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+}
+
 }  // namespace

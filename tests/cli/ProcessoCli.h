@@ -1,15 +1,82 @@
-// O kap-restaura-cli rodado como processo (entrada de /dev/null, sem terminal).
+// O kap-restaura-cli rodado como processo: entrada de /dev/null (sem terminal) ou
+// num pseudoterminal; saídas gravadas na pasta do teste; sinais e tempo limite.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 struct TExecucaoCli {
-    int codigo = -1;
+    int codigo = -1;    // código de saída; -1 morto por sinal; -2 passou do tempo limite
     std::string saida;  // stdout
-    std::string erros;  // stderr
+    std::string erros;  // stderr (no terminal: tudo o que o terminal mostrou)
 };
 
-// Roda o programa de $KAP_BIN com os argumentos; saídas gravadas na pasta dada.
-TExecucaoCli RodaCli(const std::vector<std::string>& args, const std::filesystem::path& pasta);
+struct TOpcoesProcessoCli {
+    // Entrada e stderr num pseudoterminal (stdout continua num arquivo).
+    bool terminal = false;
+    // Variáveis de ambiente a mais (TMPDIR, por exemplo).
+    std::map<std::string, std::string> ambiente;
+    // Programa da pasta $KAP_BIN (padrão: kap-restaura-cli), ou um caminho absoluto.
+    std::string programa = "kap-restaura-cli";
+
+    TOpcoesProcessoCli& NoTerminal() {
+        terminal = true;
+        return *this;
+    }
+    TOpcoesProcessoCli& Ambiente(const std::string& nome, const std::string& valor) {
+        ambiente[nome] = valor;
+        return *this;
+    }
+    TOpcoesProcessoCli& Programa(const std::string& nome) {
+        programa = nome;
+        return *this;
+    }
+};
+
+// Tempo limite de uma execução: depois dele o processo é morto (codigo -2).
+inline constexpr std::chrono::seconds kTempoLimiteCli{120};
+
+class TProcessoCli {
+  public:
+    TProcessoCli(const std::vector<std::string>& args, const std::filesystem::path& pasta,
+                 const TOpcoesProcessoCli& opcoes = {});
+    ~TProcessoCli();
+    TProcessoCli(const TProcessoCli&) = delete;
+    TProcessoCli& operator=(const TProcessoCli&) = delete;
+
+    pid_t Pid() const { return pPid; }
+    // Espera a condição (consultada a cada milissegundo) enquanto o processo vive.
+    bool EsperaQue(const std::function<bool()>& condicao, std::chrono::milliseconds limite);
+    // No terminal: espera o texto aparecer no que o programa escreveu.
+    bool EsperaTexto(const std::string& texto, std::chrono::milliseconds limite);
+    // O que o programa escreveu no terminal até agora.
+    const std::string& Tela() const { return pTela; }
+    // Escreve no terminal, como se o usuário digitasse.
+    void Digita(const std::string& texto);
+    // Congela o processo (SIGSTOP), manda o sinal e o solta (SIGCONT): o sinal chega
+    // na fase em que o processo estava.
+    void Interrompe(int sinal);
+    // Espera o fim (no máximo `limite`), mata depois disso.
+    TExecucaoCli Espera(std::chrono::milliseconds limite = kTempoLimiteCli);
+    bool Terminou();
+
+  private:
+    void LeTerminal();
+
+    pid_t pPid = -1;
+    int pMestre = -1;
+    bool pTerminou = false;
+    int pStatus = 0;
+    std::string pTela;
+    std::filesystem::path pSaida, pErros;
+};
+
+// Roda o programa de $KAP_BIN com os argumentos, sem terminal, até o fim.
+TExecucaoCli RodaCli(const std::vector<std::string>& args, const std::filesystem::path& pasta,
+                     const TOpcoesProcessoCli& opcoes = {});

@@ -218,6 +218,24 @@ TEST_F(Log, EscolhaDaPasta) {
     EXPECT_TRUE(fs::is_directory(pasta / "estado" / "kap-restaura"));
 }
 
+// Programa instalado (a marca na pasta dele): a pasta de estado, mesmo quando a do
+// programa aceita gravação (root).
+TEST_F(Log, ProgramaInstaladoUsaAPastaDeEstado) {
+    fs::create_directories(pasta / "lib");
+    const WideString programa = pasta.Programa() + u"\\lib";
+    EXPECT_EQ(EscolhePastaDeLogsEConfiguracao(programa), programa + u"\\");
+    GravaArquivoInteiro(pasta / "lib" / "instalado", "");
+    std::string antes = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
+    setenv("XDG_STATE_HOME", (pasta / "estado").c_str(), 1);
+    const WideString escolhida = EscolhePastaDeLogsEConfiguracao(programa);
+    if (antes.empty()) {
+        unsetenv("XDG_STATE_HOME");
+    } else {
+        setenv("XDG_STATE_HOME", antes.c_str(), 1);
+    }
+    EXPECT_EQ(escolhida, pasta.Programa() + u"\\estado\\kap-restaura\\");
+}
+
 TEST_F(Log, PastaFixadaVoltaAoNormalNoReinicio) {
     EXPECT_EQ(PastaDeLogsEConfiguracao(), pasta.Programa() + u"\\");
     estado::ReiniciaTudo();

@@ -225,7 +225,7 @@ TEST_F(FimNoDisco, PedeOUltimoDiscoQuandoNaoAcha) {
         comComentario("abc"),
         comComentario("0123456789"),
         std::string(500, 'x'),
-        "PK",  // menor que o registro
+        std::string(24, 'x'),  // entre 22 e 28 bytes: a primeira leitura parte do início
     };
     for (const auto& conteudo : conteudos) {
         TInteracaoRoteirizada p;
@@ -241,6 +241,48 @@ TEST_F(FimNoDisco, PedeOUltimoDiscoQuandoNaoAcha) {
     }
 }
 
+// Menor que o registro de fim: a leitura parte do início do arquivo; o que falta é
+// leitura curta ou nada, e o arquivo é dado como danificado sem pedir disco.
+TEST_F(FimNoDisco, ArquivoMenorQueORegistroNaoPedeDisco) {
+    Fim semComentario;
+    semComentario.comentario.reset();
+    const std::string fimSemComentario = ComoTexto(semComentario.Monta());
+    ASSERT_EQ(fimSemComentario.size(), 22u);
+    struct Caso {
+        const char* nome;
+        std::string conteudo;
+        enum { Eod, LeituraCurta, Acha } espera;
+    };
+    const Caso casos[] = {
+        {"vazio", "", Caso::Eod},
+        {"dois bytes", "PK", Caso::LeituraCurta},
+        {"21 bytes", std::string(21, 'x'), Caso::LeituraCurta},
+        {"só o fim, 22 bytes", fimSemComentario, Caso::Acha},
+        {"3 bytes e o fim", "abc" + fimSemComentario, Caso::Acha},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TInteracaoRoteirizada p;
+        Grava(caso.conteudo);
+        arquivo.Fecha();
+        Abre();
+        auto procura = [&] { ProcuraEndCentralDirectory(arquivo, Nome(), fim, info, p); };
+        switch (caso.espera) {
+            case Caso::Eod:
+                EXPECT_THROW(procura(), EDCLEOD);
+                break;
+            case Caso::LeituraCurta:
+                EXPECT_THROW(procura(), EFileRead);
+                break;
+            case Caso::Acha:
+                EXPECT_NO_THROW(procura());
+                EXPECT_TRUE(fim.pPodeConterDuplicados);
+                break;
+        }
+        EXPECT_TRUE(p.Perguntas().empty());
+    }
+}
+
 TEST_F(FimNoDisco, PedidoRepeteAteOUltimoOuCancelar) {
     Grava("primeiro disco, sem fim");
     Abre();
@@ -253,7 +295,7 @@ TEST_F(FimNoDisco, PedidoRepeteAteOUltimoOuCancelar) {
 }
 
 TEST_F(FimNoDisco, ArquivoQueSumiuNoPedido) {
-    Grava("sem fim");
+    Grava("disco sem o registro de fim, maior que ele");
     Abre();
     porta.RespondeDisco(true, [&] { std::filesystem::remove(pasta / "b.zip"); });
     try {

@@ -1,0 +1,106 @@
+// Textos da saída por dentro: controles escapados, o fim de um nome comprido sem
+// partir caracteres, caminhos do programa mostrados nativos e o documento de erro.
+#include "cli/Saida.h"
+
+#include <gtest/gtest.h>
+
+#include "base/EstadoGlobal.h"
+#include "platform/Caminhos.h"
+
+namespace {
+
+TEST(SaidaCli, ControlesEscapados) {
+    struct Caso {
+        std::u16string texto;
+        const char* mensagem;  // ParaTerminal: "\r" é quebra de linha
+        const char* nome;      // NomeParaTerminal: tudo escapado
+    };
+    const Caso casos[] = {
+        {u"simples", "simples", "simples"},
+        {u"a\x1b[31mb", "a\\x1b[31mb", "a\\x1b[31mb"},
+        {u"sino\x07", "sino\\x07", "sino\\x07"},
+        {u"duas\rlinhas", "duas\nlinhas", "duas\\x0dlinhas"},
+        {u"duas\r\nlinhas", "duas\nlinhas", "duas\\x0d\\x0alinhas"},
+        {u"so\nlf", "so\\x0alf", "so\\x0alf"},
+        {std::u16string(u"nu\0l", 4), "nu\\x00l", "nu\\x00l"},
+        {u"del\x7f", "del\\x7f", "del\\x7f"},
+        {u"csi\x9b", "csi\\x9b", "csi\\x9b"},
+        {u"ação ✓", "ação ✓", "ação ✓"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(ParaTerminal(c.texto), c.mensagem);
+        EXPECT_EQ(NomeParaTerminal(c.texto), c.nome);
+    }
+}
+
+TEST(SaidaCli, FimDoTextoSemPartirCaracteres) {
+    struct Caso {
+        const char* texto;
+        size_t maximo;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"curto", 10, "curto"},
+        {"exatamente", 10, "exatamente"},
+        {"um pouco maior", 10, "...o maior"},
+        {"çãõéíóúâêô", 6, "...âêô"},
+        {"/pasta/árvore/ção.txt", 10, "...ção.txt"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(FimDoTexto(c.texto, c.maximo), c.esperado) << c.texto;
+    }
+}
+
+class CaminhosDaSaida : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        plataforma::MapaDeUnidades::Global().DefineUnidade(u'C', "/srv/c");
+        plataforma::MapaDeUnidades::Global().DefineCompartilhamento(u"\\\\servidor\\dados",
+                                                                    "/mnt/dados");
+    }
+    void TearDown() override { estado::ReiniciaTudo(); }
+};
+
+TEST_F(CaminhosDaSaida, CaminhosDoProgramaViramNativos) {
+    struct Caso {
+        std::u16string texto;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {u"O arquivo \"Z:\\tmp\\b.zip\" não existe.", "O arquivo \"/tmp/b.zip\" não existe."},
+        {u"Z:\\home\\ana\\a.txt: Erro: problemas no CRC.",
+         "/home/ana/a.txt: Erro: problemas no CRC."},
+        {u"já existe: Z:\\x\\y.", "já existe: /x/y."},
+        {u"\\\\?\\Z:\\longo\\a.txt", "/longo/a.txt"},
+        {u"C:\\dados\\a.txt e D:\\b.txt", "/srv/c/dados/a.txt e D:\\b.txt"},
+        {u"\"\\\\servidor\\dados\\a.txt\"", "\"/mnt/dados/a.txt\""},
+        {u"\\\\outro\\x\\a.txt", "\\\\outro\\x\\a.txt"},
+        {u"nomes gravados: docs\\a.txt", "nomes gravados: docs\\a.txt"},
+        {u"XZ:\\nao", "XZ:\\nao"},
+        {u"Z:\\minha pasta\\a b.txt", "/minha pasta/a b.txt"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(texto::ParaUtf8(CaminhosNativos(c.texto)), c.esperado);
+    }
+}
+
+TEST_F(CaminhosDaSaida, TrocasValemAntes) {
+    const std::vector<std::pair<WideString, WideString>> trocas = {
+        {u"Z:\\tmp\\kap-restaura-cli.abc\\", u""},
+        {u"Z:\\tmp\\kap-restaura-cli.def\\b.zip", u"/copias/disco2.zip"},
+    };
+    EXPECT_EQ(texto::ParaUtf8(
+                  CaminhosNativos(u"Z:\\tmp\\kap-restaura-cli.abc\\docs\\a.txt: Erro", trocas)),
+              "docs\\a.txt: Erro");
+    EXPECT_EQ(texto::ParaUtf8(CaminhosNativos(
+                  u"O arquivo \"Z:\\tmp\\kap-restaura-cli.def\\b.zip\" não", trocas)),
+              "O arquivo \"/copias/disco2.zip\" não");
+}
+
+TEST(SaidaCli, DocumentoDeErro) {
+    EXPECT_EQ(DocumentoDeErro(4, u"O arquivo \"/a\\b\" é\x1b ruim"),
+              "{\"erro\":{\"codigo\":4,\"mensagem\":\"O arquivo \\\"/a\\\\b\\\" é\\u001b "
+              "ruim\"}}\n");
+}
+
+}  // namespace
