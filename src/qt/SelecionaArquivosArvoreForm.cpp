@@ -63,7 +63,7 @@ TSelecionaArquivosArvoreForm::TSelecionaArquivosArvoreForm(QWidget* aOwner,
     });
     pListIcon->Clear();
 
-    auto cria = [this](auto* w, const char* nome) {
+    auto cria = [](auto* w, const char* nome) {
         w->setObjectName(nome);
         return w;
     };

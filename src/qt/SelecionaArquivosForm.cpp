@@ -23,7 +23,7 @@ TSelecionaArquivosForm::TSelecionaArquivosForm(QWidget* aOwner, TModeloListaDeAr
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QS(TModeloListaDeArquivos::Caption()));
 
-    auto cria = [this](auto* w, const char* nome) {
+    auto cria = [](auto* w, const char* nome) {
         w->setObjectName(nome);
         return w;
     };
