@@ -191,8 +191,8 @@ TEST_F(CriaProcessoTeste, DiagnosticoComModoDebug) {
         " - SysUtils2.CriaProcesso() - cmdLine = sh -c true, currentDir = \r\n",
         " - SysUtils2.CriaProcesso() - createProcessResult = TRUE\r\n",
         " - SysUtils2.CriaProcesso() - SysUtils2.CriaProcesso() - END\r\n",
-        " - SysUtils2.CriaProcesso() - cmdLine = programa-que-nao-existe-kap, currentDir = "
-        "Z:\\\r\n",
+        (" - SysUtils2.CriaProcesso() - cmdLine = programa-que-nao-existe-kap, currentDir = "
+         "Z:\\\r\n"),
         " - SysUtils2.CriaProcesso() - createProcessResult = FALSE, lasError = 2\r\n",
     };
     for (const char* t : trechos) {
