@@ -110,7 +110,7 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
         try {
             selecao =
                 EscolheArquivos(porta, entradas, TOrigemDasEntradas::Zip,
-                                zip->pPodeConterDuplicados, arquivoZIP, filesCount, filesSize);
+                                zip->PodeConterDuplicados(), arquivoZIP, filesCount, filesSize);
         } catch (const EUserCancel&) {
             pResumo.Registra(TDesfecho::Cancelado);
             limpeza();
@@ -127,7 +127,7 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
         const bool restaurarTodos = selecao->restaurarTodos;
 
         // Destino.
-        const auto destinoEscolhido = EscolheDestino(porta, zip->pPathCompleto, !zip->BackupACL());
+        const auto destinoEscolhido = EscolheDestino(porta, zip->PathCompleto(), !zip->BackupACL());
         if (!destinoEscolhido) {
             pResumo.Registra(TDesfecho::Cancelado);
             limpeza();
@@ -138,8 +138,8 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
         restauracao.restaurandoACL = destinoEscolhido->restaurarACL;
 
         // Senha.
-        if (zip->pTemSenha && zip->pSenha.empty()) {
-            zip->pSenha = RetornaSenha();
+        if (zip->TemSenha() && zip->Senha().empty()) {
+            zip->SetSenha(RetornaSenha());
         }
 
         horaInicial = AgoraDataHora();

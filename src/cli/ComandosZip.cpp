@@ -58,7 +58,7 @@ void ImprimeLista(const TZIPFile& zip, const TListaZIPEntry& lista, int64_t n, i
     std::printf(
         "{\"caminhoCompleto\":%s,\"senha\":%s,\"seguranca\":%s,\"arquivos\":%lld,"
         "\"tamanho\":%lld,\"entradas\":[",
-        zip.pPathCompleto ? "true" : "false", zip.pTemSenha ? "true" : "false",
+        zip.PathCompleto() ? "true" : "false", zip.TemSenha() ? "true" : "false",
         zip.BackupACL() ? "true" : "false", static_cast<long long>(n),
         static_cast<long long>(tamanho));
     bool primeira = true;
