@@ -92,7 +92,7 @@ bool TRestaurador::RestoreTapeBackup(TTipoDoItem tipoBackup, bool servidorRede,
                 }
             }
         }
-        slotCorrente = leitor->pSlotCorrente;
+        slotCorrente = leitor->SlotCorrente();
     } catch (const EBVException&) {
         pResumo.formatoInvalido = true;  // termina sem mensagem
         pResumo.Registra(TDesfecho::BackupInvalido);
@@ -142,7 +142,7 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
             destino = r->destino;
             restaurarPastas = r->restaurarPastas;
             restaurarACL = r->restaurarACL;
-            kapTapeReader.pFazerBackupACL = restaurarACL;
+            kapTapeReader.SetFazerBackupACL(restaurarACL);
         }
         return r.has_value();
     };
@@ -193,7 +193,7 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
         return false;
     }
 
-    CurrentTapeNumber = kapTapeReader.pCurrentTapeNumber.load();
+    CurrentTapeNumber = static_cast<uint16_t>(kapTapeReader.NumeroDaFitaCorrente());
     OrdenaArquivosARestaurar(lista);
 
     if (header.pTemSenha) {
@@ -296,7 +296,7 @@ bool TRestaurador::RestoreFileTape(TKAPTapeReader& kapTapeReader, const WideStri
         pResumo.Registra(TDesfecho::Cancelado);
         return true;
     } catch (const WideException&) {
-        return TrataFalhaDeArquivo(arquivoSendoRestaurado, kapTapeReader.nomeDrive, pathDestino,
+        return TrataFalhaDeArquivo(arquivoSendoRestaurado, kapTapeReader.NomeDrive(), pathDestino,
                                    simParaTodos);
     }
 }

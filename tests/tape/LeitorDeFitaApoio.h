@@ -143,7 +143,7 @@ inline void RestauraVolume(TKAPTapeReader& leitor, size_t bvIndex, const WideStr
     leitor.BeginRestoring(bvIndex);
     int64_t total = 0;
     TListaDeArquivosARestaurar lista = leitor.BVDirEntry(bvIndex).ListFiles(total);
-    CurrentTapeNumber = leitor.pCurrentTapeNumber.load();
+    CurrentTapeNumber = static_cast<uint16_t>(leitor.NumeroDaFitaCorrente());
     OrdenaArquivosARestaurar(lista);
     for (const auto& item : lista) {
         restauracao.bytesRestaurados +=

@@ -33,7 +33,7 @@ TBVDirReader& TKAPTapeReader::BVDirEntry(size_t index) const {
 }
 
 uint32_t TKAPTapeReader::LeBlocoDaFita(uint8_t* buffer, uint32_t length, uint32_t& lidos) {
-    return LeBlocoBruto(*pKAPTape->pHandle, buffer, length, lidos);
+    return LeBlocoBruto(*pKAPTape->Handle(), buffer, length, lidos);
 }
 
 std::unique_ptr<TTapeBlockReader> TKAPTapeReader::NovoLeitorDeBlocos() {
@@ -156,9 +156,7 @@ void TKAPTapeReader::BeginRestoring(size_t bvIndex) {
     extractingBVDir = &BVDirEntry(bvIndex);
     extractingBVDirIndex = bvIndex;
     restauracao.naoUsarBackupWrite = extractingBVDir->pNaoUsarBackupRead;
-    pTipoBackup = extractingBVDir->pTipoBackup;
     currentFileBVDirEntry = 0;
     currentPos = pKAPTape->GetCurrentPos();
-    overwriteAllFiles = false;
     pSobrescreverTodos = false;
 }

@@ -62,7 +62,7 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
     opcoes.progressoAnterior = restauracao.bytesRestaurados;
     TSaidaRestaurada saida(dest, opcoes);
 
-    TBoundedBuffer buffer(TamanhoDoEspacoDoAnel(static_cast<uint32_t>(pKAPTape->pBlockSize)));
+    TBoundedBuffer buffer(TamanhoDoEspacoDoAnel(static_cast<uint32_t>(pKAPTape->BlockSize())));
     auto leitor = std::make_unique<TTapeReaderThread>(
         buffer, [this] { return NovoLeitorDeBlocos(); }, entry.pTapeFileSize);
     auto gravador = std::make_unique<TTapeFileWriterThread>(buffer, saida);
