@@ -30,7 +30,7 @@ WideString TextoDeConclusao(TTipoDoItem tipo) {
 }
 
 bool DesenharLinhas() {
-    return configuracao.Existe() && configuracao->pDesenharLinhasNasTabelas;
+    return configuracao.Existe() && configuracao->DesenharLinhasNasTabelas();
 }
 
 }  // namespace
@@ -183,7 +183,7 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
         tamanhoSelecionado = selecao->tamanho;
         restaurarTodos = selecao->restaurarTodos;
         if (tipo == TIPO_LOTUS_NOTES && configuracao.Existe()) {
-            destino = RetiraMascaraFinal(configuracao->pTempDir, false) + u"~KAP\\";
+            destino = RetiraMascaraFinal(configuracao->TempDir(), false) + u"~KAP\\";
             ApagaPasta(destino, {});
             restaurarTodos = true;
         }

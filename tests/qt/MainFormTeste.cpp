@@ -115,7 +115,7 @@ TEST_F(JanelaPrincipal, SemDrive) {
     EXPECT_EQ(j.edTamanhoBloco->text(), "16384");
     EXPECT_EQ(j.coNomesFitas->count(), 0);
     EXPECT_FALSE(j.coNomesFitas->isEnabled());
-    EXPECT_EQ(configuracao->pTamanhoBlocoFita, 16384u);
+    EXPECT_EQ(configuracao->TamanhoBlocoFita(), 16384u);
 }
 
 TEST_F(JanelaPrincipal, UmDriveJaEscolhidoComOSeuTamanho) {
