@@ -79,9 +79,6 @@ bool TRestaurador::RestoreTapeBackup(TTipoDoItem tipoBackup, bool servidorRede,
                         RestoreBV(tipoBackup, ocorreuTimeout, servidorRede, nomeServidor, backupBD,
                                   *leitor, bvSelecionado, restaurarTodos, pedirBoot,
                                   localMultiVolumePathDestino, nullptr, false, varios);
-                    if (resultado) {
-                        ++pResumo.volumesRestaurados;
-                    }
                     if (leitor->BVHeaderEntry(bvSelecionado).pStatus == _BVParticionado) {
                         mostrarDeNovo = false;
                     }
@@ -92,7 +89,6 @@ bool TRestaurador::RestoreTapeBackup(TTipoDoItem tipoBackup, bool servidorRede,
                 }
             }
         }
-        slotCorrente = leitor->SlotCorrente();
     } catch (const EBVException&) {
         pResumo.formatoInvalido = true;  // termina sem mensagem
         pResumo.Registra(TDesfecho::BackupInvalido);
@@ -130,7 +126,6 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
     TBVDirReader& dir = kapTapeReader.BVDirEntry(bvSelecionado);
     const TTipoDoItem tipo = restaurarTodosVolumes ? TIPO_GENERICO : dir.pTipoBackup;
     bool simParaTodos = RestauraSemPerguntarNasFalhas(tipo);
-    pInicioRestauracao = AgoraDataHora();
     WideString destino;
     bool restaurarPastas = true, restaurarACL = false;
     int64_t tamanhoSelecionado = 0;
@@ -203,13 +198,11 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
         }
     }
 
-    fazendoRestauracao = true;
     CreateProgressForm(WideString(), tamanhoSelecionado, static_cast<int64_t>(lista.size()), true);
     TJanelaProgresso& janela = *porta.JanelaProgresso();
     auto limpeza = [&] {
         kapTapeReader.EndRestoring();
         FechaProgresso();
-        fazendoRestauracao = false;
         lista.clear();
     };
     try {
@@ -219,7 +212,6 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
         if (!SemPosicionamento(tipo)) {
             kapTapeReader.BeginRestoring(bvSelecionado);
         }
-        horaInicial = AgoraDataHora();
         bool usuarioCancelou = false, parar = false;
         for (const auto& item : lista) {
             if (usuarioCancelou) {
@@ -248,7 +240,6 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
                 break;
             }
         }
-        horaFinal = AgoraDataHora();
         if (!usuarioCancelou && !parar) {
             sucesso = true;
             if (restaurarTodos) {
@@ -272,7 +263,7 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
         throw;
     }
     limpeza();
-    if (sucesso && !pVerificandoBackup && !restaurarTodosVolumes) {
+    if (sucesso && !restaurarTodosVolumes) {
         ocorreuTimeout =
             AvisoFinal(TextoDoAvisoFinal(pResumo, TextoDeConclusao(tipo)), LeTimerLigado(),
                        static_cast<double>(LeTempoEmMinutos()) / 1440.0);

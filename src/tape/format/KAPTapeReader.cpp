@@ -5,9 +5,9 @@
 #include "nucleo/EstadoDaRestauracao.h"
 #include "tape/device/Primitivas.h"
 
-TKAPTapeReader::TKAPTapeReader(WideString _nomeDrive, uint16_t _slotCorrente, int32_t driveNumber,
+TKAPTapeReader::TKAPTapeReader(WideString _nomeDrive, uint16_t, int32_t driveNumber,
                                uint32_t blockSize, TJanelaPesquisa* _waitForm)
-    : nomeDrive(std::move(_nomeDrive)), pSlotCorrente(_slotCorrente), waitForm(_waitForm) {
+    : nomeDrive(std::move(_nomeDrive)), waitForm(_waitForm) {
     MostraEspera(W("Verificando se a fita foi gerada pelo K.A.P Backup..."));
     bool validate = true;
     pKAPTape = std::make_unique<TKAPTape_KAP>(driveNumber, false, validate, blockSize, false,

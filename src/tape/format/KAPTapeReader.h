@@ -24,7 +24,8 @@ class TJanelaPesquisa;
 class TKAPTapeReader : public TFonteDeBlocosDeFita {
   public:
     // Abre o drive driveNumber com blockSize, valida a fita e a percorre. waitForm
-    // (pode ser nula) mostra as mensagens e permite cancelar (EUserCancel).
+    // (pode ser nula) mostra as mensagens e permite cancelar (EUserCancel). O slot
+    // da biblioteca não é usado pela restauração.
     TKAPTapeReader(WideString _nomeDrive, uint16_t _slotCorrente, int32_t driveNumber,
                    uint32_t blockSize, TJanelaPesquisa* waitForm = nullptr);
     ~TKAPTapeReader() override;
@@ -71,9 +72,8 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     // Texto da espera em curso (sem janela de espera ele só fica guardado).
     const WideString& MensagemDeEspera() const { return pMensagemDeEspera; }
 
-    // O drive e o slot que o coordenador deu (ele relê o slot depois da restauração).
+    // O nome do drive que o coordenador deu.
     const WideString& NomeDrive() const { return nomeDrive; }
-    uint16_t SlotCorrente() const { return pSlotCorrente; }
     // Aplicar às pastas os dados de segurança (escolha do usuário; padrão: sim).
     void SetFazerBackupACL(bool fazer) { pFazerBackupACL = fazer; }
 
@@ -121,7 +121,6 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     std::atomic<uint16_t> pCurrentTapeNumber{1};
     std::atomic<TBVReaderOperation> pCurrentOperation{_ReadingBVHeader};
     WideString nomeDrive;
-    uint16_t pSlotCorrente = 0;
     bool pSobrescreverTodos = false;
     bool pFazerBackupACL = true;
 
