@@ -30,7 +30,6 @@ class Configuracao : public ::testing::Test {
 
     static void Reinicia() {
         estado::ReiniciaTudo();
-        UnidadesDeFita::Global().Reinicia();
         UnidadesDeFita::Global().DefineReserva(nullptr);  // nenhum drive de verdade
     }
 

@@ -40,7 +40,6 @@ class JanelaPrincipal : public ::testing::Test {
     }
     static void Reinicia() {
         estado::ReiniciaTudo();
-        UnidadesDeFita::Global().Reinicia();
         UnidadesDeFita::Global().DefineReserva(nullptr);  // nenhum drive de verdade
     }
     // Drives virtuais (sem fita) que não mudam o tamanho de bloco.

@@ -17,10 +17,6 @@ class Descoberta : public TesteDeDispositivo {
         registro = std::make_shared<RegistroNaMemoria>();
         DefineFonteDoRegistro(registro);
     }
-    void TearDown() override {
-        DefineFonteDoRegistro(nullptr);
-        TesteDeDispositivo::TearDown();
-    }
     NoDoRegistro& Hklm() { return registro->Arvore(RaizDoRegistro::HKEY_LOCAL_MACHINE); }
     void Scsi(const WideString& porta, const WideString& barramento, int alvo, int lun,
               const WideString& nome, const WideString& identificador,
