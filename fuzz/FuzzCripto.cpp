@@ -30,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
     TFonteMemoria fonte(resto, 0);
     DCLParamsRec params;
     params.inputFileHandle = &fonte;
-    params.inputFileName = u"fuzz.zip";
     params.zipCripto = &cripto;
     params.bytesYetToRead = limite;
     fuzz::Pedacos pedacos(limite);

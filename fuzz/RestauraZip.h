@@ -13,7 +13,7 @@ inline void RestauraTudo(const WideString& arquivo, const WideString& destino, T
     try {
         TZIPFile zip(arquivo, porta);
         zip.BeginExtracting();
-        zip.pSenha = u"senha";
+        zip.SetSenha(u"senha");
         int64_t quantos = 0, tamanho = 0;
         for (const auto& e : zip.ZIPDirectory(quantos, tamanho, _OnlyFiles)) {
             try {

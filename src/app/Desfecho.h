@@ -23,7 +23,6 @@ struct TResumoRestauracao {
     int64_t falhas = 0;            // arquivos que falharam
     int64_t falhasDePasta = 0;     // pastas que não foram criadas
     int64_t falhasDeSenha = 0;     // arquivos que falharam por senha errada
-    int volumesRestaurados = 0;    // volumes que terminaram com sucesso
     bool formatoInvalido = false;  // a fita não está no formato do produto
 
     // Guarda d se for mais grave que o já registrado.

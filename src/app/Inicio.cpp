@@ -15,7 +15,7 @@ const char* const kPrivilegios[] = {"SeBackupPrivilege", "SeRestorePrivilege",
                                     "SeTakeOwnershipPrivilege", "SeSecurityPrivilege"};
 
 bool DrivePodeEjetarDaConfiguracao() {
-    return configuracao.Existe() && configuracao->pDrivePodeEjetar;
+    return configuracao.Existe() && configuracao->DrivePodeEjetar();
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ TResultadoInicio IniciaProcesso() {
     DefineLeituraDrivePodeEjetar(&DrivePodeEjetarDaConfiguracao);
     configuracao.Cria();
     mediumControl.Cria();
-    configuracao->pTamanhoBlocoFita = TamanhoDeBlocoProposto();
+    configuracao->SetTamanhoBlocoFita(TamanhoDeBlocoProposto());
     return r;
 }
 

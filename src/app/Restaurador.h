@@ -63,13 +63,6 @@ class TRestaurador {
 
     const TResumoRestauracao& Resumo() const { return pResumo; }
 
-    TDateTime pInicioRestauracao = 0;
-    TDateTime horaInicial = 0;
-    TDateTime horaFinal = 0;
-    uint16_t slotCorrente = 0;
-    bool pVerificandoBackup = false;
-    bool fazendoRestauracao = false;
-
   private:
     // Pergunta de continuar para um arquivo que falhou (contado em falhas); true:
     // continua. "Não" registra ComFalhas.

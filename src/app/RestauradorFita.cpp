@@ -30,7 +30,7 @@ WideString TextoDeConclusao(TTipoDoItem tipo) {
 }
 
 bool DesenharLinhas() {
-    return configuracao.Existe() && configuracao->pDesenharLinhasNasTabelas;
+    return configuracao.Existe() && configuracao->DesenharLinhasNasTabelas();
 }
 
 }  // namespace
@@ -79,9 +79,6 @@ bool TRestaurador::RestoreTapeBackup(TTipoDoItem tipoBackup, bool servidorRede,
                         RestoreBV(tipoBackup, ocorreuTimeout, servidorRede, nomeServidor, backupBD,
                                   *leitor, bvSelecionado, restaurarTodos, pedirBoot,
                                   localMultiVolumePathDestino, nullptr, false, varios);
-                    if (resultado) {
-                        ++pResumo.volumesRestaurados;
-                    }
                     if (leitor->BVHeaderEntry(bvSelecionado).pStatus == _BVParticionado) {
                         mostrarDeNovo = false;
                     }
@@ -92,7 +89,6 @@ bool TRestaurador::RestoreTapeBackup(TTipoDoItem tipoBackup, bool servidorRede,
                 }
             }
         }
-        slotCorrente = leitor->pSlotCorrente;
     } catch (const EBVException&) {
         pResumo.formatoInvalido = true;  // termina sem mensagem
         pResumo.Registra(TDesfecho::BackupInvalido);
@@ -130,7 +126,6 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
     TBVDirReader& dir = kapTapeReader.BVDirEntry(bvSelecionado);
     const TTipoDoItem tipo = restaurarTodosVolumes ? TIPO_GENERICO : dir.pTipoBackup;
     bool simParaTodos = RestauraSemPerguntarNasFalhas(tipo);
-    pInicioRestauracao = AgoraDataHora();
     WideString destino;
     bool restaurarPastas = true, restaurarACL = false;
     int64_t tamanhoSelecionado = 0;
@@ -142,7 +137,7 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
             destino = r->destino;
             restaurarPastas = r->restaurarPastas;
             restaurarACL = r->restaurarACL;
-            kapTapeReader.pFazerBackupACL = restaurarACL;
+            kapTapeReader.SetFazerBackupACL(restaurarACL);
         }
         return r.has_value();
     };
@@ -183,7 +178,7 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
         tamanhoSelecionado = selecao->tamanho;
         restaurarTodos = selecao->restaurarTodos;
         if (tipo == TIPO_LOTUS_NOTES && configuracao.Existe()) {
-            destino = RetiraMascaraFinal(configuracao->pTempDir, false) + u"~KAP\\";
+            destino = RetiraMascaraFinal(configuracao->TempDir(), false) + u"~KAP\\";
             ApagaPasta(destino, {});
             restaurarTodos = true;
         }
@@ -193,7 +188,7 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
         return false;
     }
 
-    CurrentTapeNumber = kapTapeReader.pCurrentTapeNumber.load();
+    CurrentTapeNumber = static_cast<uint16_t>(kapTapeReader.NumeroDaFitaCorrente());
     OrdenaArquivosARestaurar(lista);
 
     if (header.pTemSenha) {
@@ -203,13 +198,11 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
         }
     }
 
-    fazendoRestauracao = true;
     CreateProgressForm(WideString(), tamanhoSelecionado, static_cast<int64_t>(lista.size()), true);
     TJanelaProgresso& janela = *porta.JanelaProgresso();
     auto limpeza = [&] {
         kapTapeReader.EndRestoring();
         FechaProgresso();
-        fazendoRestauracao = false;
         lista.clear();
     };
     try {
@@ -219,7 +212,6 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
         if (!SemPosicionamento(tipo)) {
             kapTapeReader.BeginRestoring(bvSelecionado);
         }
-        horaInicial = AgoraDataHora();
         bool usuarioCancelou = false, parar = false;
         for (const auto& item : lista) {
             if (usuarioCancelou) {
@@ -248,7 +240,6 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
                 break;
             }
         }
-        horaFinal = AgoraDataHora();
         if (!usuarioCancelou && !parar) {
             sucesso = true;
             if (restaurarTodos) {
@@ -272,7 +263,7 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
         throw;
     }
     limpeza();
-    if (sucesso && !pVerificandoBackup && !restaurarTodosVolumes) {
+    if (sucesso && !restaurarTodosVolumes) {
         ocorreuTimeout =
             AvisoFinal(TextoDoAvisoFinal(pResumo, TextoDeConclusao(tipo)), LeTimerLigado(),
                        static_cast<double>(LeTempoEmMinutos()) / 1440.0);
@@ -296,7 +287,7 @@ bool TRestaurador::RestoreFileTape(TKAPTapeReader& kapTapeReader, const WideStri
         pResumo.Registra(TDesfecho::Cancelado);
         return true;
     } catch (const WideException&) {
-        return TrataFalhaDeArquivo(arquivoSendoRestaurado, kapTapeReader.nomeDrive, pathDestino,
+        return TrataFalhaDeArquivo(arquivoSendoRestaurado, kapTapeReader.NomeDrive(), pathDestino,
                                    simParaTodos);
     }
 }

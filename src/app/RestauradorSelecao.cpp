@@ -9,7 +9,7 @@
 namespace {
 
 bool DesenharLinhas() {
-    return configuracao.Existe() && configuracao->pDesenharLinhasNasTabelas;
+    return configuracao.Existe() && configuracao->DesenharLinhasNasTabelas();
 }
 
 WideString PerguntaDuplicados() {

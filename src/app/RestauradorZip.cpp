@@ -76,7 +76,6 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
                                   int64_t tamSelInteligente) {
     restauracao.restaurandoACL = false;
     bool simParaTodos = false, sucesso = false, continuar = true;
-    pInicioRestauracao = AgoraDataHora();
     pResumo = TResumoRestauracao();
 
     std::unique_ptr<TZIPFile> zip;
@@ -93,9 +92,8 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
     // pelo motor).
     auto limpeza = [&] {
         FechaProgresso();
-        fazendoRestauracao = false;
         zip.reset();
-        if (sucesso && !pVerificandoBackup) {
+        if (sucesso) {
             AvisoFinal(TextoDoAvisoFinal(pResumo, W("Restauração realizada com êxito.")), true,
                        kDezMinutos);
         }
@@ -110,7 +108,7 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
         try {
             selecao =
                 EscolheArquivos(porta, entradas, TOrigemDasEntradas::Zip,
-                                zip->pPodeConterDuplicados, arquivoZIP, filesCount, filesSize);
+                                zip->PodeConterDuplicados(), arquivoZIP, filesCount, filesSize);
         } catch (const EUserCancel&) {
             pResumo.Registra(TDesfecho::Cancelado);
             limpeza();
@@ -127,7 +125,7 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
         const bool restaurarTodos = selecao->restaurarTodos;
 
         // Destino.
-        const auto destinoEscolhido = EscolheDestino(porta, zip->pPathCompleto, !zip->BackupACL());
+        const auto destinoEscolhido = EscolheDestino(porta, zip->PathCompleto(), !zip->BackupACL());
         if (!destinoEscolhido) {
             pResumo.Registra(TDesfecho::Cancelado);
             limpeza();
@@ -138,12 +136,10 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
         restauracao.restaurandoACL = destinoEscolhido->restaurarACL;
 
         // Senha.
-        if (zip->pTemSenha && zip->pSenha.empty()) {
-            zip->pSenha = RetornaSenha();
+        if (zip->TemSenha() && zip->Senha().empty()) {
+            zip->SetSenha(RetornaSenha());
         }
 
-        horaInicial = AgoraDataHora();
-        fazendoRestauracao = true;
         CreateProgressForm(WideString(), tamanhoSelecionado,
                            static_cast<int64_t>(escolhidas.size()), false);
         TJanelaProgresso& janela = *porta.JanelaProgresso();
@@ -182,7 +178,6 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
             janela.ContinuaProcessando();
             if (!continua) {
                 continuar = false;
-                horaFinal = AgoraDataHora();
                 limpeza();
                 return false;
             }
@@ -204,13 +199,11 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
                     return int64_t{0};
                 });
                 if (!pastasOk) {
-                    horaFinal = AgoraDataHora();
                     limpeza();
                     return false;
                 }
             }
         }
-        horaFinal = AgoraDataHora();
         sucesso = continuar;
         zip->EndExtracting();
     } catch (...) {

@@ -75,8 +75,8 @@ bool ImprimeLista(const TListaZIPEntry& lista, int64_t n, int64_t tamanho) {
 
 std::string DocumentoDaLista(const TZIPFile& zip, const TListaZIPEntry& lista, int64_t n,
                              int64_t tamanho) {
-    std::string json = "{\"caminhoCompleto\":" + JsonLogico(zip.pPathCompleto) +
-                       ",\"senha\":" + JsonLogico(zip.pTemSenha) +
+    std::string json = "{\"caminhoCompleto\":" + JsonLogico(zip.PathCompleto()) +
+                       ",\"senha\":" + JsonLogico(zip.TemSenha()) +
                        ",\"seguranca\":" + JsonLogico(zip.BackupACL()) +
                        ",\"arquivos\":" + std::to_string(n) +
                        ",\"tamanho\":" + std::to_string(tamanho) + ",\"entradas\":[";

@@ -17,8 +17,8 @@ TDateTime HoraObsoleta() {
 }  // namespace
 
 TConfiguracao::TConfiguracao() {
-    pTamanhoLogSistema = 30;
-    pTamanhoLogItem = 30;
+    pProduto.pTamanhoLogSistema = 30;
+    pProduto.pTamanhoLogItem = 30;
     pDesenharLinhasNasTabelas = false;
 
     try {
@@ -29,34 +29,34 @@ TConfiguracao::TConfiguracao() {
     }
     pDrivePodeEjetar = false;
 
-    pEsperaRobo = 120;
-    pTemSenha = false;
-    pSenhaSistema.clear();
-    pTemArquivoDeLogSistema = false;
-    pArquivoDeLogSistema.clear();
-    pColunasRelatorios = 96;
-    pTipoVisao = vsReport;
-    pTipoOrdenacao = _OrdemTitulo;
-    pAlturaJanelaPrincipal = 367;
-    pLarguraJanelaPrincipal = 610;
-    pLeftJanelaPrincipal = 352;
-    pTopJanelaPrincipal = 205;
-    pWindowState = wsNormal;
-    pBarraBotoesPadrao = true;
-    pTamanhoColunaTitulo = 277;
-    pTamanhoColunaUltimo = 155;
-    pTamanhoColunaProximo = 100;
-    pTamanhoColunaTipo = 50;
-    pUsarAssistentes = true;
-    pNaoUsarBackupRead = false;
-    pTestarBackupRead = true;
-    pNHorasHistorico = 24;
-    pIOControl = true;
-    pExibirSenha = true;
-    pUsarASPIExternaCD = true;
-    pNumeroControladoraRobo = 0;
-    pHoraCancelarBackupTimeoutOld = HoraObsoleta();
-    pHoraTentarCorrigirErroOld = HoraObsoleta();
+    pProduto.pEsperaRobo = 120;
+    pProduto.pTemSenha = false;
+    pProduto.pSenhaSistema.clear();
+    pProduto.pTemArquivoDeLogSistema = false;
+    pProduto.pArquivoDeLogSistema.clear();
+    pProduto.pColunasRelatorios = 96;
+    pProduto.pTipoVisao = vsReport;
+    pProduto.pTipoOrdenacao = _OrdemTitulo;
+    pProduto.pAlturaJanelaPrincipal = 367;
+    pProduto.pLarguraJanelaPrincipal = 610;
+    pProduto.pLeftJanelaPrincipal = 352;
+    pProduto.pTopJanelaPrincipal = 205;
+    pProduto.pWindowState = wsNormal;
+    pProduto.pBarraBotoesPadrao = true;
+    pProduto.pTamanhoColunaTitulo = 277;
+    pProduto.pTamanhoColunaUltimo = 155;
+    pProduto.pTamanhoColunaProximo = 100;
+    pProduto.pTamanhoColunaTipo = 50;
+    pProduto.pUsarAssistentes = true;
+    pProduto.pNaoUsarBackupRead = false;
+    pProduto.pTestarBackupRead = true;
+    pProduto.pNHorasHistorico = 24;
+    pProduto.pIOControl = true;
+    pProduto.pExibirSenha = true;
+    pProduto.pUsarASPIExternaCD = true;
+    pProduto.pNumeroControladoraRobo = 0;
+    pProduto.pHoraCancelarBackupTimeoutOld = HoraObsoleta();
+    pProduto.pHoraTentarCorrigirErroOld = HoraObsoleta();
 
     WideString temp = PastaTemporaria();
     if (temp.empty() || temp.back() != u'\\') {

@@ -14,28 +14,12 @@ enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 enum TTipoOrdenacao { _OrdemTitulo, _OrdemUltimo, _OrdemProximo, _OrdemTipo };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 
-class TConfiguracao {
-  public:
-    // Preenche os padrões; pergunta ao dispositivo de fita 0 o tamanho de bloco.
-    TConfiguracao();
-
-    // Não lê nada: a ferramenta de restauração usa só os padrões.
-    void Load() {}
-
-    uint32_t TamanhoBlocoFita() const { return pTamanhoBlocoFita; }
-    void SetTamanhoBlocoFita(uint32_t v) { pTamanhoBlocoFita = v; }
-    const WideString& TempDir() const { return pTempDir; }
-    void SetTempDir(const WideString& v) { pTempDir = v; }
-    bool DrivePodeEjetar() const { return pDrivePodeEjetar; }
-    void SetDrivePodeEjetar(bool v) { pDrivePodeEjetar = v; }
-
-    uint32_t pTamanhoBlocoFita = 0;
-    WideString pTempDir;  // pasta temporária + "\*.*"
-    bool pDrivePodeEjetar = false;
+// As demais configurações do produto de backup, com os padrões do construtor de
+// TConfiguracao; a ferramenta de restauração não as lê.
+struct TConfiguracoesDoProduto {
     uint32_t pEsperaRobo = 0;  // segundos
     uint32_t pTamanhoLogSistema = 0;
     uint32_t pTamanhoLogItem = 0;
-    bool pDesenharLinhasNasTabelas = false;
     bool pTemSenha = false;
     WideString pSenhaSistema;
     bool pTemArquivoDeLogSistema = false;
@@ -63,6 +47,31 @@ class TConfiguracao {
     uint32_t pNumeroControladoraRobo = 0;
     TDateTime pHoraCancelarBackupTimeoutOld = 0;  // obsoletas
     TDateTime pHoraTentarCorrigirErroOld = 0;
+};
+
+class TConfiguracao {
+  public:
+    // Preenche os padrões; pergunta ao dispositivo de fita 0 o tamanho de bloco.
+    TConfiguracao();
+
+    // Não lê nada: a ferramenta de restauração usa só os padrões.
+    void Load() {}
+
+    uint32_t TamanhoBlocoFita() const { return pTamanhoBlocoFita; }
+    void SetTamanhoBlocoFita(uint32_t v) { pTamanhoBlocoFita = v; }
+    const WideString& TempDir() const { return pTempDir; }
+    void SetTempDir(const WideString& v) { pTempDir = v; }
+    bool DrivePodeEjetar() const { return pDrivePodeEjetar; }
+    void SetDrivePodeEjetar(bool v) { pDrivePodeEjetar = v; }
+    bool DesenharLinhasNasTabelas() const { return pDesenharLinhasNasTabelas; }
+    const TConfiguracoesDoProduto& DoProduto() const { return pProduto; }
+
+  private:
+    uint32_t pTamanhoBlocoFita = 0;
+    WideString pTempDir;  // pasta temporária + "\*.*"
+    bool pDrivePodeEjetar = false;
+    bool pDesenharLinhasNasTabelas = false;
+    TConfiguracoesDoProduto pProduto;
 };
 
 // O objeto do processo, criado pela janela principal e liberado ao fechar.

@@ -25,11 +25,11 @@ bool TAmbienteDoProcesso::DriveDisponivel(int32_t numero) {
 
 uint32_t TAmbienteDoProcesso::TamanhoDeBlocoProposto() {
     // IniciaProcesso já guardou a proposta (o padrão do único drive, ou 16384).
-    return configuracao->pTamanhoBlocoFita;
+    return configuracao->TamanhoBlocoFita();
 }
 
 void TAmbienteDoProcesso::GuardaTamanhoDeBloco(uint32_t tamanho) {
-    configuracao->pTamanhoBlocoFita = tamanho;
+    configuracao->SetTamanhoBlocoFita(tamanho);
 }
 
 void TAmbienteDoProcesso::Encerra() {

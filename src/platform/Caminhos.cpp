@@ -26,7 +26,7 @@ void MapaDeUnidades::DefineCompartilhamento(const WideString& compartilhamento,
     pCompartilhamentos[texto::Maiusculas(compartilhamento)] = pastaNativa;
 }
 
-void MapaDeUnidades::Limpa() {
+void MapaDeUnidades::Reinicia() {
     pUnidades.clear();
     pCompartilhamentos.clear();
 }

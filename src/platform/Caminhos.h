@@ -10,20 +10,21 @@
 #include <map>
 #include <string>
 
+#include "base/EstadoGlobal.h"
 #include "base/Texto.h"
 
 namespace plataforma {
 
-// Tabela de unidades e compartilhamentos mapeados. Estado do processo,
-// reiniciável pelos testes com Limpa().
-class MapaDeUnidades {
+// Tabela de unidades e compartilhamentos mapeados. Estado do processo:
+// estado::ReiniciaTudo() (ou Reinicia()) a esvazia.
+class MapaDeUnidades : public estado::Reiniciavel {
   public:
     static MapaDeUnidades& Global();
     // letra: 'A'..'Y' (Z: é sempre a raiz); pasta nativa absoluta.
     void DefineUnidade(char16_t letra, const std::string& pastaNativa);
     // compartilhamento: "\\servidor\pasta" (sem barra final).
     void DefineCompartilhamento(const WideString& compartilhamento, const std::string& pastaNativa);
-    void Limpa();
+    void Reinicia() override;
     // Pasta nativa da letra ou do compartilhamento; vazio quando não mapeado.
     std::string PastaDaUnidade(char16_t letra) const;
     std::string PastaDoCompartilhamento(const WideString& compartilhamento) const;

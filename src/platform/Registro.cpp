@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "base/EstadoGlobal.h"
 #include "platform/CodigosErro.h"
 
 namespace plataforma {
@@ -135,27 +136,39 @@ uint32_t ChaveDoRegistro::AbreSubchave(const WideString& caminho, ChaveDoRegistr
 
 namespace {
 
-std::mutex travaDaFonte;
-std::shared_ptr<FonteDoRegistro> fonteDefinida;
-
-std::shared_ptr<FonteDoRegistro> FonteAtual() {
-    std::lock_guard<std::mutex> trava(travaDaFonte);
-    if (!fonteDefinida) {
-        fonteDefinida = FontePadraoDoRegistro();
+// A fonte do processo: a padrão da plataforma até que outra seja definida; o
+// reinício do estado do processo volta à padrão.
+class FonteDoProcesso : public estado::Reiniciavel {
+  public:
+    std::shared_ptr<FonteDoRegistro> Atual() {
+        std::lock_guard<std::mutex> trava(pTrava);
+        if (!pFonte) {
+            pFonte = FontePadraoDoRegistro();
+        }
+        return pFonte;
     }
-    return fonteDefinida;
-}
+    void Define(std::shared_ptr<FonteDoRegistro> fonte) {
+        std::lock_guard<std::mutex> trava(pTrava);
+        pFonte = std::move(fonte);
+    }
+    void Reinicia() override { Define(nullptr); }
+
+  private:
+    std::mutex pTrava;
+    std::shared_ptr<FonteDoRegistro> pFonte;
+};
+
+FonteDoProcesso fonteDoRegistro;
 
 }  // namespace
 
 void DefineFonteDoRegistro(std::shared_ptr<FonteDoRegistro> fonte) {
-    std::lock_guard<std::mutex> trava(travaDaFonte);
-    fonteDefinida = std::move(fonte);
+    fonteDoRegistro.Define(std::move(fonte));
 }
 
 uint32_t AbreChaveDoRegistro(RaizDoRegistro raiz, const WideString& caminho,
                              ChaveDoRegistro& saida) {
-    std::shared_ptr<const NoDoRegistro> arvore = FonteAtual()->Raiz(raiz);
+    std::shared_ptr<const NoDoRegistro> arvore = fonteDoRegistro.Atual()->Raiz(raiz);
     const NoDoRegistro* no = arvore ? arvore->AchaCaminho(caminho) : nullptr;
     if (!no) {
         return erro::kArquivoNaoEncontrado;

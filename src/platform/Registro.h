@@ -90,8 +90,8 @@ class ChaveDoRegistro {
 uint32_t AbreChaveDoRegistro(RaizDoRegistro raiz, const WideString& caminho,
                              ChaveDoRegistro& saida);
 
-// Fonte do processo; nullptr volta à padrão da plataforma (os testes reiniciam
-// assim).
+// Fonte do processo; nullptr volta à padrão da plataforma, como o reinício do
+// estado do processo (estado::ReiniciaTudo()).
 void DefineFonteDoRegistro(std::shared_ptr<FonteDoRegistro> fonte);
 // Fonte padrão da plataforma, usada enquanto nenhuma outra é definida.
 std::shared_ptr<FonteDoRegistro> FontePadraoDoRegistro();

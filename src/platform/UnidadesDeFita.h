@@ -1,8 +1,9 @@
 // Qual backend responde por qual número de dispositivo de fita.
 //
-// Tabela do processo, reiniciável pelos testes: números registrados (as unidades
-// virtuais do KAP.ini, ou o que um teste puser) e, para os demais, uma fábrica
-// de reserva (no Linux, /dev/nstN). AbreFita abre com exclusividade.
+// Tabela do processo: números registrados (as unidades virtuais do KAP.ini, ou o
+// que um teste puser) e, para os demais, uma fábrica de reserva (no Linux,
+// /dev/nstN). AbreFita abre com exclusividade. Faz parte do estado reiniciável do
+// processo: estado::ReiniciaTudo() a devolve à de partida.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/EstadoGlobal.h"
 #include "base/Texto.h"
 #include "platform/Fita.h"
 #include "platform/FitaVirtual.h"
@@ -30,12 +32,12 @@ struct UnidadeRegistrada {
     bool virtual_ = false;
 };
 
-class UnidadesDeFita {
+class UnidadesDeFita : public estado::Reiniciavel {
   public:
     static UnidadesDeFita& Global();
 
     // Sem unidades registradas; a reserva volta à do sistema (Linux: /dev/nstN).
-    void Reinicia();
+    void Reinicia() override;
     // Registra (ou substitui) uma unidade. As virtuais vivem enquanto estiverem
     // registradas: magazine, posição e tamanho de bloco persistem entre aberturas.
     void Registra(uint32_t numero, WideString identificador, FabricaDeFita fabrica);

@@ -111,7 +111,6 @@ void TCentralDirectoryEntry::Load(TFonteZip& fonte, const WideString& zipFileNam
     const uint32_t deslocamento = LeU32(r + 42);
     pCompressedSize = comprimido;
     pUncompressedSize = original;
-    fileCommentLength = comentario;
     pDiskNumberStart = disco;
     pExternalFileAttributes = LeU32(r + 38);
     pRelativeOffsetOfLocalHeader = deslocamento;

@@ -56,7 +56,6 @@ class TCentralDirectoryEntry {
     WideString pFileName;
     bool pArquivoUNC = false;
     bool pTemSenha = false;
-    uint16_t fileCommentLength = 0;
     TDCLCompressionMode pCompressionMode = _Normal;
     bool pArqNTFS = false;
     TCentralDirEntry64ExtraFieldNTFS extraFieldNTFS;

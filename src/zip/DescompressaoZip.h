@@ -17,9 +17,8 @@
 
 struct DCLParamsRec {
     TFonteZip* inputFileHandle = nullptr;  // o arquivo ZIP (disco ou parte atual)
-    WideString inputFileName;
-    TZIPCripto* zipCripto = nullptr;  // membro cifrado: decifra o que é lido
-    int64_t bytesYetToRead = 0;       // bytes comprimidos que faltam (sem o cabeçalho de 12)
+    TZIPCripto* zipCripto = nullptr;       // membro cifrado: decifra o que é lido
+    int64_t bytesYetToRead = 0;            // bytes comprimidos que faltam (sem o cabeçalho de 12)
 };
 
 class TEntradaDoMembro final : public TEntradaDecodificador {

@@ -55,7 +55,6 @@ void TEndCentralDirectory64::Load(TFonteZip& fonte, const WideString& zipFileNam
     Exige(LeU32(r) == kAssinaturaFimCentral64, "assinatura do registro de fim ZIP64", 0);
     pSizeOfRecord = LeU64(r + 4);
     pVersionMadeBy = LeU16(r + 12);
-    pVersionNeededToExtract = LeU16(r + 14);
     pNumberOfThisDisk = LeU32(r + 16);
     pNumberOfDiskStartCentralDirectory = LeU32(r + 20);
     pNumberOfCentralDirectoryEntriesThisDisk =

@@ -40,7 +40,6 @@ class TEndCentralDirectory64 {
 
     uint64_t pSizeOfRecord = 0;
     uint16_t pVersionMadeBy = 0;
-    uint16_t pVersionNeededToExtract = 0;
     uint32_t pNumberOfThisDisk = 0;
     uint32_t pNumberOfDiskStartCentralDirectory = 0;
     int64_t pNumberOfCentralDirectoryEntriesThisDisk = 0;

@@ -63,7 +63,6 @@ class TLeitorDeDiscos : public TFonteZip {
     const WideString& NomeArquivo() const { return pNome; }
     bool ZipPart() const { return pZipPart; }
     uint32_t NumUltimoPartZip() const { return pUltimo; }
-    uint32_t NumberOfCurrentDisk() const { return pAtual; }
     TInteracao& Porta() { return pPorta; }
 
   private:

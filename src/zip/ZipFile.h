@@ -32,7 +32,6 @@ class TZIPEntry {
     int64_t pCompressedSize = 0;
     WideString pPath;  // parte da pasta, terminada em "\" (o nome inteiro numa pasta)
     TCentralDirectoryEntry* pCentralDir = nullptr;  // do arquivo ZIP
-    void* pExtraObject = nullptr;                   // livre para quem chama
 
     // 0-100: quanto a compressão economizou.
     uint8_t Ratio() const;
@@ -79,18 +78,16 @@ class TZIPFile {
 
     bool CompressingCancelled() const;
 
-    WideString pZipFileName;
-    bool pPathCompleto = false;
-    bool pPodeConterDuplicados = false;
-    WideString pSenha;
-    bool pTemSenha = false;
-    bool pUnicodeStr = false;
-    bool zipPart = false;
-    uint32_t numUltimoPartZip = 0;
-    uint16_t compressionMethod = 10;
-    uint32_t numberOfCurrentDisk = 0;
-    bool pSobrescreverTodos = false;
-    bool restArqCorrente64 = false;
+    // Do fim do arquivo e do diretório central (depois de BeginExtracting).
+    bool PathCompleto() const { return pPathCompleto; }
+    bool PodeConterDuplicados() const { return pPodeConterDuplicados; }
+    bool TemSenha() const { return pTemSenha; }  // algum membro é cifrado
+    bool ZipPart() const { return zipPart; }
+    // A senha dos membros cifrados: quem coordena pergunta ao usuário e a define.
+    const WideString& Senha() const { return pSenha; }
+    void SetSenha(const WideString& senha) { pSenha = senha; }
+    // O último membro lido tem tamanhos ZIP64 (descritor de dados de 20 bytes).
+    bool RestArqCorrente64() const { return restArqCorrente64; }
 
   private:
     TLeitorDeDiscos Discos();
@@ -109,6 +106,19 @@ class TZIPFile {
     bool ContinuaComPasta(const WideString& pasta, const WideString& detalhe, bool& simParaTodos);
     bool ConfirmaSobrescrita(const WideString& arquivoOriginal, const WideString& arquivoNovo,
                              TDateTime dataNovo, int64_t tamanhoNovo);
+
+    WideString pZipFileName;
+    bool pPathCompleto = false;
+    bool pPodeConterDuplicados = false;
+    WideString pSenha;
+    bool pTemSenha = false;
+    bool pUnicodeStr = false;
+    bool zipPart = false;
+    uint32_t numUltimoPartZip = 0;
+    uint16_t compressionMethod = 10;
+    uint32_t numberOfCurrentDisk = 0;
+    bool pSobrescreverTodos = false;
+    bool restArqCorrente64 = false;
 
     TInteracao& porta;
     plataforma::Arquivo zipFileHandle;

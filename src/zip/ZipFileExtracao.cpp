@@ -129,7 +129,6 @@ int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& path
     TLeitorDeDiscos discos = Discos();
     DCLParamsRec params;
     params.inputFileHandle = &discos;
-    params.inputFileName = pZipFileName;
     params.bytesYetToRead = entry.pCompressedSize;
     std::optional<TZIPCripto> cripto;
     // Cada membro diz se é cifrado (num arquivo misto só os cifrados têm cabeçalho).

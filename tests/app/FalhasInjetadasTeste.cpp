@@ -103,15 +103,6 @@ class FalhasInjetadas : public CoordenadorTeste {
     static constexpr uint32_t kUnidade = 6;
     static constexpr int32_t kBloco = 1024;
 
-    void SetUp() override {
-        CoordenadorTeste::SetUp();
-        plataforma::UnidadesDeFita::Global().Reinicia();
-    }
-    void TearDown() override {
-        plataforma::UnidadesDeFita::Global().Reinicia();
-        CoordenadorTeste::TearDown();
-    }
-
     WideString Zip() const { return pasta.Programa() + u"\\origem\\b.zip"; }
 
     void GravaOrigem(Origem o) {

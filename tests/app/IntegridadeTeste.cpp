@@ -44,13 +44,8 @@ class Integridade : public CoordenadorTeste {
   protected:
     void SetUp() override {
         CoordenadorTeste::SetUp();
-        plataforma::UnidadesDeFita::Global().Reinicia();
         fs::create_directories(pasta / "rest");
         fs::create_directories(pasta / "fora");
-    }
-    void TearDown() override {
-        plataforma::UnidadesDeFita::Global().Reinicia();
-        CoordenadorTeste::TearDown();
     }
     // Um caso novo de uma tabela: estado, porta e pastas do zero.
     void Recomeca() {

@@ -33,15 +33,6 @@ std::function<bool(TModeloListaDeVolumes&)> VolumeTodos(size_t k) {
 
 class RestauradorFita : public CoordenadorTeste {
   protected:
-    void SetUp() override {
-        CoordenadorTeste::SetUp();
-        plataforma::UnidadesDeFita::Global().Reinicia();
-    }
-    void TearDown() override {
-        plataforma::UnidadesDeFita::Global().Reinicia();
-        CoordenadorTeste::TearDown();
-    }
-
     void Carrega(const std::vector<gera::VolumeGerado>& volumes) {
         gera::FitaSimples f;
         f.tamanhoBloco = kBloco;

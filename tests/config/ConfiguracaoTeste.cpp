@@ -30,7 +30,6 @@ class Configuracao : public ::testing::Test {
 
     static void Reinicia() {
         estado::ReiniciaTudo();
-        UnidadesDeFita::Global().Reinicia();
         UnidadesDeFita::Global().DefineReserva(nullptr);  // nenhum drive de verdade
     }
 
@@ -107,40 +106,41 @@ TEST_F(Configuracao, TamanhoDeBlocoNaCriacao) {
 
 TEST_F(Configuracao, Padroes) {
     TConfiguracao c;
-    EXPECT_EQ(c.pTamanhoBlocoFita, 16384u);
-    EXPECT_FALSE(c.pDrivePodeEjetar);
-    EXPECT_EQ(c.pEsperaRobo, 120u);
-    EXPECT_EQ(c.pTamanhoLogSistema, 30u);
-    EXPECT_EQ(c.pTamanhoLogItem, 30u);
-    EXPECT_FALSE(c.pDesenharLinhasNasTabelas);
-    EXPECT_FALSE(c.pTemSenha);
-    EXPECT_TRUE(c.pSenhaSistema.empty());
-    EXPECT_FALSE(c.pTemArquivoDeLogSistema);
-    EXPECT_TRUE(c.pArquivoDeLogSistema.empty());
-    EXPECT_EQ(c.pColunasRelatorios, 96u);
-    EXPECT_EQ(c.pTipoVisao, vsReport);
-    EXPECT_EQ(c.pTipoOrdenacao, _OrdemTitulo);
-    EXPECT_EQ(c.pAlturaJanelaPrincipal, 367);
-    EXPECT_EQ(c.pLarguraJanelaPrincipal, 610);
-    EXPECT_EQ(c.pLeftJanelaPrincipal, 352);
-    EXPECT_EQ(c.pTopJanelaPrincipal, 205);
-    EXPECT_EQ(c.pWindowState, wsNormal);
-    EXPECT_TRUE(c.pBarraBotoesPadrao);
-    EXPECT_EQ(c.pTamanhoColunaTitulo, 277);
-    EXPECT_EQ(c.pTamanhoColunaUltimo, 155);
-    EXPECT_EQ(c.pTamanhoColunaProximo, 100);
-    EXPECT_EQ(c.pTamanhoColunaTipo, 50);
-    EXPECT_TRUE(c.pUsarAssistentes);
-    EXPECT_FALSE(c.pNaoUsarBackupRead);
-    EXPECT_TRUE(c.pTestarBackupRead);
-    EXPECT_EQ(c.pNHorasHistorico, 24u);
-    EXPECT_TRUE(c.pIOControl);
-    EXPECT_TRUE(c.pExibirSenha);
-    EXPECT_TRUE(c.pUsarASPIExternaCD);
-    EXPECT_EQ(c.pNumeroControladoraRobo, 0u);
+    const TConfiguracoesDoProduto& produto = c.DoProduto();
+    EXPECT_EQ(c.TamanhoBlocoFita(), 16384u);
+    EXPECT_FALSE(c.DrivePodeEjetar());
+    EXPECT_EQ(produto.pEsperaRobo, 120u);
+    EXPECT_EQ(produto.pTamanhoLogSistema, 30u);
+    EXPECT_EQ(produto.pTamanhoLogItem, 30u);
+    EXPECT_FALSE(c.DesenharLinhasNasTabelas());
+    EXPECT_FALSE(produto.pTemSenha);
+    EXPECT_TRUE(produto.pSenhaSistema.empty());
+    EXPECT_FALSE(produto.pTemArquivoDeLogSistema);
+    EXPECT_TRUE(produto.pArquivoDeLogSistema.empty());
+    EXPECT_EQ(produto.pColunasRelatorios, 96u);
+    EXPECT_EQ(produto.pTipoVisao, vsReport);
+    EXPECT_EQ(produto.pTipoOrdenacao, _OrdemTitulo);
+    EXPECT_EQ(produto.pAlturaJanelaPrincipal, 367);
+    EXPECT_EQ(produto.pLarguraJanelaPrincipal, 610);
+    EXPECT_EQ(produto.pLeftJanelaPrincipal, 352);
+    EXPECT_EQ(produto.pTopJanelaPrincipal, 205);
+    EXPECT_EQ(produto.pWindowState, wsNormal);
+    EXPECT_TRUE(produto.pBarraBotoesPadrao);
+    EXPECT_EQ(produto.pTamanhoColunaTitulo, 277);
+    EXPECT_EQ(produto.pTamanhoColunaUltimo, 155);
+    EXPECT_EQ(produto.pTamanhoColunaProximo, 100);
+    EXPECT_EQ(produto.pTamanhoColunaTipo, 50);
+    EXPECT_TRUE(produto.pUsarAssistentes);
+    EXPECT_FALSE(produto.pNaoUsarBackupRead);
+    EXPECT_TRUE(produto.pTestarBackupRead);
+    EXPECT_EQ(produto.pNHorasHistorico, 24u);
+    EXPECT_TRUE(produto.pIOControl);
+    EXPECT_TRUE(produto.pExibirSenha);
+    EXPECT_TRUE(produto.pUsarASPIExternaCD);
+    EXPECT_EQ(produto.pNumeroControladoraRobo, 0u);
     // 01/01/2007 01:00
-    EXPECT_DOUBLE_EQ(c.pHoraCancelarBackupTimeoutOld, 39083 + 1 / 24.0);
-    EXPECT_DOUBLE_EQ(c.pHoraTentarCorrigirErroOld, 39083 + 1 / 24.0);
+    EXPECT_DOUBLE_EQ(produto.pHoraCancelarBackupTimeoutOld, 39083 + 1 / 24.0);
+    EXPECT_DOUBLE_EQ(produto.pHoraTentarCorrigirErroOld, 39083 + 1 / 24.0);
 }
 
 TEST_F(Configuracao, PastaTemporariaComMascara) {
@@ -165,9 +165,9 @@ TEST_F(Configuracao, PropriedadesEReinicio) {
     c.SetTamanhoBlocoFita(65536);
     c.SetDrivePodeEjetar(true);
     c.SetTempDir(u"C:\\Temp\\*.*");
-    EXPECT_EQ(configuracao->pTamanhoBlocoFita, 65536u);
-    EXPECT_TRUE(configuracao->pDrivePodeEjetar);
-    EXPECT_EQ(configuracao->pTempDir, u"C:\\Temp\\*.*");
+    EXPECT_EQ(configuracao->TamanhoBlocoFita(), 65536u);
+    EXPECT_TRUE(configuracao->DrivePodeEjetar());
+    EXPECT_EQ(configuracao->TempDir(), u"C:\\Temp\\*.*");
     estado::ReiniciaTudo();
     EXPECT_FALSE(configuracao.Existe());
 }

@@ -123,13 +123,9 @@ class ComPasta : public ::testing::Test {
   protected:
     void SetUp() override {
         estado::ReiniciaTudo();
-        plataforma::MapaDeUnidades::Global().Limpa();
         DefinePastaDeLogsEConfiguracao(pasta.Programa());
     }
-    void TearDown() override {
-        estado::ReiniciaTudo();
-        plataforma::MapaDeUnidades::Global().Limpa();
-    }
+    void TearDown() override { estado::ReiniciaTudo(); }
     std::string Ini() { return LeArquivoInteiro(pasta / "KAP.ini"); }
 
     PastaDeTeste pasta;

@@ -24,14 +24,14 @@ namespace {
 class ArquivosErros : public ::testing::Test {
   protected:
     void SetUp() override {
-        MapaDeUnidades::Global().Limpa();
+        MapaDeUnidades::Global().Reinicia();
         GravaArquivoInteiro(pasta / "arq.txt", "abc");
         fs::create_directory(pasta / "cheia");
         GravaArquivoInteiro(pasta / "cheia" / "x", "1");
         GravaArquivoInteiro(pasta / "ro.txt", "r");
         fs::permissions(pasta / "ro.txt", fs::perms::owner_read | fs::perms::group_read);
     }
-    void TearDown() override { MapaDeUnidades::Global().Limpa(); }
+    void TearDown() override { MapaDeUnidades::Global().Reinicia(); }
 
   public:
     WideString P(const char* resto) const { return pasta.Programa() + W(resto); }

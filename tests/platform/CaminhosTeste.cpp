@@ -16,11 +16,11 @@ namespace {
 class Caminhos : public ::testing::Test {
   protected:
     void SetUp() override {
-        MapaDeUnidades::Global().Limpa();
+        MapaDeUnidades::Global().Reinicia();
         MapaDeUnidades::Global().DefineUnidade(u'c', "/srv/C/");
         MapaDeUnidades::Global().DefineCompartilhamento(u"\\\\Servidor\\Dados", "/mnt/dados");
     }
-    void TearDown() override { MapaDeUnidades::Global().Limpa(); }
+    void TearDown() override { MapaDeUnidades::Global().Reinicia(); }
 };
 
 TEST_F(Caminhos, ProgramaParaNativo) {

@@ -22,7 +22,6 @@ class FalhasInjetadasTeste : public ::testing::Test {
   protected:
     void SetUp() override {
         estado::ReiniciaTudo();
-        MapaDeUnidades::Global().Limpa();
         fs::create_directories(pasta / "vigiada");
         GravaArquivoInteiro(pasta / "vigiada/x.txt", "conteudo");
         GravaArquivoInteiro(pasta / "x.txt", "conteudo");  // fora do prefixo

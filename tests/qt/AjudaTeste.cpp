@@ -20,10 +20,7 @@ const WideString kPaginaBackup =
 
 class Ajuda : public ::testing::Test {
   protected:
-    void TearDown() override {
-        plataforma::DefineFonteDoRegistro(nullptr);
-        estado::ReiniciaTudo();
-    }
+    void TearDown() override { estado::ReiniciaTudo(); }
     static void RegistraNavegador(const WideString& comando) {
         auto registro = std::make_shared<plataforma::RegistroNaMemoria>();
         registro->Arvore(plataforma::RaizDoRegistro::HKEY_CLASSES_ROOT)

@@ -54,7 +54,6 @@ class Capturas : public ::testing::Test {
         f.setPointSizeF(ok && pontos > 0 ? pontos : 10.5);
         QApplication::setFont(f);
         estado::ReiniciaTudo();
-        plataforma::UnidadesDeFita::Global().Reinicia();
         plataforma::UnidadesDeFita::Global().DefineReserva(nullptr);
         DefinePastaDeLogsEConfiguracao(pPasta.Programa());
     }
@@ -65,7 +64,6 @@ class Capturas : public ::testing::Test {
         QApplication::setFont(pFonteAntes);
         DescartaRespostas();
         estado::ReiniciaTudo();
-        plataforma::UnidadesDeFita::Global().Reinicia();
     }
     void Grava(QWidget* w, const QString& nome) {
         QApplication::processEvents();

@@ -40,7 +40,6 @@ class JanelaPrincipal : public ::testing::Test {
     }
     static void Reinicia() {
         estado::ReiniciaTudo();
-        UnidadesDeFita::Global().Reinicia();
         UnidadesDeFita::Global().DefineReserva(nullptr);  // nenhum drive de verdade
     }
     // Drives virtuais (sem fita) que não mudam o tamanho de bloco.
@@ -115,7 +114,7 @@ TEST_F(JanelaPrincipal, SemDrive) {
     EXPECT_EQ(j.edTamanhoBloco->text(), "16384");
     EXPECT_EQ(j.coNomesFitas->count(), 0);
     EXPECT_FALSE(j.coNomesFitas->isEnabled());
-    EXPECT_EQ(configuracao->pTamanhoBlocoFita, 16384u);
+    EXPECT_EQ(configuracao->TamanhoBlocoFita(), 16384u);
 }
 
 TEST_F(JanelaPrincipal, UmDriveJaEscolhidoComOSeuTamanho) {

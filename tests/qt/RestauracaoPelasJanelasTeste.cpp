@@ -49,7 +49,6 @@ class RestauracaoPelasJanelas : public ::testing::Test {
     }
     static void Reinicia() {
         estado::ReiniciaTudo();
-        plataforma::UnidadesDeFita::Global().Reinicia();
         plataforma::UnidadesDeFita::Global().DefineReserva(nullptr);
     }
     TMainForm& Abre() {

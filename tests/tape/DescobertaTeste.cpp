@@ -17,10 +17,6 @@ class Descoberta : public TesteDeDispositivo {
         registro = std::make_shared<RegistroNaMemoria>();
         DefineFonteDoRegistro(registro);
     }
-    void TearDown() override {
-        DefineFonteDoRegistro(nullptr);
-        TesteDeDispositivo::TearDown();
-    }
     NoDoRegistro& Hklm() { return registro->Arvore(RaizDoRegistro::HKEY_LOCAL_MACHINE); }
     void Scsi(const WideString& porta, const WideString& barramento, int alvo, int lun,
               const WideString& nome, const WideString& identificador,
@@ -162,15 +158,15 @@ TEST_F(Descoberta, ListaSuspensa) {
     for (const auto& c : casos) {
         TTapeDriveInfo preferido = c.preferido;
         combo = FillDrivesCombo(&preferido, c.lista);
-        EXPECT_EQ(combo.selecionado, c.selecionado) << texto::ParaUtf8(c.preferido.pProductID);
+        EXPECT_EQ(combo.selecionado, c.selecionado) << texto::ParaUtf8(c.preferido.ProductID());
         EXPECT_EQ(combo.itens.size(), c.itens);
     }
     TTapeDriveInfo preferido(-1, -1, -1, -1, u"", 0, _tdf_scsi, u"");
     FillDrivesCombo(&preferido, &uma);
-    EXPECT_EQ(preferido.pID, 5);
-    EXPECT_EQ(preferido.pHA, 2);
-    EXPECT_EQ(preferido.pProductID, u"ULTRIUM 4");
-    EXPECT_EQ(preferido.pSerial, u"SN9");
+    EXPECT_EQ(preferido.ID(), 5);
+    EXPECT_EQ(preferido.HA(), 2);
+    EXPECT_EQ(preferido.ProductID(), u"ULTRIUM 4");
+    EXPECT_EQ(preferido.Serial(), u"SN9");
     TTapeDriveInfo guardado(1, 2, 0, 0, u"Guardado", 0, _tdf_scsi, u"");
     combo = FillDrivesCombo(&guardado, nullptr);
     ASSERT_EQ(combo.itens.size(), 1u);

@@ -79,7 +79,6 @@ class TesteDeDispositivo : public ::testing::Test {
 
     static void Reinicia() {
         estado::ReiniciaTudo();
-        plataforma::UnidadesDeFita::Global().Reinicia();
         plataforma::UnidadesDeFita::Global().DefineReserva(nullptr);
     }
 

@@ -66,7 +66,6 @@ TEST_F(FormatoArquivoARestaurar, ItemNovoGuardaOsCampos) {
     EXPECT_EQ(i.pTapeNumber, 2);
     EXPECT_EQ(i.pBlockOffset, 99);
     EXPECT_EQ(i.pFileSize, 1234);
-    EXPECT_EQ(i.pExtraObject, nullptr);
 }
 
 }  // namespace

@@ -208,7 +208,6 @@ TEST(FormatoDiretorio, ListaContagemETamanhoIgnoramPastas) {
     EXPECT_EQ(lista[1]->pTapeNumber, 2);
     EXPECT_EQ(lista[1]->pBlockOffset, 3);
     EXPECT_EQ(lista[1]->pFileSize, 70000);
-    EXPECT_EQ(lista[1]->pExtraObject, nullptr);
 }
 
 TEST(FormatoDiretorio, PastaECaminhoCompleto) {

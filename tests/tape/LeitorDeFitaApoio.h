@@ -33,14 +33,10 @@ class UnidadeDeTeste : private EstadoReiniciado {
     static constexpr uint32_t kNumero = 7;
 
     UnidadeDeTeste() {
-        plataforma::UnidadesDeFita::Global().Reinicia();
         std::filesystem::create_directories(pasta / "logs");
         DefinePastaDeLogsEConfiguracao(pasta.Programa() + u"\\logs\\");
     }
-    ~UnidadeDeTeste() {
-        plataforma::UnidadesDeFita::Global().Reinicia();
-        estado::ReiniciaTudo();
-    }
+    ~UnidadeDeTeste() { estado::ReiniciaTudo(); }
 
     // Grava as fitas como imagens e as põe no magazine, na ordem dada (a primeira
     // fica carregada). ilegiveis: endereços de blocos gravados como ilegíveis (só na
@@ -143,7 +139,7 @@ inline void RestauraVolume(TKAPTapeReader& leitor, size_t bvIndex, const WideStr
     leitor.BeginRestoring(bvIndex);
     int64_t total = 0;
     TListaDeArquivosARestaurar lista = leitor.BVDirEntry(bvIndex).ListFiles(total);
-    CurrentTapeNumber = leitor.pCurrentTapeNumber.load();
+    CurrentTapeNumber = static_cast<uint16_t>(leitor.NumeroDaFitaCorrente());
     OrdenaArquivosARestaurar(lista);
     for (const auto& item : lista) {
         restauracao.bytesRestaurados +=

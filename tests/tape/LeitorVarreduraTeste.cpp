@@ -107,7 +107,7 @@ TEST(LeitorVarredura, UltimoVolumeContinuaEmOutraFita) {
         EXPECT_EQ(Titulos(*leitor), (std::vector<std::u16string>{u"Antes", u"Grande"}));
         EXPECT_EQ(leitor->BVDirCount(), 1u);
         EXPECT_EQ(leitor->BVHeaderEntry(2).pStatus, _BVParticionado);
-        EXPECT_EQ(leitor->pCurrentTapeNumber.load(), 1);
+        EXPECT_EQ(leitor->NumeroDaFitaCorrente(), 1);
     }
 }
 
@@ -124,7 +124,7 @@ TEST(LeitorVarredura, VolumeQueContinuaDeOutraFitaEOPrimeiro) {
     EXPECT_EQ(Titulos(*leitor), (std::vector<std::u16string>{u"Grande", u"Depois"}));
     EXPECT_EQ(leitor->BVDirCount(), 2u);
     EXPECT_EQ(leitor->BVHeaderEntry(1).pStatus, _BVParticionado);  // fita 2
-    EXPECT_EQ(leitor->pCurrentTapeNumber.load(), 2);
+    EXPECT_EQ(leitor->NumeroDaFitaCorrente(), 2);
 }
 
 }  // namespace

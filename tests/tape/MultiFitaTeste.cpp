@@ -65,7 +65,7 @@ TEST(MultiFita, TresFitasNaOrdemDoMagazine) {
     EXPECT_EQ(TextosDosPedidos(u.porta),
               (std::vector<WideString>{TextoPedeUltimaFita(), TextoUltimaFitaErrada(),
                                        TextoPedeFita(1), TextoPedeFita(2), TextoPedeFita(3)}));
-    EXPECT_EQ(leitor->pCurrentTapeNumber.load(), 3);
+    EXPECT_EQ(leitor->NumeroDaFitaCorrente(), 3);
     EXPECT_EQ(u.porta.RespostasNaoUsadas(), 0u);
 }
 

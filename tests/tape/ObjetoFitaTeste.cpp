@@ -121,7 +121,7 @@ TEST_F(ObjetoFita, DecisoesDaValidacao) {
         if (!c.erroEsperado) {
             auto fita = Cria(c.bloco);
             EXPECT_EQ(fita->GetCurrentPos(), c.posicao);
-            EXPECT_EQ(fita->_eKAPInvalidTape, c.estrangeira);
+            EXPECT_EQ(fita->FitaEstrangeira(), c.estrangeira);
             EXPECT_EQ(currentTape.Le(), fita.get());
             continue;
         }
@@ -146,9 +146,9 @@ TEST_F(ObjetoFita, FitaValidaDaOsCamposDoBloco) {
     UnidadesDeFita::Global().RegistraVirtual(kDrive, Configuracao({FitaComValidacao("a.tap", v)}));
     auto fita = Cria();
     EXPECT_EQ(fita->TapeLabelLido(), "ROTULO01");
-    EXPECT_EQ(fita->version, 5);
-    EXPECT_FALSE(fita->useSM);
-    EXPECT_FALSE(fita->_eKAPInvalidTape);
+    EXPECT_EQ(fita->Version(), 5);
+    EXPECT_FALSE(fita->UseSM());
+    EXPECT_FALSE(fita->FitaEstrangeira());
 }
 
 TEST_F(ObjetoFita, VersoesAntigas) {
@@ -178,7 +178,7 @@ TEST_F(ObjetoFita, VersoesAntigas) {
                                                  Configuracao({FitaComValidacao("v.tap", v)}));
         bool validate = true;
         TKAPTape_KAP fita(kDrive, false, validate, 16384, true, u"Pool", false, false, "", false);
-        EXPECT_EQ(fita.useSM, c.useSM);
+        EXPECT_EQ(fita.UseSM(), c.useSM);
         EXPECT_EQ(fita.TapeLabelLido(), c.rotuloLido);
         EXPECT_FALSE(fita.UsarMediaManager());
         EXPECT_TRUE(fita.NameMediaManager().empty());
@@ -198,9 +198,9 @@ TEST_F(ObjetoFita, FitaVirgemRecebeBlocoDeValidacao) {
     }
     // O bloco gravado é lido por outro objeto: versão 5, sem setmarks reais.
     auto outra = Cria();
-    EXPECT_EQ(outra->version, 5);
-    EXPECT_FALSE(outra->useSM);
-    EXPECT_FALSE(outra->_eKAPInvalidTape);
+    EXPECT_EQ(outra->Version(), 5);
+    EXPECT_FALSE(outra->UseSM());
+    EXPECT_FALSE(outra->FitaEstrangeira());
     const std::string bytes = Bytes(imagem);
     ASSERT_GE(bytes.size(), 4u + 16384u);
     EXPECT_EQ(bytes.substr(4, 13), "K.A.P. Backup");
@@ -307,14 +307,14 @@ TEST_F(ObjetoFita, MidiaTrocadaNaPrimeiraConsulta) {
     {
         bool validate = false;
         TKAPTape_KAP fita(kDrive, false, validate, 16384, false, u"", false, false, "", false);
-        EXPECT_FALSE(fita.mediaChanged);
+        EXPECT_FALSE(fita.MediaChanged());
         EXPECT_FALSE(validate);
         EXPECT_TRUE(fita.TapeLabelLido().empty());  // a fita não foi lida
         fita.Eject();                               // o magazine carrega a segunda
     }
     bool validate = false;
     TKAPTape_KAP fita(kDrive, false, validate, 16384, false, u"", false, false, "", false);
-    EXPECT_TRUE(fita.mediaChanged);
+    EXPECT_TRUE(fita.MediaChanged());
     EXPECT_TRUE(validate);  // validou mesmo sem ter pedido
     EXPECT_EQ(fita.TapeLabelLido(), "SEGUNDA");
     EXPECT_EQ(fita.GetCurrentPos(), 1);

@@ -48,7 +48,7 @@ TEST_F(ObjetoMarcas, SetmarksAlternativosAteOFimDosDados) {
     fita.Filemark();
     Dados(fita, 5);
     auto objeto = Abre(fita);
-    ASSERT_FALSE(objeto->useSM);
+    ASSERT_FALSE(objeto->UseSM());
     EXPECT_EQ(objeto->GetCurrentPos(), 1);
     objeto->FindSM(1);
     EXPECT_EQ(objeto->GetCurrentPos(), 6);
@@ -75,7 +75,7 @@ TEST_F(ObjetoMarcas, SetmarksReaisAteOFimDosDados) {
     fita.Setmark();
     Dados(fita, 3);
     auto objeto = Abre(fita);
-    ASSERT_TRUE(objeto->useSM);
+    ASSERT_TRUE(objeto->UseSM());
     objeto->FindSM(1);
     EXPECT_EQ(objeto->GetCurrentPos(), 3);
     objeto->FindSM(1);
@@ -149,7 +149,7 @@ TEST_F(ObjetoMarcas, BytesDoBlocoDeValidacao) {
                                              Configuracao({GravaFita("f.tap", Inicio(true))}));
     bool validate = false;
     TKAPTape_KAP objeto(kDrive, false, validate, kBloco, false, u"", false, false, "ABC", true);
-    objeto.useSM = false;
+    ASSERT_FALSE(objeto.UseSM());  // sem validar: o bloco sai sem setmarks reais
     std::vector<uint8_t> esperado(kBloco, 0);
     const std::string assinatura = "K.A.P. Backup";
     std::copy(assinatura.begin(), assinatura.end(), esperado.begin());

@@ -74,9 +74,9 @@ TEST(ThreadCopia, CopiaOArquivo) {
         const auto dados = Dados(tamanho);
         Copia c({FitaDeBytes(dados, kBloco)}, static_cast<int64_t>(tamanho));
         c.Roda();
-        EXPECT_FALSE(c.leitor->pError);
+        EXPECT_FALSE(c.leitor->Error());
         EXPECT_FALSE(c.gravador->Parou());
-        EXPECT_EQ(c.leitor->pNCopiedBytes, static_cast<int64_t>(tamanho));
+        EXPECT_EQ(c.leitor->NCopiedBytes(), static_cast<int64_t>(tamanho));
         EXPECT_EQ(c.saida.bytes, dados);
     }
 }
@@ -85,7 +85,7 @@ TEST(ThreadCopia, FalhaDeLeituraParaAsDuasThreads) {
     Copia c({FitaDeBytes(Dados(5 * kBloco), kBloco)}, 5 * kBloco);
     c.fonte.falhaNaLeitura = 23;
     c.Roda();
-    EXPECT_TRUE(c.leitor->pError);
+    EXPECT_TRUE(c.leitor->Error());
     EXPECT_FALSE(c.gravador->Parou());
     EXPECT_THROW(std::rethrow_exception(c.leitor->GetRaisedException()), WideException);
 }
@@ -103,7 +103,7 @@ TEST(ThreadCopia, DesistirDaTrocaDeFitaVoltaComoCancelamento) {
     c.fonte.cancelaTroca = true;
     c.Roda();
     EXPECT_EQ(c.fonte.pedidosDeFita, 1);
-    EXPECT_TRUE(c.leitor->pError);
+    EXPECT_TRUE(c.leitor->Error());
     EXPECT_THROW(std::rethrow_exception(c.leitor->GetRaisedException()), EUserCancel);
     estado::ReiniciaTudo();
 }
@@ -117,7 +117,7 @@ TEST(ThreadCopia, SaidaQueRecusaParaAsDuasThreads) {
     c.Roda();
     EXPECT_TRUE(c.gravador->Parou());
     EXPECT_EQ(c.saida.gravacoes, 2);
-    EXPECT_LT(c.leitor->pNCopiedBytes, static_cast<int64_t>(dados.size()));
+    EXPECT_LT(c.leitor->NCopiedBytes(), static_cast<int64_t>(dados.size()));
 }
 
 }  // namespace

@@ -65,11 +65,11 @@ WideString RelancaComo(TKAPThread& t) {
 
 TEST(ThreadKAP, ExcecaoDaFamiliaVoltaComAClasseEAMensagem) {
     ThreadDeTeste t([] { throw EFileWrite(u"Z:\\destino\\a.txt"); });
-    EXPECT_FALSE(t.pFinished);
+    EXPECT_FALSE(t.Finished());
     t.Start();
     t.WaitFor();
-    EXPECT_TRUE(t.pError);
-    EXPECT_TRUE(t.pFinished);
+    EXPECT_TRUE(t.Error());
+    EXPECT_TRUE(t.Finished());
     EXPECT_EQ(RelancaComo<EFileWrite>(t), u"Z:\\destino\\a.txt");
 }
 
@@ -84,7 +84,7 @@ TEST(ThreadKAP, SemErroNaoHaExcecaoGuardada) {
     ThreadDeTeste t([] {});
     t.Start();
     t.WaitFor();
-    EXPECT_FALSE(t.pError);
+    EXPECT_FALSE(t.Error());
     EXPECT_FALSE(t.GetRaisedException());
 }
 
@@ -95,14 +95,14 @@ TEST(ThreadKAP, EsperaComPrazoNaoGiraEAvisaOFim) {
     EXPECT_FALSE(t.EsperaFim(20ms));
     t.Libera();
     EXPECT_TRUE(t.EsperaFim(5000ms));
-    EXPECT_TRUE(t.pFinished);
+    EXPECT_TRUE(t.Finished());
 }
 
 TEST(ThreadKAP, TerminarPedeOFimEMarcaTerminada) {
     ThreadDeTeste t([] {});
     t.Terminate();
     EXPECT_TRUE(t.Terminated());
-    EXPECT_TRUE(t.pFinished);
+    EXPECT_TRUE(t.Finished());
     EXPECT_TRUE(t.EsperaFim(0ms));  // nunca começou: nada a esperar
 }
 
@@ -131,7 +131,7 @@ TEST(ThreadKAP, JanelaDeEsperaEmNomeDaThreadPassaPelaInterface) {
     });
     t.Start();
     t.WaitFor();
-    EXPECT_FALSE(t.pError);
+    EXPECT_FALSE(t.Error());
     EXPECT_TRUE(t.WaitFormAberta());
     EXPECT_EQ(t.WaitFormMessage(), u"\rEjetando a fita...");
     t.SynchronizedFechaWaitForm();

@@ -135,8 +135,8 @@ TEST_F(MotorZip, SenhaCertaErradaEAcentuada) {
     {
         TZIPFile zip(NomeZip(), porta);
         zip.BeginExtracting();
-        EXPECT_TRUE(zip.pTemSenha);
-        zip.pSenha = u"maca";
+        EXPECT_TRUE(zip.TemSenha());
+        zip.SetSenha(u"maca");
         try {
             zip.ExtractFile(u"a.txt", Destino(), true);
             FAIL() << "senha errada aceita";
@@ -147,7 +147,7 @@ TEST_F(MotorZip, SenhaCertaErradaEAcentuada) {
     }
     TZIPFile zip(NomeZip(), porta);
     zip.BeginExtracting();
-    zip.pSenha = u"maçã";
+    zip.SetSenha(u"maçã");
     RestauraTudo(zip);
     EXPECT_EQ(LeArquivoInteiro(Restaurado("a.txt")), Texto(5000, 4));
     EXPECT_EQ(LeArquivoInteiro(Restaurado("b.txt")), Texto(100, 5));
@@ -306,7 +306,7 @@ TEST_F(MotorZip, ArquivoEmPartesEDesistenciaNaSegundaTentativa) {
     {
         TZIPFile zip(NomeZip(), porta);
         zip.BeginExtracting();
-        EXPECT_TRUE(zip.zipPart);
+        EXPECT_TRUE(zip.ZipPart());
         RestauraTudo(zip);
         EXPECT_EQ(LeArquivoInteiro(Restaurado("um.txt")), Texto(30000, 7));
         EXPECT_EQ(LeArquivoInteiro(Restaurado("tres.txt")), Texto(30000, 9));
@@ -420,7 +420,7 @@ TEST_F(MotorZip, ArquivoEmDiscosPedeCadaDisco) {
     discos.inserido = 2;
     TZIPFile zip(pasta.Programa() + u"\\drive\\b.zip", discos);
     zip.BeginExtracting();
-    EXPECT_FALSE(zip.zipPart);
+    EXPECT_FALSE(zip.ZipPart());
     int64_t n = 0, t = 0;
     for (const auto& e : zip.ZIPDirectory(n, t, _OnlyFiles)) {
         zip.ExtractFile(e->pName, Destino(), true, e->pCentralDir);
@@ -444,7 +444,7 @@ TEST_F(MotorZip, LocalOriginalComCaminhosCompletos) {
           opcoes);
     TZIPFile zip(NomeZip(), porta);
     zip.BeginExtracting();
-    EXPECT_TRUE(zip.pPathCompleto);
+    EXPECT_TRUE(zip.PathCompleto());
     EXPECT_EQ(zip.ExtractFile(gravado, u"", true), 8);
     EXPECT_EQ(LeArquivoInteiro(pasta / "orig" / "a.txt"), "no lugar");
     EXPECT_THROW(

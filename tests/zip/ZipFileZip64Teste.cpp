@@ -81,8 +81,8 @@ TEST_P(MotorZipZip64, RestauraComConteudoExato) {
 
     TZIPFile zip(pasta.Programa() + u"\\b.zip", porta);
     zip.BeginExtracting();
-    EXPECT_EQ(zip.zipPart, caso.divisao == gera::Divisao::Partes);
-    zip.pSenha = u"segredo";
+    EXPECT_EQ(zip.ZipPart(), caso.divisao == gera::Divisao::Partes);
+    zip.SetSenha(u"segredo");
     int64_t quantos = 0, bytes = 0;
     const auto& lista = zip.ZIPDirectory(quantos, bytes, _AllEntries);
     ASSERT_EQ(lista.size(), entradas.size());
@@ -102,12 +102,17 @@ TEST_P(MotorZipZip64, RestauraComConteudoExato) {
         if (entradas[i].EhPasta()) {
             continue;
         }
-        const auto& e = lista[i];
-        zip.restArqCorrente64 = false;
-        EXPECT_EQ(zip.ExtractFile(e->pPath + e->pName, destino, true, e->pCentralDir),
+        // Um motor novo por membro: a marca ZIP64 parte de falsa em cada um.
+        TZIPFile motor(pasta.Programa() + u"\\b.zip", porta);
+        motor.BeginExtracting();
+        motor.SetSenha(u"segredo");
+        int64_t n = 0, t = 0;
+        const auto& e = motor.ZIPDirectory(n, t, _AllEntries).at(i);
+        ASSERT_FALSE(motor.RestArqCorrente64());
+        EXPECT_EQ(motor.ExtractFile(e->pPath + e->pName, destino, true, e->pCentralDir),
                   static_cast<int64_t>(mapa.entradas[i].tamanhoOriginal));
         // O descritor de dados lido foi o de 20 bytes.
-        EXPECT_TRUE(zip.restArqCorrente64);
+        EXPECT_TRUE(motor.RestArqCorrente64());
         const auto bytesOriginais = gera::BytesDe(entradas[i].conteudo);
         EXPECT_EQ(LeArquivoInteiro(pasta / ("rest/" + texto::ParaUtf8(entradas[i].nome))),
                   std::string(bytesOriginais.begin(), bytesOriginais.end()))

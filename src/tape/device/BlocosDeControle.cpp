@@ -125,9 +125,8 @@ bool TKAPTape_KAP::CheckValidationBlock(const TBlocoDeFita& bloco) {
 void TKAPTape_KAP::ValidateTape() {
     try {
         ReadValidationBlock();
-    } catch (const EKAPInvalidTape& e) {
+    } catch (const EKAPInvalidTape&) {
         _eKAPInvalidTape = true;
-        _e_int_KAPInvalidTape = static_cast<int32_t>(e.pError);
         Rewind();  // fita de outro programa: aceita sem mais perguntas
     } catch (const EKAPInvalidMediaPool&) {
         throw;

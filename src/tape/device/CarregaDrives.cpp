@@ -178,5 +178,5 @@ void TTapeDrivesInfoList::LoadTapeDrives() {
         }
     }
     std::stable_sort(pDrives.begin(), pDrives.end(),
-                     [](const auto& a, const auto& b) { return a->pTapeID < b->pTapeID; });
+                     [](const auto& a, const auto& b) { return a->TapeID() < b->TapeID(); });
 }

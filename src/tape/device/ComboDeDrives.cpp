@@ -1,22 +1,22 @@
 #include "tape/device/Descoberta.h"
 
 int FindDriveIndex(const TTapeDrivesInfoList& lista, const TTapeDriveInfo& preferido) {
-    if (!preferido.pSerial.empty()) {
+    if (!preferido.Serial().empty()) {
         for (size_t i = 0; i < lista.Count(); ++i) {
-            if (lista.Items(i).pSerial == preferido.pSerial) {
+            if (lista.Items(i).Serial() == preferido.Serial()) {
                 return static_cast<int>(i);
             }
         }
         return -1;
     }
     int porEndereco = -1, porProduto = -1;
-    const WideString produto = SemBrancosNoFim(preferido.pProductID);
+    const WideString produto = SemBrancosNoFim(preferido.ProductID());
     for (size_t i = 0; i < lista.Count(); ++i) {
         const TTapeDriveInfo& d = lista.Items(i);
-        if (d.pHA == preferido.pHA && d.pID == preferido.pID && d.pLUN == preferido.pLUN &&
-            d.pPort == preferido.pPort) {
+        if (d.HA() == preferido.HA() && d.ID() == preferido.ID() && d.LUN() == preferido.LUN() &&
+            d.Port() == preferido.Port()) {
             porEndereco = static_cast<int>(i);
-        } else if (porEndereco < 0 && SemBrancosNoFim(d.pProductID) == produto) {
+        } else if (porEndereco < 0 && SemBrancosNoFim(d.ProductID()) == produto) {
             porProduto = static_cast<int>(i);
         }
     }
@@ -32,22 +32,15 @@ TComboDeDrives FillDrivesCombo(TTapeDriveInfo* preferido, const TTapeDrivesInfoL
         if (!preferido) {
             return combo;
         }
-        if (preferido->pID == -1 && lista->Count() == 1) {
-            const TTapeDriveInfo& unico = lista->Items(0);
-            preferido->pHA = unico.pHA;
-            preferido->pID = unico.pID;
-            preferido->pTipoDrive = unico.pTipoDrive;
-            preferido->pLUN = unico.pLUN;
-            preferido->pPort = unico.pPort;
-            preferido->pProductID = SemBrancosNoFim(unico.pProductID);
-            preferido->pSerial = unico.pSerial;
+        if (preferido->ID() == -1 && lista->Count() == 1) {
+            preferido->RecebeDadosDe(lista->Items(0));
             combo.selecionado = 0;
         } else {
             combo.selecionado = FindDriveIndex(*lista, *preferido);
         }
         return combo;
     }
-    if (preferido && preferido->pID != -1) {
+    if (preferido && preferido->ID() != -1) {
         combo.itens.push_back({preferido->IDString(), nullptr});
         combo.selecionado = 0;
     }

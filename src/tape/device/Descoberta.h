@@ -19,8 +19,9 @@ class TTapeDriveInfo {
 
     // O texto que identifica o drive nas listas.
     WideString IDString() const;
-    // Se o drive pode ser aberto agora (TapeExists2).
-    bool Enabled() const;
+    // Recebe o endereço, o tipo, o produto (sem os brancos do fim) e o número de
+    // série de outro drive; o número da fita fica.
+    void RecebeDadosDe(const TTapeDriveInfo& outro);
 
     int32_t HA() const { return pHA; }
     int32_t ID() const { return pID; }
@@ -30,19 +31,16 @@ class TTapeDriveInfo {
     int32_t TapeID() const { return pTapeID; }
     TTipoDriveFita TipoDrive() const { return pTipoDrive; }
     const WideString& Serial() const { return pSerial; }
-    int32_t LibraryPosition() const { return pLibraryPosition; }
 
+  private:
     int32_t pHA = 0;
     int32_t pID = 0;
     int32_t pLUN = 0;
     int32_t pPort = 0;
     WideString pProductID;
     int32_t pTapeID = 0;
-    int32_t pLibraryPosition = 0;
     WideString pSerial;
     TTipoDriveFita pTipoDrive = _tdf_scsi;
-    TTapeDriveBlockSizes pTapeDriveBlockSizes;
-    TTapeDriveCapabilities pTapeDriveCapabilities;
 };
 
 // Sem os brancos e NULs do fim, mas nunca abaixo de um caractere.
@@ -69,12 +67,11 @@ class TKAPMediumControl_base {
     TKAPMediumControl_base& operator=(const TKAPMediumControl_base&) = delete;
 
     virtual TTapeDrivesInfoList& TapeDrivesInfo() = 0;
-    virtual bool TemRobot() const { return pTemRobot; }
     // A lista existe e tem ao menos um drive; não a monta.
     bool TapeExists() const { return pTapeDriveInfos && pTapeDriveInfos->Count() > 0; }
 
+  protected:
     std::unique_ptr<TTapeDrivesInfoList> pTapeDriveInfos;
-    bool pTemRobot = false;
 };
 
 class TKAPMediumControl_KAP : public TKAPMediumControl_base {

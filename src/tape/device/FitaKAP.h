@@ -18,12 +18,6 @@
 
 using TBlocoDeFita = std::vector<uint8_t>;
 
-// Capacidade e espaço restante da fita, em bytes.
-struct TTamanhosDaFita {
-    int64_t capacidade = 0;
-    int64_t restante = 0;
-};
-
 class TKAPTape_base {
   public:
     TKAPTape_base() = default;
@@ -35,17 +29,10 @@ class TKAPTape_base {
     virtual void SetCurrentPos(int64_t pos) = 0;
     virtual void Rewind() = 0;
     virtual void FF() = 0;
-    virtual TTamanhosDaFita GetSizes() = 0;
-    virtual void SetCompression(bool ligada) = 0;
-    virtual bool GetCompression() = 0;
-    virtual void TensionTape() = 0;
-    virtual void FFLastVolume() = 0;
 
     int64_t CurrentPos() { return GetCurrentPos(); }
     int32_t BlockSize() const { return pBlockSize; }
     plataforma::Fita* Handle() const { return pHandle.get(); }
-    const std::string& TapeLabel() const { return pTapeLabel; }
-    void SetTapeLabel(const std::string& v) { pTapeLabel = v; }
     const std::string& TapeLabelLido() const { return pTapeLabelLido; }
     bool UsarMediaManager() const { return pUsarMediaManager; }
     void SetUsarMediaManager(bool v) { pUsarMediaManager = v; }
@@ -53,13 +40,13 @@ class TKAPTape_base {
     void SetNameMediaManager(const std::string& v) { pNameMediaManager = v; }
     const WideString& NameMediaPool() const { return pNameMediaPool; }
     void SetNameMediaPool(const WideString& v) { pNameMediaPool = v; }
-    int32_t DriveNumber() const { return pDriveNumber; }
-    bool CheckLabel() const { return pCheckLabel; }
-    bool CheckMediaPool() const { return pCheckMediaPool; }
-    plataforma::ParametrosDoDrive DriveInfo() const {
-        return pDriveInfo ? *pDriveInfo : plataforma::ParametrosDoDrive{};
-    }
+    // Do bloco de validação lido: versão e se a fita tem setmarks reais.
+    uint16_t Version() const { return version; }
+    bool UseSM() const { return useSM; }
+    // A primeira consulta ao drive respondeu mídia trocada.
+    bool MediaChanged() const { return mediaChanged; }
 
+  protected:
     int32_t pBlockSize = 0;
     TTapeHandle pHandle;  // nulo: não aberto
     int32_t pDriveNumber = 0;
@@ -92,20 +79,12 @@ class TKAPTape_KAP : public TKAPTape_base {
     void SetCurrentPos(int64_t pos) override;
     void Rewind() override;
     void FF() override;
-    TTamanhosDaFita GetSizes() override;
-    void SetCompression(bool ligada) override;
-    bool GetCompression() override;
-    void TensionTape() override;
-    void FFLastVolume() override;
 
     void FindFM(int32_t offset);
     void FindSM(int32_t offset);
-    void SetBlockSize(uint32_t tamanho);
 
     bool DriveCanEject() const;
     void Eject();  // nunca lança; o resultado da descarga não é examinado
-    // Ejeta com a janela "Ejetando a fita..." (só com thread); erros passam adiante.
-    void EjetaFita(TThreadSincronizada* thread);
     // Ejeta e pergunta (OK/Cancelar); true para OK. tempoDeEspera em dias.
     bool UsuarioTrocouFita(const WideString& titulo, const WideString& mensagem, bool caixaComTempo,
                            bool usarTimeout, double tempoDeEspera, bool& ocorreuTimeout,
@@ -115,11 +94,6 @@ class TKAPTape_KAP : public TKAPTape_base {
     bool ReadValidationBlock();
     bool CheckValidationBlock(const TBlocoDeFita& bloco);
     TBlocoDeFita CreateValidationBlock() const;
-    void WriteValidationBlock();
-    void ValidateTape();
-    void HandleValidationError(uint32_t codigo);
-    void PrepareNewTape();
-    void CheckSMsErased();
     TBlocoDeFita CreateEndPartitionBlock() const;
     void ReadEndPartitionBlock();
     TBlocoDeFita CreateEndVolumeBlock() const;
@@ -139,15 +113,25 @@ class TKAPTape_KAP : public TKAPTape_base {
         return ::GetDriveCapabilities2(driveNumber);
     }
 
-    bool _eKAPInvalidTape = false;
-    int32_t _e_int_KAPInvalidTape = 0;
+    // A validação achou a fita de outro programa e a aceitou.
+    bool FitaEstrangeira() const { return _eKAPInvalidTape; }
 
   private:
     void ReadDriveParameters();
+    void SetBlockSize(uint32_t tamanho);
     void ApplyBlockSize();
+    // Ejeta com a janela "Ejetando a fita..." (só com thread); erros passam adiante.
+    void EjetaFita(TThreadSincronizada* thread);
+    void WriteValidationBlock();
+    void ValidateTape();
+    void HandleValidationError(uint32_t codigo);
+    void PrepareNewTape();
+    void CheckSMsErased();
     // Lê um bloco de pBlockSize bytes; 87 vira 1106.
     uint32_t LeBlocoDeControle(TBlocoDeFita& bloco);
     void Posiciona(plataforma::MetodoDePosicao metodo, int64_t valor, const WideString& mensagem);
+
+    bool _eKAPInvalidTape = false;
 };
 
 // O objeto de fita criado por último e ainda vivo (nulo quando não há).

@@ -34,10 +34,6 @@ void TKAPTape_KAP::FF() {
     Posiciona(MetodoDePosicao::FimDosDados, 0, u"Problemas ao avançar a fita.");
 }
 
-void TKAPTape_KAP::FFLastVolume() {
-    FF();
-}
-
 void TKAPTape_KAP::FindFM(int32_t offset) {
     Posiciona(MetodoDePosicao::Filemarks, offset, u"Problemas ao procurar um FM.");
 }
@@ -48,37 +44,4 @@ void TKAPTape_KAP::FindSM(int32_t offset) {
         return;
     }
     Posiciona(MetodoDePosicao::Setmarks, offset, u"Problemas ao procurar um SM.");
-}
-
-TTamanhosDaFita TKAPTape_KAP::GetSizes() {
-    plataforma::ParametrosDaMidia midia;
-    CheckTapeResult(pHandle->LeParametrosDaMidia(midia),
-                    u"Problemas ao obter a capacidade da fita.");
-    return {midia.Capacity, midia.Remaining};
-}
-
-void TKAPTape_KAP::SetCompression(bool ligada) {
-    plataforma::ParametrosDoDrive atual;
-    CheckTapeResult(pHandle->LeParametrosDoDrive(atual),
-                    u"Problemas ao obter informações sobre o drive da fita.");
-    plataforma::DefinicaoDoDrive d;
-    d.ECC = atual.ECC;
-    d.Compression = ligada;
-    d.DataPadding = atual.DataPadding;
-    d.ReportSetmarks = atual.ReportSetmarks;
-    d.EOTWarningZoneSize = atual.EOTWarningZoneSize;
-    CheckTapeResult(pHandle->DefineParametrosDoDrive(d),
-                    u"Problemas ao setar a compressão da fita.");
-}
-
-bool TKAPTape_KAP::GetCompression() {
-    plataforma::ParametrosDoDrive atual;
-    CheckTapeResult(pHandle->LeParametrosDoDrive(atual),
-                    u"Problemas ao obter informações sobre o drive da fita.");
-    return atual.Compression;
-}
-
-void TKAPTape_KAP::TensionTape() {
-    CheckTapeResult(pHandle->Prepara(plataforma::Preparo::Tensiona, false),
-                    u"Problemas ao tensionar a fita.");
 }

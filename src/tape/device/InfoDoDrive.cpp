@@ -1,6 +1,5 @@
 #include "foundation/Log.h"
 #include "tape/device/Descoberta.h"
-#include "tape/device/FitaKAP.h"
 
 TTapeDriveInfo::TTapeDriveInfo(int32_t _HA, int32_t _ID, int32_t _LUN, int32_t _Port,
                                WideString _productID, int32_t _tapeID, TTipoDriveFita _tipoDrive,
@@ -38,8 +37,14 @@ WideString TTapeDriveInfo::IDString() const {
            texto::Decimal(pLUN) + u", PORT: " + texto::Decimal(pPort) + u")";
 }
 
-bool TTapeDriveInfo::Enabled() const {
-    return TKAPTape_KAP::TapeExists2(pTapeID);
+void TTapeDriveInfo::RecebeDadosDe(const TTapeDriveInfo& outro) {
+    pHA = outro.pHA;
+    pID = outro.pID;
+    pTipoDrive = outro.pTipoDrive;
+    pLUN = outro.pLUN;
+    pPort = outro.pPort;
+    pProductID = SemBrancosNoFim(outro.pProductID);
+    pSerial = outro.pSerial;
 }
 
 estado::Objeto<TKAPMediumControl_KAP> mediumControl;

@@ -16,7 +16,6 @@ class TRestoreTapeFileInfo {
     uint16_t pTapeNumber;
     int64_t pBlockOffset;
     int64_t pFileSize;
-    void* pExtraObject = nullptr;  // livre para o coordenador; não é do item
 };
 
 using TListaDeArquivosARestaurar = std::vector<std::unique_ptr<TRestoreTapeFileInfo>>;

@@ -82,8 +82,3 @@ void TBoundedBuffer::StopForError() {
     }
     pMudou.notify_all();
 }
-
-bool TBoundedBuffer::Parado() const {
-    std::lock_guard<std::mutex> trava(pTrava);
-    return stopForError_;
-}

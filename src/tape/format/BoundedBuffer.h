@@ -39,7 +39,6 @@ class TBoundedBuffer {
     TBoundedBufferEntry GetEntry();
     void NoMoreEntries();
     void StopForError();
-    bool Parado() const;
 
     uint32_t EntryMaxSize() const { return pEntryMaxSize; }
 

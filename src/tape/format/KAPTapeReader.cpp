@@ -5,9 +5,9 @@
 #include "nucleo/EstadoDaRestauracao.h"
 #include "tape/device/Primitivas.h"
 
-TKAPTapeReader::TKAPTapeReader(WideString _nomeDrive, uint16_t _slotCorrente, int32_t driveNumber,
+TKAPTapeReader::TKAPTapeReader(WideString _nomeDrive, uint16_t, int32_t driveNumber,
                                uint32_t blockSize, TJanelaPesquisa* _waitForm)
-    : nomeDrive(std::move(_nomeDrive)), pSlotCorrente(_slotCorrente), waitForm(_waitForm) {
+    : nomeDrive(std::move(_nomeDrive)), waitForm(_waitForm) {
     MostraEspera(W("Verificando se a fita foi gerada pelo K.A.P Backup..."));
     bool validate = true;
     pKAPTape = std::make_unique<TKAPTape_KAP>(driveNumber, false, validate, blockSize, false,
@@ -33,7 +33,7 @@ TBVDirReader& TKAPTapeReader::BVDirEntry(size_t index) const {
 }
 
 uint32_t TKAPTapeReader::LeBlocoDaFita(uint8_t* buffer, uint32_t length, uint32_t& lidos) {
-    return LeBlocoBruto(*pKAPTape->pHandle, buffer, length, lidos);
+    return LeBlocoBruto(*pKAPTape->Handle(), buffer, length, lidos);
 }
 
 std::unique_ptr<TTapeBlockReader> TKAPTapeReader::NovoLeitorDeBlocos() {
@@ -156,9 +156,7 @@ void TKAPTapeReader::BeginRestoring(size_t bvIndex) {
     extractingBVDir = &BVDirEntry(bvIndex);
     extractingBVDirIndex = bvIndex;
     restauracao.naoUsarBackupWrite = extractingBVDir->pNaoUsarBackupRead;
-    pTipoBackup = extractingBVDir->pTipoBackup;
     currentFileBVDirEntry = 0;
     currentPos = pKAPTape->GetCurrentPos();
-    overwriteAllFiles = false;
     pSobrescreverTodos = false;
 }

@@ -17,7 +17,6 @@
 #include "tape/format/CabecalhoDoVolume.h"
 #include "tape/format/DiretorioDoVolume.h"
 #include "tape/format/LeitorDeBlocosDaFita.h"
-#include "tape/format/TipoDoItem.h"
 
 class TKAPThread;
 class TJanelaPesquisa;
@@ -25,7 +24,8 @@ class TJanelaPesquisa;
 class TKAPTapeReader : public TFonteDeBlocosDeFita {
   public:
     // Abre o drive driveNumber com blockSize, valida a fita e a percorre. waitForm
-    // (pode ser nula) mostra as mensagens e permite cancelar (EUserCancel).
+    // (pode ser nula) mostra as mensagens e permite cancelar (EUserCancel). O slot
+    // da biblioteca não é usado pela restauração.
     TKAPTapeReader(WideString _nomeDrive, uint16_t _slotCorrente, int32_t driveNumber,
                    uint32_t blockSize, TJanelaPesquisa* waitForm = nullptr);
     ~TKAPTapeReader() override;
@@ -55,11 +55,9 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     void RestoreDirectoriesAtribs(const WideString& pathDestino);
     void EndRestoring() {}
 
-    int64_t PhysicalCurrentPosition() { return pKAPTape->GetCurrentPos(); }
-
     // TFonteDeBlocosDeFita (o leitor de blocos lê por aqui).
     uint32_t LeBlocoDaFita(uint8_t* buffer, uint32_t length, uint32_t& lidos) override;
-    int32_t TamanhoDoBloco() override { return pKAPTape->pBlockSize; }
+    int32_t TamanhoDoBloco() override { return pKAPTape->BlockSize(); }
     int64_t PosicaoCorrente() override { return pKAPTape->GetCurrentPos(); }
     int32_t NumeroDaFitaCorrente() override { return pCurrentTapeNumber.load(); }
     TBVReaderOperation OperacaoCorrente() override { return pCurrentOperation.load(); }
@@ -74,14 +72,10 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     // Texto da espera em curso (sem janela de espera ele só fica guardado).
     const WideString& MensagemDeEspera() const { return pMensagemDeEspera; }
 
-    std::atomic<uint16_t> pCurrentTapeNumber{1};
-    std::atomic<TBVReaderOperation> pCurrentOperation{_ReadingBVHeader};
-    TTipoDoItem pTipoBackup = TIPO_GENERICO;
-    WideString nomeDrive;
-    uint16_t pSlotCorrente = 0;
-    bool pSobrescreverTodos = false;
-    bool overwriteAllFiles = false;
-    bool pFazerBackupACL = true;
+    // O nome do drive que o coordenador deu.
+    const WideString& NomeDrive() const { return nomeDrive; }
+    // Aplicar às pastas os dados de segurança (escolha do usuário; padrão: sim).
+    void SetFazerBackupACL(bool fazer) { pFazerBackupACL = fazer; }
 
   private:
     // Varredura.
@@ -123,6 +117,12 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     void FindVolumeOnTape(size_t index, uint16_t tapeNumber);
     void ReadLastTapeBVDir();
     void AskForTape(size_t index, uint16_t tapeNumber);
+
+    std::atomic<uint16_t> pCurrentTapeNumber{1};
+    std::atomic<TBVReaderOperation> pCurrentOperation{_ReadingBVHeader};
+    WideString nomeDrive;
+    bool pSobrescreverTodos = false;
+    bool pFazerBackupACL = true;
 
     std::unique_ptr<TKAPTape_KAP> pKAPTape;
     std::vector<std::unique_ptr<TBVHeader>> pBVHeaderList;

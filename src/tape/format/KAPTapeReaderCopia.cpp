@@ -62,7 +62,7 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
     opcoes.progressoAnterior = restauracao.bytesRestaurados;
     TSaidaRestaurada saida(dest, opcoes);
 
-    TBoundedBuffer buffer(TamanhoDoEspacoDoAnel(static_cast<uint32_t>(pKAPTape->pBlockSize)));
+    TBoundedBuffer buffer(TamanhoDoEspacoDoAnel(static_cast<uint32_t>(pKAPTape->BlockSize())));
     auto leitor = std::make_unique<TTapeReaderThread>(
         buffer, [this] { return NovoLeitorDeBlocos(); }, entry.pTapeFileSize);
     auto gravador = std::make_unique<TTapeFileWriterThread>(buffer, saida);
@@ -97,16 +97,16 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
         // O progresso é consultado ao menos uma vez por arquivo, mesmo quando a cópia
         // acaba antes da primeira volta: um cancelamento pedido nunca se perde.
         for (;;) {
-            if (leitor->pError || gravador->Parou()) {
+            if (leitor->Error() || gravador->Parou()) {
                 paraTudo();
                 break;
             }
-            if (!UpdateProgress(restauracao.bytesRestaurados + leitor->pNCopiedBytes)) {
+            if (!UpdateProgress(restauracao.bytesRestaurados + leitor->NCopiedBytes())) {
                 restauracao.cancelamentoPedido = true;
                 paraTudo();
                 throw EUserCancel();
             }
-            if (gravador->pFinished) {
+            if (gravador->Finished()) {
                 break;
             }
             gravador->EsperaFim(kEsperaEntreAtualizacoes);
@@ -118,7 +118,7 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
             // Recusado pela saída sem falha de gravação: dados além do declarado.
             throw EDCLExplode(u"os dados de \"" + dest + W("\" estão danificados."));
         }
-        if (leitor->pError) {
+        if (leitor->Error()) {
             std::rethrow_exception(leitor->GetRaisedException());
         }
         if (header.UsesStartEndFileFlags() && blocos) {

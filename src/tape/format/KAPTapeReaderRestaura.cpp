@@ -34,7 +34,7 @@ TBVDirEntryReader* TKAPTapeReader::NextFileEntry() {
 }
 
 void TKAPTapeReader::AdvanceCurrentPos(int64_t bytes) {
-    const int64_t bloco = pKAPTape->pBlockSize;
+    const int64_t bloco = pKAPTape->BlockSize();
     currentPos += bytes / bloco + (bytes % bloco != 0 ? 1 : 0);
 }
 

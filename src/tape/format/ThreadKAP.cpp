@@ -107,10 +107,6 @@ void TKAPThread::SynchronizedApplicationBringToFront() {
     NaInterface([] { Interacao().TrazAplicacaoParaFrente(); });
 }
 
-void TKAPThread::SynchronizedSetForegroundWindow() {
-    NaInterface([] { Interacao().TrazAplicacaoParaFrente(); });
-}
-
 void TKAPThread::SynchronizedCriaWaitForm(const WideString& mensagem) {
     {
         std::lock_guard<std::mutex> trava(pTrava);

@@ -45,15 +45,15 @@ class TKAPThread : public TThreadSincronizada {
     // Ações na thread da interface (pela porta de interação); voltam quando terminam.
     void SynchronizedApplicationRestore() override;
     void SynchronizedApplicationBringToFront() override;
-    void SynchronizedSetForegroundWindow();
     void SynchronizedCriaWaitForm(const WideString& mensagem) override;
     void SynchronizedFechaWaitForm() override;
     // Texto da janela de espera aberta em nome desta thread; vazio quando não há.
     WideString WaitFormMessage() const;
     bool WaitFormAberta() const { return pWaitFormAberta.load(); }
 
-    std::atomic<bool> pError{false};
-    std::atomic<bool> pFinished{false};
+    // Uma exceção foi guardada (SetError); o corpo terminou (ou Terminate foi pedido).
+    bool Error() const { return pError.load(); }
+    bool Finished() const { return pFinished.load(); }
 
   protected:
     virtual void Execute() = 0;
@@ -61,6 +61,8 @@ class TKAPThread : public TThreadSincronizada {
   private:
     void Corpo();
 
+    std::atomic<bool> pError{false};
+    std::atomic<bool> pFinished{false};
     std::thread pThread;
     std::atomic<bool> pTerminado{false};
     mutable std::mutex pTrava;

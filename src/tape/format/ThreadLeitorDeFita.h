@@ -26,8 +26,8 @@ class TTapeReaderThread : public TKAPThread {
     // O leitor de blocos da thread (a thread principal lê as marcas de início e de
     // fim por ele, antes de Start e depois do fim). Nulo se a criação falhou.
     TTapeBlockReader* pTapeBlockReader() const { return pLeitor.get(); }
-
-    std::atomic<int64_t> pNCopiedBytes{0};
+    // Bytes do arquivo já postos no anel.
+    int64_t NCopiedBytes() const { return pNCopiedBytes.load(); }
 
   protected:
     void Execute() override;
@@ -37,6 +37,7 @@ class TTapeReaderThread : public TKAPThread {
     int64_t TamanhoDoPedaco() const;
 
     TBoundedBuffer& boundedBuffer;
+    std::atomic<int64_t> pNCopiedBytes{0};
     std::unique_ptr<TTapeBlockReader> pLeitor;
     int64_t pTapeFileSize;
 };
