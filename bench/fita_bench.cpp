@@ -210,7 +210,8 @@ void Restaura(const fs::path& imagem, const fs::path& destino, int32_t bloco) {
     fs::create_directories(destino);
     const WideString destinoPrograma = plataforma::CaminhoDoPrograma(destino.string());
     restauracao.bytesRestaurados = 0;
-    TKAPTapeReader leitor(u"bench", 0, 9, static_cast<uint32_t>(bloco));
+    TInteracaoRoteirizada porta;
+    TKAPTapeReader leitor(u"bench", 0, 9, static_cast<uint32_t>(bloco), porta);
     leitor.ReadBVDirEntries(1);
     leitor.BeginRestoring(1);
     int64_t total = 0;
@@ -292,8 +293,6 @@ int main(int argc, char** argv) {
     fs::remove_all(pasta);
     fs::create_directories(pasta / "logs");
     estado::ReiniciaTudo();
-    TInteracaoRoteirizada porta;
-    TInteracaoInstalada instalada(porta);
     DefinePastaDeLogsEConfiguracao(plataforma::CaminhoDoPrograma((pasta / "logs").string()) +
                                    u"\\");
     const uint64_t porArquivo = mb * 1024 * 1024 / kArquivos;

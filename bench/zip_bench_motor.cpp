@@ -79,7 +79,6 @@ void Prepara(const fs::path& pastaLogs) {
 void FilhoRestaura(const fs::path& zip, const fs::path& destino, const fs::path& pastaLogs) {
     Prepara(pastaLogs);
     PortaSemPerguntas porta;
-    TInteracaoInstalada instalada(porta);
     fs::create_directories(destino);
     const WideString pathDestino = Programa(destino) + u"\\";
     TZIPFile arquivo(Programa(zip), porta);
@@ -97,7 +96,6 @@ void FilhoRestaura(const fs::path& zip, const fs::path& destino, const fs::path&
 void FilhoLista(const fs::path& zip, const fs::path& pastaLogs) {
     Prepara(pastaLogs);
     PortaSemPerguntas porta;
-    TInteracaoInstalada instalada(porta);
     TZIPFile arquivo(Programa(zip), porta);
     arquivo.BeginExtracting();
     int64_t quantos = 0, bytes = 0;

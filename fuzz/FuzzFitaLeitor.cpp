@@ -87,10 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
     plataforma::UnidadesDeFita::Global().RegistraVirtual(kUnidade, cfg);
     PortaDaFita porta;
     {
-        TInteracaoInstalada instalada(porta);
         const WideString destino = fuzz::Rascunho::Programa(rascunho.raiz / "rest") + u"\\";
         try {
-            TKAPTapeReader fita(u"Fita virtual", 0, kUnidade, bloco);
+            TKAPTapeReader fita(u"Fita virtual", 0, kUnidade, bloco, porta);
             for (size_t bv = 1; bv <= fita.BVHeaderCount() && bv <= 8; ++bv) {
                 try {
                     Restaura(fita, bv, destino);

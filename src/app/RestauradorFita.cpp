@@ -48,7 +48,7 @@ bool TRestaurador::RestoreTapeBackup(TTipoDoItem tipoBackup, bool servidorRede,
         {
             auto espera = porta.AbreJanelaEspera(W("Lendo a fita..."));
             leitor = std::make_unique<TKAPTapeReader>(nomeDrive, _slotCorrente, driveNumber,
-                                                      tamanhoBlocoFita, espera.get());
+                                                      tamanhoBlocoFita, porta, espera.get());
         }
         if (leitor->BVHeaderCount() == 0) {
             pResumo.Registra(TDesfecho::BackupInvalido);

@@ -101,7 +101,7 @@ std::unique_ptr<TKAPTapeReader> AbreLeitor(const TOpcoesCli& o, TInteracaoCli& p
     }
     try {
         return std::make_unique<TKAPTapeReader>(WideString(), 0, static_cast<int32_t>(*unidade),
-                                                Bloco(o, *unidade), nullptr);
+                                                Bloco(o, *unidade), porta, nullptr);
     } catch (const EBVException& e) {
         porta.ExibeErro(W("A fita não está no formato do K.A.P Backup: ") + e.Message());
         codigo = saida::kBackupInvalido;
@@ -193,7 +193,6 @@ int SemVolumes() {
 
 int ExecutaFitaVolumes(const TOpcoesCli& o) {
     TInteracaoCli porta(o);
-    TInteracaoInstalada instalada(porta);
     int codigo = saida::kTudoRestaurado;
     auto leitor = AbreLeitor(o, porta, codigo);
     if (!leitor) {
@@ -213,7 +212,6 @@ int ExecutaFitaVolumes(const TOpcoesCli& o) {
 
 int ExecutaFitaListar(const TOpcoesCli& o) {
     TInteracaoCli porta(o);
-    TInteracaoInstalada instalada(porta);
     int codigo = saida::kTudoRestaurado;
     auto leitor = AbreLeitor(o, porta, codigo);
     if (!leitor) {
@@ -248,7 +246,6 @@ int ExecutaFitaListar(const TOpcoesCli& o) {
 
 int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
     TInteracaoCli porta(o);
-    TInteracaoInstalada instalada(porta);
     const auto unidade = PreparaUnidade(o);
     if (!unidade) {
         return saida::kUso;

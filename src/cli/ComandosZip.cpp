@@ -96,7 +96,6 @@ std::string DocumentoDaLista(const TZIPFile& zip, const TListaZIPEntry& lista, i
 
 int ExecutaListarZip(const TOpcoesCli& o) {
     TInteracaoCli porta(o);
-    TInteracaoInstalada instalada(porta);
     TOrigemZip origem;
     if (!PreparaOrigem(o, porta, origem)) {
         return saida::kUso;
@@ -128,7 +127,6 @@ int ExecutaListarZip(const TOpcoesCli& o) {
 
 int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar) {
     TInteracaoCli porta(o);
-    TInteracaoInstalada instalada(porta);
     TOrigemZip origem;
     if (!PreparaOrigem(o, porta, origem)) {
         return saida::kUso;

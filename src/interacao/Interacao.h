@@ -175,20 +175,3 @@ class TInteracao {
     // voltam a quem chamou.
     virtual void ExecutaNaThreadDaInterface(const std::function<void()>& acao) = 0;
 };
-
-// A porta do processo. Interacao() lança std::logic_error quando não há nenhuma.
-TInteracao& Interacao();
-TInteracao* InteracaoAtual();
-void DefineInteracao(TInteracao* porta);
-
-// Instala uma porta enquanto existir e devolve a anterior no fim (RAII).
-class TInteracaoInstalada {
-  public:
-    explicit TInteracaoInstalada(TInteracao& porta);
-    ~TInteracaoInstalada();
-    TInteracaoInstalada(const TInteracaoInstalada&) = delete;
-    TInteracaoInstalada& operator=(const TInteracaoInstalada&) = delete;
-
-  private:
-    TInteracao* pAnterior;
-};

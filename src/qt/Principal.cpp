@@ -35,7 +35,6 @@ int main(int argc, char** argv) {
     IniciaProcesso();
 
     TInteracaoQt porta;
-    TInteracaoInstalada instalada(porta);
     TMainForm janela(porta);
     porta.DefinePrincipal(&janela);
     // Centralizada na área de trabalho.

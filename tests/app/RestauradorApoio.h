@@ -22,13 +22,11 @@ class CoordenadorTeste : public ::testing::Test {
         std::filesystem::create_directories(pasta / "logs");
         DefinePastaDeLogsEConfiguracao(pasta.Programa() + u"\\logs\\");
         roteiro = std::make_unique<TInteracaoRoteirizada>();
-        instalada = std::make_unique<TInteracaoInstalada>(*roteiro);
     }
     void TearDown() override {
         for (const auto& i : Porta().Inesperadas()) {
             ADD_FAILURE() << i;
         }
-        instalada.reset();
         roteiro.reset();
         estado::ReiniciaTudo();
     }
@@ -64,5 +62,4 @@ class CoordenadorTeste : public ::testing::Test {
     // Nova a cada SetUp (os testes com tabela reiniciam entre os casos).
     TInteracaoRoteirizada& Porta() const { return *roteiro; }
     std::unique_ptr<TInteracaoRoteirizada> roteiro;
-    std::unique_ptr<TInteracaoInstalada> instalada;
 };

@@ -154,7 +154,7 @@ TEST_F(RestauradorFita, EstadoDoSistemaNaoPerguntaNasFalhas) {
 TEST_F(RestauradorFita, VariosVolumesPedemODestinoUmaVez) {
     Carrega({VolumeDeTeste(u"Um", kDocumentos),
              VolumeDeTeste(u"Dois", {ItemDeTeste(u"c.txt", "ccc")})});
-    TKAPTapeReader leitor(u"Fita virtual", 0, kUnidade, kBloco);
+    TKAPTapeReader leitor(u"Fita virtual", 0, kUnidade, kBloco, Porta());
     ASSERT_EQ(leitor.BVHeaderCount(), 2u);
     Porta().RespondeDestino(Pasta(Destino()));
     TRestaurador r(Porta());

@@ -151,22 +151,3 @@ TEST_F(InteracaoRoteirizada, TrabalhadorPerguntaPelaThreadDaInterface) {
     porta.ProcessaMensagens();
     EXPECT_EQ(porta.MensagensProcessadas(), 1);
 }
-
-TEST_F(InteracaoRoteirizada, PortaDoProcessoReiniciavel) {
-    EXPECT_EQ(InteracaoAtual(), nullptr);
-    EXPECT_THROW(Interacao(), std::logic_error);
-    {
-        TInteracaoInstalada instalada(porta);
-        EXPECT_EQ(&Interacao(), &porta);
-        TInteracaoRoteirizada outra;
-        {
-            TInteracaoInstalada dentro(outra);
-            EXPECT_EQ(&Interacao(), &outra);
-        }
-        EXPECT_EQ(&Interacao(), &porta);
-    }
-    EXPECT_EQ(InteracaoAtual(), nullptr);
-    DefineInteracao(&porta);
-    estado::ReiniciaTudo();
-    EXPECT_EQ(InteracaoAtual(), nullptr);
-}

@@ -44,7 +44,6 @@ class RestauracaoPelasJanelas : public ::testing::Test {
         EXPECT_EQ(RespostasPendentes(), 0) << "janela esperada não apareceu";
         DescartaRespostas();
         janela.reset();
-        instalada.reset();
         Reinicia();
     }
     static void Reinicia() {
@@ -53,7 +52,6 @@ class RestauracaoPelasJanelas : public ::testing::Test {
     }
     TMainForm& Abre() {
         IniciaProcesso();
-        instalada = std::make_unique<TInteracaoInstalada>(porta);
         janela = std::make_unique<TMainForm>(porta);
         porta.DefinePrincipal(janela.get());
         janela->show();
@@ -111,7 +109,6 @@ class RestauracaoPelasJanelas : public ::testing::Test {
 
     PastaDeTeste pasta;
     TInteracaoQt porta;
-    std::unique_ptr<TInteracaoInstalada> instalada;
     std::unique_ptr<TMainForm> janela;
     QString aviso;
     QStringList vistas;

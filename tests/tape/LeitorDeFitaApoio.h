@@ -60,9 +60,10 @@ class UnidadeDeTeste : private EstadoReiniciado {
         Carrega(std::vector<gera::FitaGerada>{fita}, setmarks);
     }
 
-    std::unique_ptr<TKAPTapeReader> Abre(int32_t bloco) {
+    std::unique_ptr<TKAPTapeReader> Abre(int32_t bloco) { return Abre(bloco, porta); }
+    std::unique_ptr<TKAPTapeReader> Abre(int32_t bloco, TInteracao& outra) {
         return std::make_unique<TKAPTapeReader>(u"Fita virtual", 0, kNumero,
-                                                static_cast<uint32_t>(bloco));
+                                                static_cast<uint32_t>(bloco), outra);
     }
 
     WideString Destino() const { return pasta.Programa() + u"\\destino\\"; }
@@ -93,8 +94,6 @@ class UnidadeDeTeste : private EstadoReiniciado {
         }
         gera::GravaImagem(p, saida.str());
     }
-
-    TInteracaoInstalada pInstalada{porta};
 };
 
 // Conteúdo previsível de n bytes.

@@ -191,8 +191,8 @@ TEST(MultiFita, CancelarNoMeioDeUmComprimidoENaoPedirDepoisDeCancelar) {
         f.volume.cabecalho.algoritmo = 8;
         f.blocosPorFita = {3};
         u.Carrega(gera::MontaFitasDoVolume(f).fitas);
-        u.porta.RespondeMensagem(botao::kOK);  // a última fita
-        u.porta.RespondeMensagem(botao::kOK);  // a fita #1
+        u.porta.RespondeMensagem(botao::kOK);        // a última fita
+        u.porta.RespondeMensagem(botao::kOK);        // a fita #1
         u.porta.RespondeMensagem(botao::kCancelar);  // a fita #2, no meio de f2
         auto leitor = u.Abre(kBloco);
         restauracao.cancelamentoPedido = jaCancelado;
@@ -219,11 +219,10 @@ TEST(MultiFita, ThreadPrincipalEsperaSemGirarEnquantoAThreadPedeAFita) {
     const gera::FitasDoVolume f = Volume();
     u.Carrega(gera::MontaFitasDoVolume(f).fitas);
     PortaLenta lenta;
-    TInteracaoInstalada instalada(lenta);
     for (int i = 0; i < 4; ++i) {
         lenta.RespondeMensagem(botao::kOK);
     }
-    auto leitor = u.Abre(kBloco);
+    auto leitor = u.Abre(kBloco, lenta);
     bool leu = false;
     leitor->ReadPartitionedBVDirEntry(2, leu);
     leitor->BeginRestoring(2);

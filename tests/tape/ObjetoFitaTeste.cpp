@@ -345,6 +345,7 @@ TEST_F(ObjetoFita, EjecaoPelaCaracteristicaOuPelaConfiguracao) {
 // Thread de trabalho de mentira: registra as janelas que pede.
 class ThreadGravada : public TThreadSincronizada {
   public:
+    explicit ThreadGravada(TInteracao& porta) : TThreadSincronizada(porta) {}
     std::vector<std::string> chamadas;
     void SynchronizedCriaWaitForm(const WideString& m) override {
         chamadas.push_back("cria:" + texto::ParaUtf8(m));
@@ -370,18 +371,17 @@ TEST_F(ObjetoFita, UsuarioTrocouFita) {
         Reinicia();
         auto falsa = RegistraFalsa(kDrive, Configuracao({FitaComValidacao("a.tap", {})}));
         TInteracaoRoteirizada porta;
-        TInteracaoInstalada instalada(porta);
         if (c.caixaComTempo) {
             porta.RespondeMensagemComTimeout(c.botao, false);
         } else {
             porta.RespondeMensagem(c.botao);
         }
-        ThreadGravada thread;
+        ThreadGravada thread(porta);
         auto fita = Cria();
         bool ocorreuTimeout = true;
         const bool ok =
             fita->UsuarioTrocouFita(u"Volume 1", u"Insira a fita 2.", c.caixaComTempo, false, 0,
-                                    ocorreuTimeout, false, c.comThread ? &thread : nullptr);
+                                    ocorreuTimeout, false, porta, c.comThread ? &thread : nullptr);
         EXPECT_EQ(ok, c.esperado);
         EXPECT_FALSE(ocorreuTimeout);
         EXPECT_EQ(falsa->descargas, 1);  // ejetou antes de perguntar

@@ -9,6 +9,7 @@
 #include "PastaTemporaria.h"
 #include "base/EstadoGlobal.h"
 #include "foundation/Log.h"
+#include "interacao/InteracaoRoteirizada.h"
 #include "tape/format/ThreadGravadorDeArquivo.h"
 #include "tape/format/ThreadLeitorDeFita.h"
 
@@ -42,6 +43,7 @@ struct SaidaDeTeste : TSaidaDecodificador {
 
 struct Copia {
     FonteDeTeste fonte;
+    TInteracaoRoteirizada porta;
     TBoundedBuffer anel{kBloco};
     SaidaDeTeste saida;
     std::unique_ptr<TTapeReaderThread> leitor;
@@ -50,12 +52,12 @@ struct Copia {
     Copia(std::vector<std::vector<gera::ObjetoDeFita>> fitas, int64_t tamanho)
         : fonte(kBloco, std::move(fitas)) {
         leitor = std::make_unique<TTapeReaderThread>(
-            anel,
+            porta, anel,
             [this] {
                 return std::make_unique<TTapeBlockReader>(fonte, std::vector<uint8_t>{'E', 'P'});
             },
             tamanho);
-        gravador = std::make_unique<TTapeFileWriterThread>(anel, saida);
+        gravador = std::make_unique<TTapeFileWriterThread>(porta, anel, saida);
     }
     void Roda() {
         leitor->Start();

@@ -20,7 +20,8 @@ using namespace std::chrono_literals;
 
 class ThreadDeTeste : public TKAPThread {
   public:
-    explicit ThreadDeTeste(std::function<void()> corpo) : pCorpo(std::move(corpo)) {}
+    ThreadDeTeste(TInteracao& porta, std::function<void()> corpo)
+        : TKAPThread(porta), pCorpo(std::move(corpo)) {}
     ~ThreadDeTeste() override {
         Libera();
         WaitFor();
@@ -64,7 +65,8 @@ WideString RelancaComo(TKAPThread& t) {
 }
 
 TEST(ThreadKAP, ExcecaoDaFamiliaVoltaComAClasseEAMensagem) {
-    ThreadDeTeste t([] { throw EFileWrite(u"Z:\\destino\\a.txt"); });
+    TInteracaoRoteirizada porta;
+    ThreadDeTeste t(porta, [] { throw EFileWrite(u"Z:\\destino\\a.txt"); });
     EXPECT_FALSE(t.Finished());
     t.Start();
     t.WaitFor();
@@ -74,14 +76,16 @@ TEST(ThreadKAP, ExcecaoDaFamiliaVoltaComAClasseEAMensagem) {
 }
 
 TEST(ThreadKAP, ExcecaoDeForaDaFamiliaVaiEmbrulhada) {
-    ThreadDeTeste t([] { throw std::runtime_error("sem memória"); });
+    TInteracaoRoteirizada porta;
+    ThreadDeTeste t(porta, [] { throw std::runtime_error("sem memória"); });
     t.Start();
     t.WaitFor();
     EXPECT_EQ(RelancaComo<WideException>(t), u"sem memória");
 }
 
 TEST(ThreadKAP, SemErroNaoHaExcecaoGuardada) {
-    ThreadDeTeste t([] {});
+    TInteracaoRoteirizada porta;
+    ThreadDeTeste t(porta, [] {});
     t.Start();
     t.WaitFor();
     EXPECT_FALSE(t.Error());
@@ -89,7 +93,8 @@ TEST(ThreadKAP, SemErroNaoHaExcecaoGuardada) {
 }
 
 TEST(ThreadKAP, EsperaComPrazoNaoGiraEAvisaOFim) {
-    ThreadDeTeste t([] {});
+    TInteracaoRoteirizada porta;
+    ThreadDeTeste t(porta, [] {});
     t.esperaLiberacao = true;
     t.Start();
     EXPECT_FALSE(t.EsperaFim(20ms));
@@ -99,7 +104,8 @@ TEST(ThreadKAP, EsperaComPrazoNaoGiraEAvisaOFim) {
 }
 
 TEST(ThreadKAP, TerminarPedeOFimEMarcaTerminada) {
-    ThreadDeTeste t([] {});
+    TInteracaoRoteirizada porta;
+    ThreadDeTeste t(porta, [] {});
     t.Terminate();
     EXPECT_TRUE(t.Terminated());
     EXPECT_TRUE(t.Finished());
@@ -110,7 +116,8 @@ TEST(ThreadKAP, CancelamentoSemMensagemDeixaLinhaNoLogDasThreads) {
     estado::ReiniciaTudo();
     PastaDeTeste pasta;
     DefinePastaDeLogsEConfiguracao(pasta.Programa() + u"\\");
-    ThreadDeTeste t([] { throw EUserCancel(); });
+    TInteracaoRoteirizada porta;
+    ThreadDeTeste t(porta, [] { throw EUserCancel(); });
     t.Start();
     t.WaitFor();
     RelancaComo<EUserCancel>(t);
@@ -124,8 +131,7 @@ TEST(ThreadKAP, CancelamentoSemMensagemDeixaLinhaNoLogDasThreads) {
 TEST(ThreadKAP, JanelaDeEsperaEmNomeDaThreadPassaPelaInterface) {
     estado::ReiniciaTudo();
     TInteracaoRoteirizada porta;
-    TInteracaoInstalada instalada(porta);
-    ThreadDeTeste t([&] {
+    ThreadDeTeste t(porta, [&] {
         t.SynchronizedApplicationBringToFront();
         t.SynchronizedCriaWaitForm(u"Ejetando a fita...");
     });

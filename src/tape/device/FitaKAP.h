@@ -85,10 +85,11 @@ class TKAPTape_KAP : public TKAPTape_base {
 
     bool DriveCanEject() const;
     void Eject();  // nunca lança; o resultado da descarga não é examinado
-    // Ejeta e pergunta (OK/Cancelar); true para OK. tempoDeEspera em dias.
+    // Ejeta e pergunta pela porta (OK/Cancelar); true para OK. tempoDeEspera em
+    // dias. Com thread, a pergunta roda na thread da interface.
     bool UsuarioTrocouFita(const WideString& titulo, const WideString& mensagem, bool caixaComTempo,
                            bool usarTimeout, double tempoDeEspera, bool& ocorreuTimeout,
-                           bool restaurarAntes, TThreadSincronizada* thread);
+                           bool restaurarAntes, TInteracao& porta, TThreadSincronizada* thread);
 
     // Blocos de controle.
     bool ReadValidationBlock();

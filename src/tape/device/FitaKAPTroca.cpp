@@ -13,11 +13,11 @@ bool DrivePodeEjetarConfigurado() {
     return leitura ? leitura() : false;
 }
 
-void TrazParaFrente(TThreadSincronizada* thread) {
+void TrazParaFrente(TInteracao& porta, TThreadSincronizada* thread) {
     if (thread) {
         thread->SynchronizedApplicationBringToFront();
     } else {
-        Interacao().TrazAplicacaoParaFrente();
+        porta.TrazAplicacaoParaFrente();
     }
 }
 
@@ -57,36 +57,36 @@ void TKAPTape_KAP::EjetaFita(TThreadSincronizada* thread) {
 
 bool TKAPTape_KAP::UsuarioTrocouFita(const WideString& titulo, const WideString& mensagem,
                                      bool caixaComTempo, bool usarTimeout, double tempoDeEspera,
-                                     bool& ocorreuTimeout, bool restaurarAntes,
+                                     bool& ocorreuTimeout, bool restaurarAntes, TInteracao& porta,
                                      TThreadSincronizada* thread) {
     ocorreuTimeout = false;
     if (restaurarAntes) {
         if (thread) {
             thread->SynchronizedApplicationRestore();
         } else {
-            Interacao().TrazAplicacaoParaFrente();
+            porta.TrazAplicacaoParaFrente();
         }
     }
-    TrazParaFrente(thread);
+    TrazParaFrente(porta, thread);
     try {
         EjetaFita(thread);
     } catch (...) {
         LogDeFita(u"UsuarioTrocouFita", u"EjetaFita");
     }
-    TrazParaFrente(thread);
+    TrazParaFrente(porta, thread);
 
     int resposta = botao::kCancelar;
     auto pergunta = [&] {
         if (caixaComTempo) {
-            resposta = Interacao().ExibeMensagemComTimeout(mensagem, titulo,
-                                                           estilo::kAvisoOKCancelar, usarTimeout,
-                                                           tempoDeEspera, ocorreuTimeout, true);
+            resposta =
+                porta.ExibeMensagemComTimeout(mensagem, titulo, estilo::kAvisoOKCancelar,
+                                              usarTimeout, tempoDeEspera, ocorreuTimeout, true);
         } else {
-            resposta = Interacao().ExibeMensagem(mensagem, titulo, estilo::kAvisoOKCancelar);
+            resposta = porta.ExibeMensagem(mensagem, titulo, estilo::kAvisoOKCancelar);
         }
     };
     if (thread) {
-        Interacao().ExecutaNaThreadDaInterface(pergunta);  // a thread não fala com a interface
+        porta.ExecutaNaThreadDaInterface(pergunta);  // a thread não fala com a interface
     } else {
         pergunta();
     }

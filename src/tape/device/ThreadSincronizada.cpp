@@ -3,7 +3,8 @@
 #include "interacao/Interacao.h"
 
 void TThreadSincronizada::SynchronizedApplicationBringToFront() {
-    Interacao().ExecutaNaThreadDaInterface([] { Interacao().TrazAplicacaoParaFrente(); });
+    TInteracao& porta = Porta();
+    porta.ExecutaNaThreadDaInterface([&porta] { porta.TrazAplicacaoParaFrente(); });
 }
 
 void TThreadSincronizada::SynchronizedApplicationRestore() {

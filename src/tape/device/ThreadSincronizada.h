@@ -5,9 +5,17 @@
 
 #include "base/Texto.h"
 
+class TInteracao;
+
 class TThreadSincronizada {
   public:
+    explicit TThreadSincronizada(TInteracao& porta) : pPorta(porta) {}
     virtual ~TThreadSincronizada() = default;
+    TThreadSincronizada(const TThreadSincronizada&) = delete;
+    TThreadSincronizada& operator=(const TThreadSincronizada&) = delete;
+
+    // A porta pela qual a thread fala com a interface.
+    TInteracao& Porta() const { return pPorta; }
     // Janela de espera aberta em nome da thread (uma por vez) e o seu fechamento.
     virtual void SynchronizedCriaWaitForm(const WideString& mensagem) = 0;
     virtual void SynchronizedFechaWaitForm() = 0;
@@ -17,4 +25,7 @@ class TThreadSincronizada {
     // Padrão: trazer para a frente / nada (a porta não tem as duas chamadas).
     virtual void SynchronizedApplicationRestore();
     virtual void SynchronizedApplicationMinimize() {}
+
+  private:
+    TInteracao& pPorta;
 };

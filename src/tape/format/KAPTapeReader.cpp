@@ -6,8 +6,8 @@
 #include "tape/device/Primitivas.h"
 
 TKAPTapeReader::TKAPTapeReader(WideString _nomeDrive, uint16_t, int32_t driveNumber,
-                               uint32_t blockSize, TJanelaPesquisa* _waitForm)
-    : nomeDrive(std::move(_nomeDrive)), waitForm(_waitForm) {
+                               uint32_t blockSize, TInteracao& porta, TJanelaPesquisa* _waitForm)
+    : nomeDrive(std::move(_nomeDrive)), pPorta(porta), waitForm(_waitForm) {
     MostraEspera(W("Verificando se a fita foi gerada pelo K.A.P Backup..."));
     bool validate = true;
     pKAPTape = std::make_unique<TKAPTape_KAP>(driveNumber, false, validate, blockSize, false,
@@ -57,8 +57,8 @@ void TKAPTapeReader::AtualizaEspera() {
         if (!waitForm->SetProgress()) {
             throw EUserCancel();
         }
-    } else if (TInteracao* porta = InteracaoAtual()) {
-        porta->ProcessaMensagens();
+    } else {
+        pPorta.ProcessaMensagens();
     }
 }
 

@@ -19,15 +19,17 @@
 #include "tape/format/LeitorDeBlocosDaFita.h"
 
 class TKAPThread;
+class TInteracao;
 class TJanelaPesquisa;
 
 class TKAPTapeReader : public TFonteDeBlocosDeFita {
   public:
-    // Abre o drive driveNumber com blockSize, valida a fita e a percorre. waitForm
-    // (pode ser nula) mostra as mensagens e permite cancelar (EUserCancel). O slot
-    // da biblioteca não é usado pela restauração.
+    // Abre o drive driveNumber com blockSize, valida a fita e a percorre. Pedidos
+    // de fita, perguntas e progresso passam pela porta. waitForm (pode ser nula)
+    // mostra as mensagens e permite cancelar (EUserCancel). O slot da biblioteca
+    // não é usado pela restauração.
     TKAPTapeReader(WideString _nomeDrive, uint16_t _slotCorrente, int32_t driveNumber,
-                   uint32_t blockSize, TJanelaPesquisa* waitForm = nullptr);
+                   uint32_t blockSize, TInteracao& porta, TJanelaPesquisa* waitForm = nullptr);
     ~TKAPTapeReader() override;
     TKAPTapeReader(const TKAPTapeReader&) = delete;
     TKAPTapeReader& operator=(const TKAPTapeReader&) = delete;
@@ -101,7 +103,9 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
                               const WideString& destinationPath, const WideString& relName,
                               bool restaurarACLs, int64_t& flagBytes);
     // Janela de progresso: total; false quando o usuário pediu para parar.
-    static bool UpdateProgress(int64_t total);
+    bool UpdateProgress(int64_t total);
+    // Falha de uma pasta: pergunta se continua (false: Não).
+    bool ContinuaComPasta(const WideString& pasta, const WideString& detalhe, bool& simParaTodos);
     void SetDirectoryAttributes(const WideString& folder, const WideString& destinationPath,
                                 TResultTratamentoUnidadeUNC tuu);
     void RestoreDirectoriesACL(const WideString& pathDestino, bool onlyExisting);
@@ -121,6 +125,7 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     std::atomic<uint16_t> pCurrentTapeNumber{1};
     std::atomic<TBVReaderOperation> pCurrentOperation{_ReadingBVHeader};
     WideString nomeDrive;
+    TInteracao& pPorta;
     bool pSobrescreverTodos = false;
     bool pFazerBackupACL = true;
 

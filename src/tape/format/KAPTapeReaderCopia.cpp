@@ -30,9 +30,7 @@ uint32_t TamanhoDoEspacoDoAnel(uint32_t bloco) {
 
 void EsperaComInterface(TKAPThread& thread) {
     while (!thread.EsperaFim(kEsperaEntreAtualizacoes)) {
-        if (TInteracao* porta = InteracaoAtual()) {
-            porta->ProcessaMensagens();  // um pedido de fita da thread pode estar esperando
-        }
+        thread.Porta().ProcessaMensagens();  // um pedido de fita da thread pode estar esperando
     }
     thread.WaitFor();
 }
@@ -64,8 +62,8 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
 
     TBoundedBuffer buffer(TamanhoDoEspacoDoAnel(static_cast<uint32_t>(pKAPTape->BlockSize())));
     auto leitor = std::make_unique<TTapeReaderThread>(
-        buffer, [this] { return NovoLeitorDeBlocos(); }, entry.pTapeFileSize);
-    auto gravador = std::make_unique<TTapeFileWriterThread>(buffer, saida);
+        pPorta, buffer, [this] { return NovoLeitorDeBlocos(); }, entry.pTapeFileSize);
+    auto gravador = std::make_unique<TTapeFileWriterThread>(pPorta, buffer, saida);
     bool iniciou = false;
 
     auto paraTudo = [&] {

@@ -74,7 +74,7 @@ void TKAPTapeReader::UncompressTapeToFile(uint8_t algorithm, const TBVDirEntryRe
     opcoes.abridorDeBackup = restauracao.restaurandoACL;
     opcoes.processarSeguranca = restaurarACLs;
     opcoes.tamanhoDeclarado = entry.pFileSize;
-    opcoes.porta = InteracaoAtual();
+    opcoes.porta = &pPorta;
     opcoes.progressoAnterior = restauracao.bytesRestaurados;
     TSaidaRestaurada saida(dest, opcoes);
 

@@ -12,12 +12,14 @@ bool PastaExiste(const WideString& pasta) {
            (atributos & plataforma::atributo::kPasta) != 0;
 }
 
-// Falha de uma pasta: pergunta se continua (false: Não).
-bool ContinuaComPasta(const WideString& pasta, const WideString& detalhe, bool& simParaTodos) {
+}  // namespace
+
+bool TKAPTapeReader::ContinuaComPasta(const WideString& pasta, const WideString& detalhe,
+                                      bool& simParaTodos) {
     if (simParaTodos) {
         return true;
     }
-    const TRespostaContinuar r = Interacao().PerguntaContinuar(
+    const TRespostaContinuar r = pPorta.PerguntaContinuar(
         {kTituloAplicacao, pasta, W("Erro: ") + detalhe + W(" Continuar com a restauração?"),
          true});
     if (r == TRespostaContinuar::SimParaTodos) {
@@ -25,7 +27,6 @@ bool ContinuaComPasta(const WideString& pasta, const WideString& detalhe, bool& 
     }
     return r != TRespostaContinuar::Nao;
 }
-}  // namespace
 
 std::vector<const TBVDirEntryReader*> TKAPTapeReader::Pastas() const {
     std::vector<const TBVDirEntryReader*> pastas;

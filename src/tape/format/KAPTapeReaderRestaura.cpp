@@ -39,16 +39,12 @@ void TKAPTapeReader::AdvanceCurrentPos(int64_t bytes) {
 }
 
 bool TKAPTapeReader::UpdateProgress(int64_t total) {
-    TInteracao* porta = InteracaoAtual();
-    if (!porta) {
-        return true;
-    }
     bool continua = true;
-    if (TJanelaProgresso* janela = porta->JanelaProgresso()) {
+    if (TJanelaProgresso* janela = pPorta.JanelaProgresso()) {
         janela->SetTamanhoParcial(total);
         continua = janela->ContinuaProcessando();
     }
-    porta->ProcessaMensagens();
+    pPorta.ProcessaMensagens();
     return continua;
 }
 
@@ -59,7 +55,7 @@ bool TKAPTapeReader::ConfirmaSobrescrita(const WideString& dest, const TBVDirEnt
                                               : TextoDataHoraDoFileTime(entry.pFileLastWriteTime)) +
                u" - " + FormataTamanho(static_cast<uint64_t>(entry.pFileSize), false);
     };
-    return ::ConfirmaSobrescrita(Interacao(), dest, entry.pFileName, novo, pSobrescreverTodos);
+    return ::ConfirmaSobrescrita(pPorta, dest, entry.pFileName, novo, pSobrescreverTodos);
 }
 
 // Põe a fita no primeiro bloco do arquivo, pedindo a fita certa num volume particionado.

@@ -66,7 +66,7 @@ bool TKAPTapeReader::PedeFita(const WideString& mensagem, TKAPThread* thread) {
         indice <= pBVHeaderList.size() ? pBVHeaderList[indice - 1]->pTitle : WideString();
     bool ocorreuTimeout = false;
     return pKAPTape->UsuarioTrocouFita(titulo, mensagem, false, false, 0, ocorreuTimeout, false,
-                                       thread);
+                                       pPorta, thread);
 }
 
 void TKAPTapeReader::ReadPartitionedBVDirEntry(size_t bvIndex, bool& leuArquivosVolume) {

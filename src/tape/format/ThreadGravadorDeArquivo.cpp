@@ -1,8 +1,8 @@
 #include "tape/format/ThreadGravadorDeArquivo.h"
 
-TTapeFileWriterThread::TTapeFileWriterThread(TBoundedBuffer& _boundedBuffer,
+TTapeFileWriterThread::TTapeFileWriterThread(TInteracao& porta, TBoundedBuffer& _boundedBuffer,
                                              TSaidaDecodificador& saida)
-    : boundedBuffer(_boundedBuffer), pSaida(saida) {}
+    : TKAPThread(porta), boundedBuffer(_boundedBuffer), pSaida(saida) {}
 
 TTapeFileWriterThread::~TTapeFileWriterThread() {
     Terminate();

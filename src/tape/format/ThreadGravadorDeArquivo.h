@@ -13,7 +13,8 @@
 class TTapeFileWriterThread : public TKAPThread {
   public:
     // Suspensa.
-    TTapeFileWriterThread(TBoundedBuffer& boundedBuffer, TSaidaDecodificador& saida);
+    TTapeFileWriterThread(TInteracao& porta, TBoundedBuffer& boundedBuffer,
+                          TSaidaDecodificador& saida);
     ~TTapeFileWriterThread() override;
 
     // A saída recusou um pedaço (falha de gravação, cancelamento, dados

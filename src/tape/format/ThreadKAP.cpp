@@ -5,14 +5,6 @@
 
 namespace {
 const char16_t* const kLogThreads = u"ThreadException.Log";
-
-// Roda a ação na thread da interface quando há uma porta; sem porta, não há interface.
-template <class Acao>
-void NaInterface(Acao&& acao) {
-    if (TInteracao* porta = InteracaoAtual()) {
-        porta->ExecutaNaThreadDaInterface(acao);
-    }
-}
 }  // namespace
 
 TKAPThread::~TKAPThread() {
@@ -99,12 +91,9 @@ std::exception_ptr TKAPThread::GetRaisedException() {
     return excecao;
 }
 
-void TKAPThread::SynchronizedApplicationRestore() {
-    NaInterface([] { Interacao().TrazAplicacaoParaFrente(); });
-}
-
-void TKAPThread::SynchronizedApplicationBringToFront() {
-    NaInterface([] { Interacao().TrazAplicacaoParaFrente(); });
+void TKAPThread::ProcessaMensagensNaInterface() {
+    TInteracao& porta = Porta();
+    porta.ExecutaNaThreadDaInterface([&porta] { porta.ProcessaMensagens(); });
 }
 
 void TKAPThread::SynchronizedCriaWaitForm(const WideString& mensagem) {
@@ -113,14 +102,14 @@ void TKAPThread::SynchronizedCriaWaitForm(const WideString& mensagem) {
         pWaitFormMessage = u"\r" + mensagem;
     }
     pWaitFormAberta = true;
-    NaInterface([] { Interacao().ProcessaMensagens(); });
+    ProcessaMensagensNaInterface();
 }
 
 void TKAPThread::SynchronizedFechaWaitForm() {
     if (!pWaitFormAberta.exchange(false)) {
         return;
     }
-    NaInterface([] { Interacao().ProcessaMensagens(); });
+    ProcessaMensagensNaInterface();
 }
 
 WideString TKAPThread::WaitFormMessage() const {

@@ -19,7 +19,8 @@
 
 class TKAPThread : public TThreadSincronizada {
   public:
-    TKAPThread() = default;  // suspensa: Start() a põe para rodar
+    // Suspensa: Start() a põe para rodar. A porta serve às ações na interface.
+    explicit TKAPThread(TInteracao& porta) : TThreadSincronizada(porta) {}
     ~TKAPThread() override;
     TKAPThread(const TKAPThread&) = delete;
     TKAPThread& operator=(const TKAPThread&) = delete;
@@ -42,9 +43,8 @@ class TKAPThread : public TThreadSincronizada {
     // "ThreadException.Log".
     std::exception_ptr GetRaisedException();
 
-    // Ações na thread da interface (pela porta de interação); voltam quando terminam.
-    void SynchronizedApplicationRestore() override;
-    void SynchronizedApplicationBringToFront() override;
+    // Ações na thread da interface (pela porta de interação); voltam quando
+    // terminam. Trazer a aplicação para a frente: o padrão da base.
     void SynchronizedCriaWaitForm(const WideString& mensagem) override;
     void SynchronizedFechaWaitForm() override;
     // Texto da janela de espera aberta em nome desta thread; vazio quando não há.
@@ -60,6 +60,7 @@ class TKAPThread : public TThreadSincronizada {
 
   private:
     void Corpo();
+    void ProcessaMensagensNaInterface();
 
     std::atomic<bool> pError{false};
     std::atomic<bool> pFinished{false};

@@ -16,9 +16,9 @@ void GravaLogDaThread(const WideString& local, const std::exception& e) {
 }
 }  // namespace
 
-TTapeReaderThread::TTapeReaderThread(TBoundedBuffer& _boundedBuffer,
+TTapeReaderThread::TTapeReaderThread(TInteracao& porta, TBoundedBuffer& _boundedBuffer,
                                      const TCriaLeitorDeBlocos& criaLeitor, int64_t tapeFileSize)
-    : boundedBuffer(_boundedBuffer), pTapeFileSize(tapeFileSize) {
+    : TKAPThread(porta), boundedBuffer(_boundedBuffer), pTapeFileSize(tapeFileSize) {
     try {
         pLeitor = criaLeitor();
     } catch (const WideException& e) {

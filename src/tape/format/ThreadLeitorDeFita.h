@@ -19,8 +19,8 @@ class TTapeReaderThread : public TKAPThread {
 
     // Suspensa. Se o leitor de blocos não puder ser criado, o erro fica guardado,
     // o anel é parado e a thread já nasce terminada.
-    TTapeReaderThread(TBoundedBuffer& boundedBuffer, const TCriaLeitorDeBlocos& criaLeitor,
-                      int64_t tapeFileSize);
+    TTapeReaderThread(TInteracao& porta, TBoundedBuffer& boundedBuffer,
+                      const TCriaLeitorDeBlocos& criaLeitor, int64_t tapeFileSize);
     ~TTapeReaderThread() override;
 
     // O leitor de blocos da thread (a thread principal lê as marcas de início e de
