@@ -109,13 +109,15 @@ void CriaPastasNoDestino(const WideString& relPasta, const WideString& pathDesti
 }
 
 void TPastasDoDestino::Prepara(const WideString& relPasta, const WideString& pathDestino) {
-    const WideString completo = pathDestino + relPasta;
-    if (pTemUltima && completo == pUltima) {
+    WideString completo = pathDestino + relPasta;
+    if (pConferidas.count(completo) != 0) {
         return;
     }
     CriaPastasNoDestino(relPasta, pathDestino);
-    pUltima = completo;
-    pTemUltima = true;
+    if (pConferidas.size() >= kMaximoDePastas) {
+        pConferidas.clear();
+    }
+    pConferidas.insert(std::move(completo));
 }
 
 bool SemLinksNoDestino(const WideString& relNome, const WideString& pathDestino) {

@@ -2,7 +2,9 @@
 // nem através de um link simbólico que já esteja dentro dela.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <unordered_set>
 
 #include "base/Texto.h"
 
@@ -22,15 +24,19 @@ void VerificaNomeNoDestino(const WideString& nome, const WideString& pathDestino
 void CriaPastasNoDestino(const WideString& relPasta, const WideString& pathDestino,
                          const std::function<void(const WideString& pasta)>& aoNivel = {});
 
-// As pastas dos arquivos de uma restauração: cria e confere cada pasta uma vez
-// (arquivos da mesma pasta vêm juntos), como CriaPastasNoDestino.
+// As pastas dos arquivos de uma restauração: cria e confere cada pasta uma vez,
+// como CriaPastasNoDestino, em qualquer ordem em que os arquivos venham (um backup
+// pode alternar as pastas a cada arquivo).
 class TPastasDoDestino {
   public:
     void Prepara(const WideString& relPasta, const WideString& pathDestino);
 
+    // Quantas pastas o conjunto guarda antes de recomeçar: a memória fica limitada
+    // diante de um backup com pastas sem fim; recomeçar só repete a conferência.
+    static constexpr size_t kMaximoDePastas = 65536;
+
   private:
-    WideString pUltima;  // a última pasta conferida (caminho inteiro)
-    bool pTemUltima = false;
+    std::unordered_set<WideString> pConferidas;  // caminhos inteiros
 };
 
 // O caminho (pasta com a barra final, ou arquivo) não passa por link simbólico em

@@ -6,8 +6,10 @@
 #include <filesystem>
 
 #include "PastaTemporaria.h"
+#include "base/EstadoGlobal.h"
 #include "foundation/Erros.h"
 #include "nucleo/NomeNoDestino.h"
+#include "platform/FalhasInjetadas.h"
 
 namespace fs = std::filesystem;
 
@@ -103,4 +105,28 @@ TEST(NomeNoDestino, PastasDoDestinoCriaAsQueFaltam) {
     pastas.Prepara(u"x\\y\\", d);
     pastas.Prepara(u"", d);
     EXPECT_TRUE(fs::is_directory(destino / "novo" / "x" / "y"));
+}
+
+// Um backup que alterna as pastas a cada arquivo não refaz a criação nem a
+// conferência de nenhuma delas.
+TEST(NomeNoDestino, PastasDoDestinoConfereCadaPastaUmaVezEmQualquerOrdem) {
+    estado::ReiniciaTudo();
+    PastaDeTeste destino;
+    const WideString d = destino.Programa() + u"\\";
+    plataforma::falhas::Programa(
+        {plataforma::falhas::Chamada::CriaPasta, 0, 0, false, destino.Nativa().string()});
+    TPastasDoDestino pastas;
+    pastas.Prepara(u"a\\x\\", d);
+    pastas.Prepara(u"b\\", d);
+    const uint64_t primeiraVez =
+        plataforma::falhas::Contagem(plataforma::falhas::Chamada::CriaPasta);
+    EXPECT_GT(primeiraVez, 0u);
+    for (int i = 0; i < 3; ++i) {
+        pastas.Prepara(u"a\\x\\", d);
+        pastas.Prepara(u"b\\", d);
+    }
+    EXPECT_EQ(plataforma::falhas::Contagem(plataforma::falhas::Chamada::CriaPasta), primeiraVez);
+    EXPECT_TRUE(fs::is_directory(destino / "a" / "x"));
+    EXPECT_TRUE(fs::is_directory(destino / "b"));
+    estado::ReiniciaTudo();
 }
