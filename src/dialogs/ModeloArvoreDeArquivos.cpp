@@ -42,6 +42,8 @@ TModeloArvoreDeArquivos::TModeloArvoreDeArquivos(TListaDeEntradas entradas,
       pFilesSize(filesSize),
       pPermitirRestaurar(permitirRestaurar),
       pTodos(permitirRestaurar) {
+    pNomes.reserve(pEntradas.size());
+    pNomesMaiusculos.reserve(pEntradas.size());
     for (const auto& e : pEntradas) {
         pNomes.push_back(NomeNaArvore(e));
         pNomesMaiusculos.push_back(texto::Maiusculas(pNomes.back()));
@@ -63,8 +65,9 @@ void TModeloArvoreDeArquivos::SetupGrid(bool acrescentarColunasZip,
     // usada): abrir uma pasta enorme não muda de lugar os nós que já existem.
     pNos.reserve(2 * pEntradas.size() + 16);
     TNoArvore raiz;
-    raiz.caption = NomeDoArquivo(pTitulo);
-    pChaveDaRaiz = texto::Maiusculas(raiz.caption);
+    pLegendaDaRaiz = std::make_unique<const WideString>(NomeDoArquivo(pTitulo));
+    raiz.caption = *pLegendaDaRaiz;
+    pChaveDaRaiz = texto::Maiusculas(*pLegendaDaRaiz);
     pNos.push_back(raiz);
     TInseridos inseridos;
     WideStringView anterior;
@@ -89,7 +92,7 @@ void TModeloArvoreDeArquivos::SetupGrid(bool acrescentarColunasZip,
 size_t TModeloArvoreDeArquivos::NovoNo(size_t pai, WideStringView caption, size_t inicio,
                                        size_t entrada, bool arquivo) {
     TNoArvore n;
-    n.caption = WideString(caption);
+    n.caption = caption;
     n.inicioDoNome = inicio;
     n.arquivo = arquivo;
     n.entrada = entrada;
@@ -120,7 +123,7 @@ void TModeloArvoreDeArquivos::InsereNoNivel(size_t no, size_t entrada, size_t in
     }
     const WideStringView chave =
         WideStringView(pNomesMaiusculos[entrada]).substr(inicio, nome.size());
-    if (chave == anterior || !inseridos.insert(chave).second) {
+    if (chave == anterior || !inseridos.Insere(chave)) {
         return;
     }
     anterior = chave;
@@ -138,7 +141,7 @@ WideStringView TModeloArvoreDeArquivos::Chave(size_t no) const {
 WideString TModeloArvoreDeArquivos::CaminhoDoNo(size_t no) const {
     WideString r;
     for (size_t n = no; pNos[n].pai; n = *pNos[n].pai) {
-        r = r.empty() ? pNos[n].caption : pNos[n].caption + u"\\" + r;
+        r = r.empty() ? WideString(pNos[n].caption) : WideString(pNos[n].caption) + u"\\" + r;
     }
     return r;
 }
@@ -161,11 +164,9 @@ void TModeloArvoreDeArquivos::MontaFilhos(size_t no) {
         }
         doNivel.emplace_back(i, inicio);
     }
-    TInseridos inseridos;
-    inseridos.reserve(doNivel.size());
+    TInseridos inseridos(doNivel.size());
     if (pNos.capacity() < pNos.size() + doNivel.size()) {
         pNos.reserve(std::max(pNos.size() + doNivel.size(), 2 * pNos.capacity()));
-        ReapontaLinhas();
     }
     WideStringView anterior;
     for (const auto& [i, inicio] : doNivel) {
@@ -190,18 +191,13 @@ void TModeloArvoreDeArquivos::MostraPasta(std::optional<size_t> no) {
     PreencheLinhas();
 }
 
-void TModeloArvoreDeArquivos::ReapontaLinhas() {
-    for (TLinhaArvore& l : pLinhas) {
-        l.nome = pNos[l.no].caption;
-    }
-}
-
 void TModeloArvoreDeArquivos::PreencheLinhas() {
     pLinhas.clear();
     if (!pPastaMostrada) {
         return;
     }
     const TNoArvore& pasta = pNos[*pPastaMostrada];
+    pLinhas.reserve(pasta.diretorios.size() + pasta.arquivos.size());
     for (size_t d : pasta.diretorios) {
         TLinhaArvore l;
         l.no = d;

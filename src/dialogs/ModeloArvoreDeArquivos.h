@@ -5,16 +5,19 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
+#include "dialogs/ChavesDoNivel.h"
 #include "dialogs/EntradaDeBackup.h"
 #include "dialogs/OrdemDeColuna.h"
 
 // Um objeto da árvore (TDirectoryTree2): pasta ou arquivo.
+// A legenda é um pedaço do nome da entrada guardado no modelo (a da raiz, do
+// título): nenhum nó copia o seu texto.
 struct TNoArvore {
-    WideString caption;
+    WideStringView caption;
     size_t inicioDoNome = 0;  // onde a legenda começa no nome da entrada
     bool arquivo = false;
     bool pesquisado = false;        // os filhos desta pasta já foram montados
@@ -114,7 +117,7 @@ class TModeloArvoreDeArquivos {
 
   private:
     // As chaves já inseridas num nível: pedaços dos nomes em maiúsculas.
-    using TInseridos = std::unordered_set<WideStringView>;
+    using TInseridos = TChavesDoNivel;
     size_t NovoNo(size_t pai, WideStringView caption, size_t inicio, size_t entrada, bool arquivo);
     // A legenda em maiúsculas (para as comparações), sem cópia.
     WideStringView Chave(size_t no) const;
@@ -126,8 +129,6 @@ class TModeloArvoreDeArquivos {
     void RecontaMarcas();
     TEstadoMarca EstadoDoNo(size_t no) const;
     void PreencheLinhas();
-    // Os nós mudaram de lugar (o vetor cresceu): as linhas voltam a apontar para eles.
-    void ReapontaLinhas();
     void OrdenaLinhas();
     std::vector<bool> EntradasEscolhidas() const;
 
@@ -144,6 +145,7 @@ class TModeloArvoreDeArquivos {
     std::vector<TColuna> pColunas;
     std::vector<TNoArvore> pNos;  // pDirectoryTreeList: ordem de criação
     WideString pChaveDaRaiz;
+    std::unique_ptr<const WideString> pLegendaDaRaiz;  // no mesmo lugar quando o modelo é movido
     std::optional<size_t> pPastaMostrada;
     std::vector<TLinhaArvore> pLinhas;
     TOrdemDeColuna pOrdem;

@@ -118,7 +118,7 @@ QVariant TPastasQt::data(const QModelIndex& indice, int papel) const {
     }
     const size_t no = NoDoIndice(indice);
     if (papel == Qt::DisplayRole) {
-        return QS(pModelo.No(no).caption);
+        return QS(WideString(pModelo.No(no).caption));
     }
     if (papel == Qt::DecorationRole) {
         return pModelo.PastaMostrada() == no ? pPastaAberta : pPasta;
