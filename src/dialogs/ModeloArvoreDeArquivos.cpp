@@ -1,6 +1,7 @@
 #include "dialogs/ModeloArvoreDeArquivos.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "foundation/Aritmetica.h"
@@ -16,10 +17,42 @@ WideString NomeNaArvore(const TEntradaDeBackup& e) {
     return RetiraBarrasIniciais(n);
 }
 
-int ComparaChave(WideStringView a, WideStringView b) {
-    const int r = a.compare(b);
-    return r < 0 ? -1 : (r == 0 ? 0 : 1);
-}
+// As chaves dos nomes de uma ordenação, em bytes com o byte alto de cada unidade
+// primeiro: memcmp dá a ordem das unidades e compara muitos bytes por instrução
+// (os nomes de uma pasta costumam dividir um começo longo, e a comparação unidade
+// a unidade era a maior parte do tempo de mostrar uma pasta enorme).
+class TChavesEmBytes {
+  public:
+    explicit TChavesEmBytes(size_t linhas) {
+        pBytes.reserve(linhas * 32);
+        pInicio.reserve(linhas + 1);
+        pInicio.push_back(0);
+    }
+    void Acrescenta(WideStringView chave) {
+        const size_t inicio = pBytes.size();
+        pBytes.resize(inicio + 2 * chave.size());
+        unsigned char* b = pBytes.data() + inicio;
+        for (const char16_t c : chave) {
+            *b++ = static_cast<unsigned char>(c >> 8);
+            *b++ = static_cast<unsigned char>(c & 0xFF);
+        }
+        pInicio.push_back(pBytes.size());
+    }
+    int Compara(size_t a, size_t b) const {
+        const size_t na = pInicio[a + 1] - pInicio[a];
+        const size_t nb = pInicio[b + 1] - pInicio[b];
+        const int r =
+            std::memcmp(pBytes.data() + pInicio[a], pBytes.data() + pInicio[b], std::min(na, nb));
+        if (r != 0) {
+            return r < 0 ? -1 : 1;
+        }
+        return na < nb ? -1 : (na == nb ? 0 : 1);
+    }
+
+  private:
+    std::vector<unsigned char> pBytes;
+    std::vector<size_t> pInicio;
+};
 
 template <class T>
 int ComparaValor(T a, T b) {
@@ -244,16 +277,16 @@ void TModeloArvoreDeArquivos::OrdenaLinhas() {
     // A chave de cada linha sai uma vez; ordenam-se as posições, depois as linhas.
     struct TChaveDaLinha {
         bool pasta = false;
-        WideStringView nome;
         double data = 0;
         int64_t numero = 0;
     };
     const int coluna = pOrdem.coluna;
     std::vector<TChaveDaLinha> chaves(pLinhas.size());
+    TChavesEmBytes nomes(pLinhas.size());
     for (size_t i = 0; i < pLinhas.size(); ++i) {
         TChaveDaLinha& k = chaves[i];
         k.pasta = pLinhas[i].icone == TIconeItem::Pasta;
-        k.nome = Chave(pLinhas[i].no);
+        nomes.Acrescenta(Chave(pLinhas[i].no));
         if (k.pasta) {
             continue;
         }
@@ -269,11 +302,11 @@ void TModeloArvoreDeArquivos::OrdenaLinhas() {
         const TChaveDaLinha& b = chaves[ib];
         int r;
         if (a.pasta && b.pasta) {
-            r = -ComparaChave(a.nome, b.nome);
+            r = -nomes.Compara(ia, ib);
         } else if (a.pasta != b.pasta) {
             r = a.pasta ? 1 : -1;  // a linha com colunas (arquivo) vem primeiro
         } else if (coluna == 0) {
-            r = -ComparaChave(a.nome, b.nome);
+            r = -nomes.Compara(ia, ib);
         } else if (coluna == 1) {
             r = -ComparaValor(a.data, b.data);
         } else {
