@@ -29,7 +29,18 @@ class TFonteDireta {
         return std::min(n, pBuffer.size());
     }
     TStatusDecodificacao Motivo() const { return pEntrada.Motivo(); }
-    bool Troca() const { return pRestaurados >= pLimiar; }
+    // Só quando o limiar é cruzado pergunta ao sistema pelos núcleos (arquivos
+    // pequenos não pagam a pergunta); com um só, fica nesta thread.
+    bool Troca() {
+        if (pRestaurados < pLimiar) {
+            return false;
+        }
+        if (std::thread::hardware_concurrency() < 2) {
+            pLimiar = std::numeric_limits<uint64_t>::max();
+            return false;
+        }
+        return true;
+    }
 
   private:
     TEntradaDecodificador& pEntrada;
@@ -87,11 +98,8 @@ TStatusDecodificacao InflateDCL(TEntradaDecodificador& entrada, TSaidaDecodifica
     if (!nucleo) {
         return TStatusDecodificacao::DadosInvalidos;
     }
-    const bool doisNucleos = std::thread::hardware_concurrency() >= 2;
-    const uint64_t limiar =
-        doisNucleos ? opcoes.limiarDuasThreads : std::numeric_limits<uint64_t>::max();
     TDestinoDireto destino(saida);
-    TFonteDireta fonte(entrada, limiar, destino.Restaurados());
+    TFonteDireta fonte(entrada, opcoes.limiarDuasThreads, destino.Restaurados());
     if (const auto status = LacoInflate(*nucleo, fonte, destino)) {
         return *status;
     }
