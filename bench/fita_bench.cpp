@@ -1,16 +1,19 @@
-// Restauração de fita a partir de imagens contra uma cópia simples dos mesmos bytes.
+// Restauração de fita a partir de imagens contra programas de fora, nos mesmos bytes.
 //
 // Monta (em fluxo, sem guardar a fita na memória) uma imagem SIMH com um volume de
-// arquivos guardados e outra com um volume comprimido (deflate), restaura cada um
-// pelo leitor de fita sobre a unidade virtual e copia a imagem com um laço de
-// leitura e gravação para a mesma pasta. Cada medida começa depois de um sync (as
-// páginas sujas da anterior não a atrasam) e é a melhor de R repetições; mede-se
-// o tempo até a última gravação ("em cache") e até os dados estarem no disco
-// (mais o sync). Imprime tempos, razões, CPU do processo e o pico de memória.
-// Não é teste: roda à mão.
+// arquivos guardados e outra com um volume comprimido (deflate), mais um .gz com os
+// mesmos dados originais. Restaura cada volume pelo leitor de fita sobre a unidade
+// virtual e compara: o guardado com `cp` da imagem (vazão sobre a imagem), o
+// comprimido com `gzip -dc` do .gz para um arquivo. Em blocos de 16, 64 e 256 KiB
+// (ou só o de --bloco), numa só execução. Cada lado roda num processo filho, depois
+// de um sync, e é a melhor de R repetições; mede-se o tempo até o filho terminar
+// ("em cache") e até os dados estarem no disco (mais o sync), a CPU e o pico de
+// memória de cada filho. Não é teste: roda à mão.
 //
 //   fita_bench [--mb N] [--pasta DIR] [--bloco B] [--repeticoes R] [--so guardado|comprimido]
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -20,6 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -90,8 +95,34 @@ void Gera(std::vector<uint8_t>& pedaco, uint64_t& semente, bool texto) {
 }
 
 // Escreve a imagem; devolve os bytes originais do volume.
+// Os dados originais num .gz (nível 1, como os do volume comprimido), para o gzip -dc.
+class GzDosDados {
+  public:
+    explicit GzDosDados(const fs::path& caminho) : pSaida(caminho, std::ios::binary) {
+        pSaida.exceptions(std::ios::failbit | std::ios::badbit);
+        deflateInit2(&pZ, 1, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+    }
+    ~GzDosDados() { deflateEnd(&pZ); }
+    void Poe(const uint8_t* p, size_t n, bool fim) {
+        pZ.next_in = const_cast<Bytef*>(p);
+        pZ.avail_in = static_cast<uInt>(n);
+        do {
+            pZ.next_out = pBuffer.data();
+            pZ.avail_out = static_cast<uInt>(pBuffer.size());
+            deflate(&pZ, fim ? Z_FINISH : Z_NO_FLUSH);
+            pSaida.write(reinterpret_cast<const char*>(pBuffer.data()),
+                         static_cast<std::streamsize>(pBuffer.size() - pZ.avail_out));
+        } while (pZ.avail_out == 0 || (fim && pZ.avail_in > 0));
+    }
+
+  private:
+    std::ofstream pSaida;
+    z_stream pZ{};
+    std::vector<uint8_t> pBuffer = std::vector<uint8_t>(1 << 20);
+};
+
 uint64_t MontaImagem(const fs::path& caminho, uint64_t bytesPorArquivo, int32_t bloco,
-                     bool comprimido) {
+                     bool comprimido, GzDosDados* gz) {
     std::ofstream saida(caminho, std::ios::binary);
     saida.exceptions(std::ios::failbit | std::ios::badbit);
     gera::ImagemDeFita imagem(saida);
@@ -131,6 +162,9 @@ uint64_t MontaImagem(const fs::path& caminho, uint64_t bytesPorArquivo, int32_t 
             Gera(pedaco, semente, comprimido);
             crc = crc32_z(crc, pedaco.data(), n);
             feito += n;
+            if (gz) {
+                gz->Poe(pedaco.data(), n, i + 1 == kArquivos && feito == bytesPorArquivo);
+            }
             if (!comprimido) {
                 dados.Poe(pedaco);
                 naFita += static_cast<int64_t>(n);
@@ -167,39 +201,76 @@ uint64_t MontaImagem(const fs::path& caminho, uint64_t bytesPorArquivo, int32_t 
     return bytesPorArquivo * kArquivos;
 }
 
+std::string Carga() {
+    std::ifstream f("/proc/loadavg");
+    std::string a, b, c;
+    f >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
+
 double Segundos(Relogio::time_point inicio) {
     return std::chrono::duration<double>(Relogio::now() - inicio).count();
 }
 
-double CpuDoProcesso() {
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return uso.ru_utime.tv_sec + uso.ru_stime.tv_sec +
-           (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
-}
-
-// Uma medida: parede até o fim das gravações, parede com o sync, CPU do processo.
+// Uma medida: parede até o filho terminar, parede com o sync, CPU e pico do filho.
 struct Medida {
     double emCache = 1e30, comSync = 1e30, cpu = 1e30;
+    long picoKiB = 0;
     void Melhor(const Medida& m) {
         emCache = std::min(emCache, m.emCache);
         comSync = std::min(comSync, m.comSync);
         cpu = std::min(cpu, m.cpu);
+        picoKiB = std::max(picoKiB, m.picoKiB);
     }
 };
 
+// Roda o trabalho num processo filho (que termina com _exit) e o mede de fora.
 template <typename F>
-Medida Mede(F&& trabalho) {
+Medida MedeNumFilho(F&& trabalho) {
     sync();
-    const double cpu0 = CpuDoProcesso();
     const auto inicio = Relogio::now();
-    trabalho();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        throw std::runtime_error("fork falhou");
+    }
+    if (pid == 0) {
+        int codigo = 1;
+        try {
+            trabalho();
+            codigo = 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "fita_bench: %s\n", e.what());
+        }
+        _exit(codigo);
+    }
+    rusage uso{};
+    int status = 0;
+    if (wait4(pid, &status, 0, &uso) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        throw std::runtime_error("o processo medido falhou");
+    }
     Medida m;
     m.emCache = Segundos(inicio);
-    m.cpu = CpuDoProcesso() - cpu0;
+    m.cpu = static_cast<double>(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
+            static_cast<double>(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+    m.picoKiB = uso.ru_maxrss;
     sync();
     m.comSync = Segundos(inicio);
     return m;
+}
+
+// No filho: troca o processo pelo programa de fora, com a saída padrão num arquivo.
+[[noreturn]] void Executa(const std::vector<std::string>& argumentos, const fs::path& saida) {
+    if (!saida.empty()) {
+        const int fd = open(saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, STDOUT_FILENO);
+    }
+    std::vector<char*> argv;
+    for (const auto& a : argumentos) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
 }
 
 void Restaura(const fs::path& imagem, const fs::path& destino, int32_t bloco) {
@@ -221,50 +292,19 @@ void Restaura(const fs::path& imagem, const fs::path& destino, int32_t bloco) {
     }
 }
 
-void Copia(const fs::path& origem, const fs::path& destino) {
-    std::FILE* in = std::fopen(origem.c_str(), "rb");
-    std::FILE* out = std::fopen(destino.c_str(), "wb");
-    if (!in || !out) {
-        throw std::runtime_error("cópia: não abriu");
-    }
-    std::vector<char> buf(1 << 20);
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), in)) > 0) {
-        if (std::fwrite(buf.data(), 1, n, out) != n) {
-            throw std::runtime_error("cópia: gravação curta");
-        }
-    }
-    std::fclose(in);
-    std::fflush(out);
-    std::fclose(out);
-}
-
-long PicoDeMemoriaKiB() {
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return uso.ru_maxrss;
-}
-
-fs::path Restaurado(const fs::path& pasta, int i) {
-    return pasta / "restaurado" / "dados" / ("arquivo" + std::to_string(i) + ".bin");
-}
-
-fs::path Copiado(const fs::path& pasta, int i) {
-    return pasta / ("copia" + std::to_string(i) + ".bin");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     uint64_t mb = 2048;
-    int32_t bloco = 65536;
+    std::vector<int32_t> blocos = {16384, 65536, 262144};
     int repeticoes = 3;
     std::string so;
     fs::path pasta = fs::temp_directory_path() / "kap-fita-bench";
     const char* const uso =
         "uso: fita_bench [--mb N] [--pasta DIR] [--bloco B] [--repeticoes R] "
         "[--so guardado|comprimido]\n"
-        "Restaura de imagens de fita (N MiB, padrão 2048) e compara com uma cópia simples.\n";
+        "Restaura de imagens de fita (N MiB, padrão 2048) em blocos de 16, 64 e 256 KiB (ou\n"
+        "só B) e compara o volume guardado com cp da imagem e o comprimido com gzip -dc.\n";
     for (int i = 1; i < argc; ++i) {
         const bool ajuda = !std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h");
         const bool conhecida = !std::strcmp(argv[i], "--mb") || !std::strcmp(argv[i], "--pasta") ||
@@ -283,68 +323,78 @@ int main(int argc, char** argv) {
         } else if (!std::strcmp(argv[i], "--pasta")) {
             pasta = argv[i + 1];
         } else if (!std::strcmp(argv[i], "--bloco")) {
-            bloco = std::stoi(argv[i + 1]);
+            blocos = {std::stoi(argv[i + 1])};
         } else if (!std::strcmp(argv[i], "--repeticoes")) {
             repeticoes = std::max(1, std::stoi(argv[i + 1]));
         } else if (!std::strcmp(argv[i], "--so")) {
             so = argv[i + 1];
         }
     }
-    fs::remove_all(pasta);
-    fs::create_directories(pasta / "logs");
-    estado::ReiniciaTudo();
-    DefinePastaDeLogsEConfiguracao(plataforma::CaminhoDoPrograma((pasta / "logs").string()) +
-                                   u"\\");
-    const uint64_t porArquivo = mb * 1024 * 1024 / kArquivos;
-    std::printf("bloco %d bytes, %d arquivos de %.1f MiB, melhor de %d repetições\n", bloco,
-                kArquivos, porArquivo / 1048576.0, repeticoes);
-    for (bool comprimido : {false, true}) {
-        if (!so.empty() && so != (comprimido ? "comprimido" : "guardado")) {
-            continue;
-        }
-        const fs::path imagem = pasta / (comprimido ? "comprimido.tap" : "guardado.tap");
-        const uint64_t originais = MontaImagem(imagem, porArquivo, bloco, comprimido);
-        const uint64_t tamanhoImagem = fs::file_size(imagem);
-        Medida restaura, copia;
-        for (int r = 0; r < repeticoes; ++r) {
-            fs::remove_all(pasta / "restaurado");
-            restaura.Melhor(Mede([&] { Restaura(imagem, pasta / "restaurado", bloco); }));
-            // A cópia simples: os mesmos bytes restaurados, lidos e gravados no mesmo disco.
-            for (int i = 0; i < kArquivos; ++i) {
-                fs::remove(Copiado(pasta, i));
-            }
-            copia.Melhor(Mede([&] {
-                for (int i = 0; i < kArquivos; ++i) {
-                    Copia(Restaurado(pasta, i), Copiado(pasta, i));
+    try {
+        fs::remove_all(pasta);
+        fs::create_directories(pasta / "logs");
+        estado::ReiniciaTudo();
+        DefinePastaDeLogsEConfiguracao(plataforma::CaminhoDoPrograma((pasta / "logs").string()) +
+                                       u"\\");
+        const uint64_t porArquivo = mb * 1024 * 1024 / kArquivos;
+        std::printf("%d arquivos de %.1f MiB, melhor de %d repetições, %ld núcleos, carga %s\n",
+                    kArquivos, porArquivo / 1048576.0, repeticoes, sysconf(_SC_NPROCESSORS_ONLN),
+                    Carga().c_str());
+        std::printf("%-10s %7s  %9s %9s %7s  %9s %9s %7s  %8s %8s\n", "volume", "bloco", "nosso s",
+                    "outro s", "razão", "nosso s*", "outro s*", "razão*", "pico KiB", "outro");
+        for (const int32_t bloco : blocos) {
+            for (const bool comprimido : {false, true}) {
+                if (!so.empty() && so != (comprimido ? "comprimido" : "guardado")) {
+                    continue;
                 }
-            }));
+                const fs::path imagem = pasta / "volume.tap";
+                const fs::path gz = pasta / "dados.gz";
+                std::unique_ptr<GzDosDados> gzip;
+                if (comprimido) {
+                    gzip = std::make_unique<GzDosDados>(gz);
+                }
+                MontaImagem(imagem, porArquivo, bloco, comprimido, gzip.get());
+                gzip.reset();
+                const fs::path copia = pasta / "copia";
+                Medida nosso, outro;
+                for (int r = 0; r < repeticoes; ++r) {
+                    fs::remove_all(pasta / "restaurado");
+                    nosso.Melhor(
+                        MedeNumFilho([&] { Restaura(imagem, pasta / "restaurado", bloco); }));
+                    fs::remove_all(pasta / "restaurado");
+                    fs::remove(copia);
+                    outro.Melhor(MedeNumFilho([&] {
+                        if (comprimido) {
+                            Executa({"gzip", "-dc", gz.string()}, copia);
+                        }
+                        Executa({"cp", imagem.string(), copia.string()}, {});
+                    }));
+                    fs::remove(copia);
+                }
+                // Guardado: vazão nossa / do cp (maior é melhor). Comprimido: tempo
+                // nosso / do gzip -dc (menor é melhor).
+                const double razao =
+                    comprimido ? nosso.emCache / outro.emCache : outro.emCache / nosso.emCache;
+                const double razaoSync =
+                    comprimido ? nosso.comSync / outro.comSync : outro.comSync / nosso.comSync;
+                std::printf(
+                    "%-10s %6dK  %9.3f %9.3f %7.2f  %9.3f %9.3f %7.2f  %8ld %8ld  %s\n",
+                    comprimido ? "comprimido" : "guardado", bloco / 1024, nosso.emCache,
+                    outro.emCache, razao, nosso.comSync, outro.comSync, razaoSync, nosso.picoKiB,
+                    outro.picoKiB,
+                    comprimido ? "(tempo/gzip -dc; meta <= 0.50)" : "(vazão/cp; meta >= 0.80)");
+                std::fflush(stdout);
+                fs::remove(imagem);
+                fs::remove(gz);
+            }
         }
-        const double mib = originais / 1048576.0;
-        std::printf("%s: imagem %.0f MiB, restaurados %.0f MiB\n",
-                    comprimido ? "comprimido (deflate)" : "guardado", tamanhoImagem / 1048576.0,
-                    mib);
-        std::printf(
-            "  em cache: restauração %.2f s (%.0f MiB/s), cópia %.2f s (%.0f MiB/s), "
-            "vazão restauração/cópia %.2f\n",
-            restaura.emCache, mib / restaura.emCache, copia.emCache, mib / copia.emCache,
-            copia.emCache / restaura.emCache);
-        std::printf(
-            "  até o disco (com sync): restauração %.2f s (%.0f MiB/s), cópia %.2f s "
-            "(%.0f MiB/s), vazão restauração/cópia %.2f\n",
-            restaura.comSync, mib / restaura.comSync, copia.comSync, mib / copia.comSync,
-            copia.comSync / restaura.comSync);
-        std::printf(
-            "  CPU do processo na restauração: %.2f s em %.2f s de parede (%.2f núcleos); "
-            "na cópia: %.2f s\n",
-            restaura.cpu, restaura.emCache, restaura.cpu / restaura.emCache, copia.cpu);
-        std::printf("  pico de memória do processo até aqui: %ld KiB\n", PicoDeMemoriaKiB());
-        fs::remove_all(pasta / "restaurado");
-        for (int i = 0; i < kArquivos; ++i) {
-            fs::remove(Copiado(pasta, i));
-        }
-        fs::remove(imagem);
+        std::printf("* com sync: até os dados estarem no disco. Carga no fim: %s\n",
+                    Carga().c_str());
+        fs::remove_all(pasta);
+        plataforma::UnidadesDeFita::Global().Reinicia();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fita_bench: %s\n", e.what());
+        return 1;
     }
-    fs::remove_all(pasta);
-    plataforma::UnidadesDeFita::Global().Reinicia();
     return 0;
 }

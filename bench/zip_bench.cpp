@@ -1,12 +1,14 @@
-// kap_bench_zip: restauração ZIP pelo motor contra o unzip, no mesmo arquivo.
+// kap_bench_zip: restauração ZIP pelo motor contra o unzip, o bsdtar e o 7z, nos
+// mesmos arquivos.
 //
 // Monta numa pasta temporária (a) um arquivo com um membro grande comprimido
 // (~2,5:1), (b) um de 10.000 arquivos pequenos e (c) um de 100.000 entradas, e mede
-// numa só execução: a restauração de (a) e (b) pelo TZIPFile contra `unzip -o -q`
-// numa pasta nova; a abertura de (c) (BeginExtracting + ZIPDirectory) contra
-// `unzip -l`; o piso de (a) (inflate + CRC-32 na memória); e o pico de memória do
-// nosso lado, num processo filho só dele, também com (a) a um quarto do tamanho.
-// Não é teste: roda à mão.
+// numa só execução: a restauração de (a) e (b) pelo TZIPFile contra `unzip -o -q`,
+// `bsdtar -xf` e `7z x` numa pasta nova (os que estiverem instalados; o unzip é
+// obrigatório); a abertura de (c) (BeginExtracting + ZIPDirectory) contra
+// `unzip -l`, `bsdtar -tf` e `7z l`; o piso de (a) (inflate + CRC-32 na memória); e o pico de
+// memória do nosso lado, num processo filho só dele, também com (a) a um quarto do tamanho. Não é
+// teste: roda à mão.
 //
 //   kap_bench_zip [--tamanho MiB] [--pequenos N] [--entradas N] [--repeticoes R]
 //                 [--pasta DIR] [--manter]
@@ -44,7 +46,8 @@ const char* const kUso =
     "uso: kap_bench_zip [--tamanho MiB] [--pequenos N] [--entradas N] [--repeticoes R] "
     "[--pasta DIR] [--manter]\n"
     "Restaura um membro grande, 10.000 arquivos pequenos e abre um arquivo de 100.000\n"
-    "entradas, cada caso contra o unzip sobre o mesmo arquivo.\n";
+    "entradas, cada caso contra o unzip, o bsdtar e o 7z sobre o mesmo arquivo, e imprime\n"
+    "as razões de tempo e o pico de memória de cada um.\n";
 
 Opcoes LeOpcoes(int argc, char** argv) {
     Opcoes o;
@@ -136,55 +139,128 @@ void Junta(Medida& melhor, const Medida& m) {
     melhor.picoKiB = std::max(melhor.picoKiB, m.picoKiB);
 }
 
-struct Par {
-    Medida nosso{1e30, 1e30, 0};
-    Medida unzip{1e30, 1e30, 0};
-    void Nosso(const Medida& m) { Junta(nosso, m); }
-    void Unzip(const Medida& m) { Junta(unzip, m); }
+// Um programa de fora que faz o mesmo trabalho sobre o mesmo arquivo.
+struct Outro {
+    std::string nome;
+    std::vector<std::string> (*restaura)(const fs::path& zip, const fs::path& destino);
+    std::vector<std::string> (*lista)(const fs::path& zip);
 };
 
-// Restauração pelo motor e pelo unzip, alternando a ordem; guarda o melhor tempo.
-Par ComparaRestauracao(const fs::path& zip, const fs::path& trabalho, int repeticoes) {
-    Par par;
+const Outro kOutros[] = {
+    {"unzip",
+     [](const fs::path& z, const fs::path& d) -> std::vector<std::string> {
+         return {"unzip", "-o", "-q", z.string(), "-d", d.string()};
+     },
+     [](const fs::path& z) -> std::vector<std::string> {
+         return {"unzip", "-l", z.string()};
+     }},
+    {"bsdtar",
+     [](const fs::path& z, const fs::path& d) -> std::vector<std::string> {
+         return {"bsdtar", "-xf", z.string(), "-C", d.string()};
+     },
+     [](const fs::path& z) -> std::vector<std::string> {
+         return {"bsdtar", "-tf", z.string()};
+     }},
+    {"7z",
+     [](const fs::path& z, const fs::path& d) -> std::vector<std::string> {
+         return {"7z", "x", "-y", "-bd", "-o" + d.string(), z.string()};
+     },
+     [](const fs::path& z) -> std::vector<std::string> {
+         return {"7z", "l", z.string()};
+     }},
+};
+
+bool NoPath(const std::string& programa) {
+    const char* path = std::getenv("PATH");
+    std::string resto = path ? path : "";
+    for (size_t i = 0; i <= resto.size();) {
+        const size_t fim = std::min(resto.find(':', i), resto.size());
+        if (access((resto.substr(i, fim - i) + "/" + programa).c_str(), X_OK) == 0) {
+            return true;
+        }
+        i = fim + 1;
+    }
+    return false;
+}
+
+// Os programas de fora instalados (o unzip é obrigatório).
+std::vector<const Outro*> OutrosInstalados() {
+    std::vector<const Outro*> r;
+    for (const Outro& o : kOutros) {
+        if (NoPath(o.nome)) {
+            r.push_back(&o);
+        } else if (o.nome == "unzip") {
+            throw std::runtime_error("o unzip não está instalado");
+        }
+    }
+    return r;
+}
+
+// O nosso lado e cada programa de fora, na mesma execução.
+struct Comparacao {
+    Medida nosso{1e30, 1e30, 0};
+    std::vector<Medida> outros;
+};
+
+// Restauração pelo motor e pelos outros, girando a ordem; guarda o melhor tempo.
+Comparacao ComparaRestauracao(const fs::path& zip, const fs::path& trabalho, int repeticoes,
+                              const std::vector<const Outro*>& outros) {
+    Comparacao c;
+    c.outros.assign(outros.size(), Medida{1e30, 1e30, 0});
     const fs::path destino = trabalho / "destino";
+    const size_t lados = outros.size() + 1;
     for (int r = 0; r < repeticoes; ++r) {
-        for (int lado = 0; lado < 2; ++lado) {
-            const bool nosso = (lado + r) % 2 == 0;
+        for (size_t k = 0; k < lados; ++k) {
+            const size_t lado = (k + static_cast<size_t>(r)) % lados;
             Limpa(destino);
-            if (nosso) {
-                par.Nosso(RodaMedido(
-                    {Eu(), "--filho-restaura", zip.string(), destino.string(), trabalho.string()},
-                    false));
+            if (lado == 0) {
+                Junta(c.nosso, RodaMedido({Eu(), "--filho-restaura", zip.string(), destino.string(),
+                                           trabalho.string()},
+                                          false));
             } else {
                 fs::create_directories(destino);
-                par.Unzip(
-                    RodaMedido({"unzip", "-o", "-q", zip.string(), "-d", destino.string()}, true));
+                Junta(c.outros[lado - 1],
+                      RodaMedido(outros[lado - 1]->restaura(zip, destino), true));
             }
         }
     }
     Limpa(destino);
-    return par;
+    return c;
 }
 
-Par ComparaAbertura(const fs::path& zip, const fs::path& trabalho, int repeticoes) {
-    Par par;
+Comparacao ComparaAbertura(const fs::path& zip, const fs::path& trabalho, int repeticoes,
+                           const std::vector<const Outro*>& outros) {
+    Comparacao c;
+    c.outros.assign(outros.size(), Medida{1e30, 1e30, 0});
     for (int r = 0; r < repeticoes; ++r) {
-        par.Nosso(RodaMedido({Eu(), "--filho-lista", zip.string(), trabalho.string()}, false));
-        par.Unzip(RodaMedido({"unzip", "-l", zip.string()}, true));
+        Junta(c.nosso, RodaMedido({Eu(), "--filho-lista", zip.string(), trabalho.string()}, false));
+        for (size_t i = 0; i < outros.size(); ++i) {
+            Junta(c.outros[i], RodaMedido(outros[i]->lista(zip), true));
+        }
     }
-    return par;
+    return c;
 }
 
 const char* Meta(bool ok) {
     return ok ? "ok" : "FORA DA META";
 }
 
-void LinhaPar(const char* nome, const Par& p) {
-    const double r = p.nosso.segundos / p.unzip.segundos;
-    const double rCpu = p.nosso.cpu / p.unzip.cpu;
-    std::printf("%-34s %8.3f %8.3f %6.2f  %8.3f %8.3f %6.2f  %8ld %8ld  %s\n", nome,
-                p.nosso.segundos, p.unzip.segundos, r, p.nosso.cpu, p.unzip.cpu, rCpu,
-                p.nosso.picoKiB, p.unzip.picoKiB, Meta(r <= 1.0 || rCpu <= 1.0));
+// Uma linha por programa de fora; a meta (razão de parede máxima) do par, quando há.
+void LinhasDoCaso(const char* nome, const Comparacao& c, const std::vector<const Outro*>& outros,
+                  const std::vector<std::pair<std::string, double>>& metas) {
+    for (size_t i = 0; i < outros.size(); ++i) {
+        const Medida& o = c.outros[i];
+        const double r = c.nosso.segundos / o.segundos;
+        std::printf("%-34s %-7s %8.3f %8.3f %6.2f  %8.3f %8.3f %6.2f  %8ld %8ld", nome,
+                    outros[i]->nome.c_str(), c.nosso.segundos, o.segundos, r, c.nosso.cpu, o.cpu,
+                    c.nosso.cpu / o.cpu, c.nosso.picoKiB, o.picoKiB);
+        for (const auto& [quem, limite] : metas) {
+            if (quem == outros[i]->nome) {
+                std::printf("  meta <= %.2f: %s", limite, Meta(r <= limite));
+            }
+        }
+        std::printf("\n");
+    }
 }
 
 int Principal(const Opcoes& o) {
@@ -213,18 +289,19 @@ int Principal(const Opcoes& o) {
         fs::file_size(t / "c.zip") / 1048576.0);
     sync();
 
-    const Par a = ComparaRestauracao(t / "a.zip", t, o.repeticoes);
-    const Par a4 = ComparaRestauracao(t / "a4.zip", t, 1);
-    const Par b = ComparaRestauracao(t / "b.zip", t, o.repeticoes);
-    const Par c = ComparaAbertura(t / "c.zip", t, o.repeticoes);
+    const std::vector<const Outro*> outros = OutrosInstalados();
+    const Comparacao a = ComparaRestauracao(t / "a.zip", t, o.repeticoes, outros);
+    const Comparacao a4 = ComparaRestauracao(t / "a4.zip", t, 1, {});
+    const Comparacao b = ComparaRestauracao(t / "b.zip", t, o.repeticoes, outros);
+    const Comparacao c = ComparaAbertura(t / "c.zip", t, o.repeticoes, outros);
     Medida piso{1e30, 1e30, 0}, pisoDCL{1e30, 1e30, 0};
     for (int r = 0; r < o.repeticoes; ++r) {
         Junta(piso, Piso(t / "a.zip", m, 256 * 1024));
         Junta(pisoDCL, Piso(t / "a.zip", m, kTamanhoBufferDCL));
     }
 
-    std::printf("\n%-34s %8s %8s %6s  %8s %8s %6s  %8s %8s\n", "caso (parede | CPU)", "nosso s",
-                "unzip s", "n/u", "nosso s", "unzip s", "n/u", "pico KiB", "unzip");
+    std::printf("\n%-34s %-7s %8s %8s %6s  %8s %8s %6s  %8s %8s\n", "caso (parede | CPU)", "outro",
+                "nosso s", "outro s", "n/o", "nosso s", "outro s", "n/o", "pico KiB", "outro");
     char nomeA[64], nomeA4[64], nomeB[64], nomeC[64];
     std::snprintf(nomeA, sizeof nomeA, "(a) restaura membro de %llu MiB",
                   static_cast<unsigned long long>(grande >> 20));
@@ -232,10 +309,11 @@ int Principal(const Opcoes& o) {
                   static_cast<unsigned long long>(menor >> 20));
     std::snprintf(nomeB, sizeof nomeB, "(b) restaura %d arquivos", o.pequenos);
     std::snprintf(nomeC, sizeof nomeC, "(c) abre e lista %d entradas", o.entradas);
-    LinhaPar(nomeA, a);
-    LinhaPar(nomeA4, a4);
-    LinhaPar(nomeB, b);
-    LinhaPar(nomeC, c);
+    LinhasDoCaso(nomeA, a, outros, {{"bsdtar", 0.6}, {"unzip", 0.3}});
+    LinhasDoCaso(nomeB, b, outros, {{"unzip", 0.6}});
+    LinhasDoCaso(nomeC, c, outros, {{"unzip", 0.3}});
+    std::printf("%-34s %-7s %8.3f %44s %8ld\n", nomeA4, "-", a4.nosso.segundos, "",
+                a4.nosso.picoKiB);
     const double mbs = (grande / 1048576.0);
     std::printf(
         "\npiso de (a), zlib inflate + crc32, buffers de 256 KiB: parede %.3f s "

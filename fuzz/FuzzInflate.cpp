@@ -1,7 +1,10 @@
-// O adaptador de inflate (deflate cru) com leituras de 1 a 7 bytes, contra a
-// zlib de uma vez só: quando os dois terminam o fluxo, os bytes têm de ser iguais,
-// e o adaptador só diz sucesso quando o fluxo terminou.
+// O adaptador de inflate (deflate cru) com leituras de 1 a 7 bytes, em cada
+// implementação da construção (ISA-L e zlib), numa thread e em duas, contra a zlib
+// de uma vez só: quando os dois terminam o fluxo, os bytes têm de ser iguais, e o
+// adaptador só diz sucesso quando o fluxo terminou.
 #include <zlib.h>
+
+#include <limits>
 
 #include "ApoioFuzz.h"
 #include "nucleo/Descompressao.h"
@@ -36,16 +39,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
     if (esperado.size() >= kMaiorSaida) {
         return 0;
     }
-    fuzz::EntradaEmPedacos leitura(entrada, static_cast<uint32_t>(n) * 40503u);
-    fuzz::SaidaColetora saida;
-    const TStatusDecodificacao r = InflateDCL(leitura, saida);
-    if ((r == TStatusDecodificacao::Concluida) != terminou) {
-        std::fprintf(stderr, "InflateDCL respondeu %d; a zlib %s\n", static_cast<int>(r),
-                     terminou ? "terminou o fluxo" : "não terminou");
-        std::abort();
-    }
-    if (terminou && saida.bytes != esperado) {
-        std::abort();
+    for (TImplementacaoInflate implementacao : ImplementacoesDeInflate()) {
+        for (uint64_t limiar : {std::numeric_limits<uint64_t>::max(), uint64_t{0}}) {
+            fuzz::EntradaEmPedacos leitura(entrada, static_cast<uint32_t>(n) * 40503u);
+            fuzz::SaidaColetora saida;
+            const TStatusDecodificacao r = InflateDCL(leitura, saida, {implementacao, limiar});
+            if ((r == TStatusDecodificacao::Concluida) != terminou) {
+                std::fprintf(stderr, "InflateDCL (%s, limiar %llu) respondeu %d; a zlib %s\n",
+                             NomeDaImplementacao(implementacao),
+                             static_cast<unsigned long long>(limiar), static_cast<int>(r),
+                             terminou ? "terminou o fluxo" : "não terminou");
+                std::abort();
+            }
+            if (terminou && saida.bytes != esperado) {
+                std::abort();
+            }
+        }
     }
     return 0;
 }

@@ -6,7 +6,8 @@ set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 "$raiz/scripts/instala-dependencias.sh"
 pasta="$raiz/build-pacote"
-cmake -S "$raiz" -B "$pasta" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAP_TESTES=OFF >/dev/null
+# O pacote sempre com a ISA-L (e a dependência de libisal2, que o dpkg-shlibdeps acha).
+cmake -S "$raiz" -B "$pasta" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAP_TESTES=OFF -DKAP_ISAL=EXIGIR >/dev/null
 cmake --build "$pasta" -j"$(nproc)"
 (cd "$pasta" && cpack -G DEB)
 ls "$pasta"/kap-restaura_*.deb

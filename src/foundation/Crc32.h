@@ -1,9 +1,9 @@
 // CRC-32 dos arquivos ZIP e das fitas (polinômio 0x04C11DB7 refletido), com o
 // mesmo contrato do crc32 da zlib: crc32(crc32(0, a), b) == crc32(0, a + b).
 //
-// Nos processadores com multiplicação sem vai-um (PCLMULQDQ) os blocos longos são
-// dobrados 64 bytes por vez, várias vezes mais rápido que por tabela; o resto (e os
-// processadores sem a instrução) fica com a zlib.
+// Com a ISA-L (construção com KAP_COM_ISAL) a soma é a dela, por multiplicação sem
+// vai-um, de 4 a 6 vezes mais rápida que a da zlib e que a dobra que tínhamos
+// escrita à mão (medido com pedaços de 4 KiB e de 256 KiB); sem ela, a da zlib.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,6 @@ uint32_t Crc32(uint32_t crc, const void* dados, size_t n);
 namespace crc32detalhe {
 // Só a versão por tabela (zlib); os testes comparam as duas.
 uint32_t PorTabela(uint32_t crc, const void* dados, size_t n);
-// true quando Crc32 usa a dobra por multiplicação sem vai-um.
-bool UsaDobra();
+// true quando Crc32 usa a ISA-L.
+bool UsaIsal();
 }  // namespace crc32detalhe

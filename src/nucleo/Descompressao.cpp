@@ -1,87 +1,107 @@
 #include "nucleo/Descompressao.h"
 
-#include <zlib.h>
-
 #include <algorithm>
+#include <limits>
+#include <thread>
 #include <vector>
+
+#include "nucleo/InflateDuasThreads.h"
+#include "nucleo/InflateLaco.h"
+#include "nucleo/InflateNucleo.h"
 
 namespace {
 
-// Fluxo zlib de deflate cru, liberado no destrutor.
-class TInflateCru {
-  public:
-    TInflateCru() { pCodigoInicio = inflateInit2(&pZ, -15); }
-    ~TInflateCru() {
-        if (pCodigoInicio == Z_OK) {
-            inflateEnd(&pZ);
-        }
-    }
-    TInflateCru(const TInflateCru&) = delete;
-    TInflateCru& operator=(const TInflateCru&) = delete;
-
-    int CodigoInicio() const { return pCodigoInicio; }
-    z_stream& Z() { return pZ; }
-
-  private:
-    z_stream pZ{};
-    int pCodigoInicio;
-};
-
 // Saída do inflate maior que o pedaço de leitura (que fica em 12596 bytes): um
 // pedaço comprimido sai numa chamada e numa gravação, em vez de duas ou três, e o
-// zlib copia menos para a janela. Medido no kap_bench_zip: ~10-15% menos CPU.
+// núcleo copia menos para a janela. Medido no kap_bench_zip: ~10-15% menos CPU.
 constexpr size_t kTamanhoSaidaInflate = 256 * 1024;
 
-// Código do zlib que não é Z_OK nem Z_STREAM_END -> status.
-TStatusDecodificacao StatusDoZlib(int codigo, bool entradaAcabou) {
-    if (codigo == Z_BUF_ERROR && entradaAcabou) {
-        return TStatusDecodificacao::PrecisaEntrada;
+// A entrada do decodificador pelo buffer de leitura desta thread; pede a troca para
+// o par de threads quando o fluxo passa do limiar.
+class TFonteDireta {
+  public:
+    TFonteDireta(TEntradaDecodificador& entrada, uint64_t limiar, const uint64_t& restaurados)
+        : pEntrada(entrada), pLimiar(limiar), pRestaurados(restaurados) {}
+
+    size_t Le(const uint8_t*& dados) {
+        const size_t n = pEntrada.Le(pBuffer.data(), pBuffer.size());
+        dados = pBuffer.data();
+        return std::min(n, pBuffer.size());
     }
-    return TStatusDecodificacao::DadosInvalidos;
+    TStatusDecodificacao Motivo() const { return pEntrada.Motivo(); }
+    // Só quando o limiar é cruzado pergunta ao sistema pelos núcleos (arquivos
+    // pequenos não pagam a pergunta); com um só, fica nesta thread.
+    bool Troca() {
+        if (pRestaurados < pLimiar) {
+            return false;
+        }
+        if (std::thread::hardware_concurrency() < 2) {
+            pLimiar = std::numeric_limits<uint64_t>::max();
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    TEntradaDecodificador& pEntrada;
+    std::vector<uint8_t> pBuffer = std::vector<uint8_t>(kTamanhoBufferDCL);
+    uint64_t pLimiar;
+    const uint64_t& pRestaurados;
+};
+
+// A saída do decodificador por um buffer desta thread, contando o que passou.
+class TDestinoDireto {
+  public:
+    explicit TDestinoDireto(TSaidaDecodificador& saida) : pSaida(saida) {}
+
+    uint8_t* Buffer(size_t& capacidade) {
+        capacidade = pBuffer.size();
+        return pBuffer.data();
+    }
+    bool Entrega(size_t n) {
+        pRestaurados += n;
+        return pSaida.Grava(pBuffer.data(), n);
+    }
+    TStatusDecodificacao Motivo() const { return pSaida.Motivo(); }
+    const uint64_t& Restaurados() const { return pRestaurados; }
+
+  private:
+    TSaidaDecodificador& pSaida;
+    std::vector<uint8_t> pBuffer = std::vector<uint8_t>(kTamanhoSaidaInflate);
+    uint64_t pRestaurados = 0;
+};
+
+std::unique_ptr<TNucleoInflate> NovoNucleo(TImplementacaoInflate implementacao) {
+    return implementacao == TImplementacaoInflate::Isal ? NovoNucleoIsal() : NovoNucleoZlib();
 }
 
 }  // namespace
 
+std::vector<TImplementacaoInflate> ImplementacoesDeInflate() {
+    if (TemNucleoIsal()) {
+        return {TImplementacaoInflate::Isal, TImplementacaoInflate::Zlib};
+    }
+    return {TImplementacaoInflate::Zlib};
+}
+
+const char* NomeDaImplementacao(TImplementacaoInflate implementacao) {
+    return implementacao == TImplementacaoInflate::Isal ? "ISA-L" : "zlib";
+}
+
 TStatusDecodificacao InflateDCL(TEntradaDecodificador& entrada, TSaidaDecodificador& saida) {
-    TInflateCru fluxo;
-    if (fluxo.CodigoInicio() != Z_OK) {
+    return InflateDCL(entrada, saida, TOpcoesInflate{});
+}
+
+TStatusDecodificacao InflateDCL(TEntradaDecodificador& entrada, TSaidaDecodificador& saida,
+                                const TOpcoesInflate& opcoes) {
+    const std::unique_ptr<TNucleoInflate> nucleo = NovoNucleo(opcoes.implementacao);
+    if (!nucleo) {
         return TStatusDecodificacao::DadosInvalidos;
     }
-    std::vector<uint8_t> bufEntrada(kTamanhoBufferDCL), bufSaida(kTamanhoSaidaInflate);
-    z_stream& z = fluxo.Z();
-    bool fimDaEntrada = false;
-    bool saidaCheia = false;
-    for (;;) {
-        if (z.avail_in == 0 && !fimDaEntrada) {
-            const size_t n = entrada.Le(bufEntrada.data(), bufEntrada.size());
-            if (n == 0) {
-                if (entrada.Motivo() != TStatusDecodificacao::Concluida) {
-                    return entrada.Motivo();
-                }
-                fimDaEntrada = true;
-            } else {
-                z.next_in = bufEntrada.data();
-                z.avail_in = static_cast<uInt>(std::min(n, bufEntrada.size()));
-            }
-        }
-        // Sem entrada nova, só vale chamar de novo se a última chamada parou por
-        // falta de saída: o zlib pode ter bytes pendentes já lidos.
-        if (z.avail_in == 0 && fimDaEntrada && !saidaCheia) {
-            return TStatusDecodificacao::PrecisaEntrada;
-        }
-        z.next_out = bufSaida.data();
-        z.avail_out = static_cast<uInt>(bufSaida.size());
-        const int codigo = inflate(&z, Z_SYNC_FLUSH);
-        const size_t produzidos = bufSaida.size() - z.avail_out;
-        if (produzidos > 0 && !saida.Grava(bufSaida.data(), produzidos)) {
-            return saida.Motivo();
-        }
-        saidaCheia = z.avail_out == 0;
-        if (codigo == Z_STREAM_END) {
-            return TStatusDecodificacao::Concluida;
-        }
-        if (codigo != Z_OK) {
-            return StatusDoZlib(codigo, fimDaEntrada);
-        }
+    TDestinoDireto destino(saida);
+    TFonteDireta fonte(entrada, opcoes.limiarDuasThreads, destino.Restaurados());
+    if (const auto status = LacoInflate(*nucleo, fonte, destino)) {
+        return *status;
     }
+    return InflaEmDuasThreads(*nucleo, entrada, saida);
 }

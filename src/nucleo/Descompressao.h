@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 enum class TStatusDecodificacao {
     Concluida,       // o fluxo terminou (o código de fim foi lido; a cópia, tudo lido)
@@ -44,8 +45,31 @@ class TSaidaDecodificador {
 // Tamanho dos buffers de entrada e saída e de cada pedido de leitura.
 inline constexpr size_t kTamanhoBufferDCL = 12596;
 
-// Deflate cru (sem cabeçalho zlib), método 8.
+// Quem faz o inflate: a ISA-L (quando a construção a tem) ou a zlib. Os bytes
+// restaurados são os mesmos; a ISA-L é de 2 a 3 vezes mais rápida.
+enum class TImplementacaoInflate { Isal, Zlib };
+
+// As implementações desta construção, a padrão primeiro.
+std::vector<TImplementacaoInflate> ImplementacoesDeInflate();
+const char* NomeDaImplementacao(TImplementacaoInflate implementacao);
+
+// Um fluxo que já restaurou este tanto passa o inflate para uma segunda thread: a
+// que chamou continua lendo a entrada, somando a CRC e gravando (as duas pontas,
+// com a porta de interação, ficam onde estavam), com memória limitada (kMemoriaDoPar).
+// Arquivos pequenos nunca criam a thread.
+inline constexpr uint64_t kLimiarDuasThreads = 1 << 20;
+inline constexpr size_t kMemoriaDoPar = 2 << 20;
+
+struct TOpcoesInflate {
+    TImplementacaoInflate implementacao = ImplementacoesDeInflate().front();
+    // 0: desde o começo; UINT64_MAX: nunca. Numa máquina de um núcleo, nunca.
+    uint64_t limiarDuasThreads = kLimiarDuasThreads;
+};
+
+// Deflate cru (sem cabeçalho zlib), método 8, com as opções padrão.
 TStatusDecodificacao InflateDCL(TEntradaDecodificador& entrada, TSaidaDecodificador& saida);
+TStatusDecodificacao InflateDCL(TEntradaDecodificador& entrada, TSaidaDecodificador& saida,
+                                const TOpcoesInflate& opcoes);
 
 // Implode da DCL, método 10.
 TStatusDecodificacao ExplodeDCL(TEntradaDecodificador& entrada, TSaidaDecodificador& saida);

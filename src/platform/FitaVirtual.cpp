@@ -2,6 +2,7 @@
 #include "platform/FitaVirtual.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <system_error>
@@ -47,8 +48,8 @@ void Bytes(uint32_t palavra, uint8_t (&b)[4]) {
 
 }  // namespace
 
-// Uma imagem aberta: leitura direta no buffer de quem chama e um índice dos
-// objetos construído aos poucos, só até onde alguém já pediu.
+// Uma imagem aberta: cada registro lido de uma vez, com as palavras de controle,
+// e um índice dos objetos construído aos poucos, só até onde alguém já pediu.
 class ImagemDaFita {
   public:
     // 0, ou 1112 quando a imagem não existe (ou não é um arquivo comum legível).
@@ -58,7 +59,7 @@ class ImagemDaFita {
             return erro::kSemMidia;
         }
         auto imagem = std::unique_ptr<ImagemDaFita>(new ImagemDaFita(caminho));
-        // Sem buffer: leituras posicionadas direto no destino de quem pede.
+        // Leituras posicionadas, sem buffer do sistema além da janela de um registro.
         const WideString nome = CaminhoDoPrograma(caminho);
         auto& arq = imagem->pArquivo;
         if (Arquivo::Abre(nome, Acesso::LeituraEscrita, Compartilhamento::LeituraEscrita,
@@ -103,8 +104,34 @@ class ImagemDaFita {
         return pFimDosDados;
     }
 
+    // Antes de ler o registro p ainda não indexado (o próximo da indexação): a
+    // janela passa a começar nele, e a mesma leitura serve à indexação (palavras
+    // inicial e final e a inicial do seguinte) e aos dados.
+    // false: a leitura da imagem falhou.
+    bool Adianta(uint64_t p) {
+        uint32_t w = 0;
+        if (p != pIndice.size() || pCompleto || !LePalavra(pProximo, w)) {
+            return true;  // já indexado, ou o fim: a indexação diz o que houver
+        }
+        // A palavra inicial, os dados, a final e a inicial do seguinte.
+        const uint32_t n = w & kMascaraComprimento;
+        const uint64_t registro = 4 + uint64_t{n} + (n & 1) + 8;
+        if ((w & kMascaraClasse) == 0 && n != 0 && !NaJanela(pProximo, registro)) {
+            return EncheJanela(pProximo, registro);
+        }
+        return true;
+    }
+
+    // Os dados do registro pela janela: no máximo uma chamada ao sistema por
+    // registro (nenhuma quando Adianta já o trouxe).
     bool LeDados(const Objeto& objeto, void* destino) {
-        return LeEm(objeto.deslocamento + 4, destino, objeto.comprimento);
+        const uint64_t inicio = objeto.deslocamento + 4;
+        const uint64_t n = objeto.comprimento;
+        if (!NaJanela(inicio, n) && (!EncheJanela(inicio, n + 8) || !NaJanela(inicio, n))) {
+            return false;  // erro de leitura, ou a imagem encolheu por baixo da unidade
+        }
+        std::memcpy(destino, pJanela.data() + (inicio - pInicioDaJanela), n);
+        return true;
     }
 
     // Descarta tudo do objeto p em diante.
@@ -117,6 +144,7 @@ class ImagemDaFita {
             return erro::kFalhaDeGravacao;
         }
         pTamanho = corte;
+        EsvaziaJanela();
         pIndice.resize(std::min<uint64_t>(p, pIndice.size()));
         pProximo = corte;
         pCompleto = false;
@@ -132,16 +160,51 @@ class ImagemDaFita {
             return erro::kFalhaDeGravacao;
         }
         pTamanho += bytes.size();
+        EsvaziaJanela();
         pCompleto = false;
         return erro::kSucesso;
     }
 
   private:
+    // A janela de leitura: um registro inteiro (palavra inicial, dados, palavra
+    // final e a inicial do seguinte) numa só leitura posicionada. Só o registro
+    // pedido: uma leitura adiantada além dele mudaria qual leitura da imagem falha
+    // num erro (um erro no meio dos dados tem de aparecer como erro de leitura
+    // daquele bloco). A memória é a do maior registro lido.
     explicit ImagemDaFita(std::string caminho) : pCaminho(std::move(caminho)) {}
+
+    bool NaJanela(uint64_t deslocamento, uint64_t n) const {
+        return deslocamento >= pInicioDaJanela && n <= pNaJanela &&
+               deslocamento - pInicioDaJanela <= pNaJanela - n;
+    }
+
+    bool EncheJanela(uint64_t deslocamento, uint64_t n) {
+        EsvaziaJanela();
+        if (deslocamento >= pTamanho) {
+            return false;
+        }
+        n = std::min(n, pTamanho - deslocamento);
+        if (pJanela.size() < n) {
+            pJanela.resize(n);  // só cresce: zerar a cada leitura custaria outra cópia
+        }
+        uint32_t lidos = 0;
+        if (pArquivo.LeEm(deslocamento, pJanela.data(), static_cast<uint32_t>(n), lidos) != 0) {
+            return false;
+        }
+        pInicioDaJanela = deslocamento;
+        pNaJanela = lidos;
+        return true;
+    }
+
+    void EsvaziaJanela() { pNaJanela = 0; }
 
     bool LeEm(uint64_t deslocamento, void* destino, uint64_t n) {
         if (deslocamento > pTamanho || n > pTamanho - deslocamento || n > UINT32_MAX) {
             return false;
+        }
+        if (n > 0 && NaJanela(deslocamento, n)) {
+            std::memcpy(destino, pJanela.data() + (deslocamento - pInicioDaJanela), n);
+            return true;
         }
         uint32_t lidos = 0;
         return pArquivo.LeEm(deslocamento, destino, static_cast<uint32_t>(n), lidos) == 0 &&
@@ -235,6 +298,9 @@ class ImagemDaFita {
     uint64_t pProximo = 0;  // onde a indexação continua
     bool pCompleto = false;
     uint64_t pFimDosDados = 0;  // deslocamento do fim dos dados, quando pCompleto
+    std::vector<uint8_t> pJanela;
+    uint64_t pInicioDaJanela = 0;
+    uint64_t pNaJanela = 0;  // bytes válidos da janela
 };
 
 FitaVirtual::FitaVirtual(ConfiguracaoFitaVirtual configuracao) : pCfg(std::move(configuracao)) {}
@@ -483,6 +549,9 @@ uint32_t FitaVirtual::LeBloco(void* destino, uint32_t n, uint32_t& lidos) {
     lidos = 0;
     if (uint32_t r = Entrada(true)) {
         return r;
+    }
+    if (!pImagem->Adianta(pPosicao)) {
+        return erro::kErroDeCRC;  // como os dados que não se deixam ler; a posição fica
     }
     auto objeto = pImagem->Em(pPosicao);
     if (!objeto) {

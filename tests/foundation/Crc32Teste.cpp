@@ -1,6 +1,6 @@
-// CRC-32: a dobra por multiplicação sem vai-um dá o mesmo valor da tabela (zlib) em
-// todo tamanho em torno das fronteiras de 16 e 64 bytes, em todo alinhamento, e
-// encadeada em pedaços; e os valores conhecidos do polinômio.
+// CRC-32: a da ISA-L dá o mesmo valor da tabela (zlib) em todo tamanho em torno
+// das fronteiras de 16 e 64 bytes, em todo alinhamento, e encadeada em pedaços; e
+// os valores conhecidos do polinômio.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,8 +40,8 @@ TEST(Crc32, ValoresConhecidos) {
 }
 
 TEST(Crc32, IgualATabelaEmTodoTamanhoEAlinhamento) {
-    if (!crc32detalhe::UsaDobra()) {
-        GTEST_SKIP() << "processador sem PCLMULQDQ: só há a tabela";
+    if (!crc32detalhe::UsaIsal()) {
+        GTEST_SKIP() << "construção sem a ISA-L: só há a tabela";
     }
     const std::vector<uint8_t> dados = Aleatorios(70000, 1);
     std::vector<size_t> tamanhos;

@@ -12,6 +12,7 @@
 #include "ImagemDeFita.h"
 #include "PastaTemporaria.h"
 #include "platform/CodigosErro.h"
+#include "platform/FalhasInjetadas.h"
 #include "platform/Fita.h"
 #include "platform/FitaVirtual.h"
 #include "platform/UnidadesDeFita.h"
@@ -152,6 +153,124 @@ TEST_F(FitaVirtualTeste, BlocosAte256KiB_SaoLidosInteiros) {
     EXPECT_EQ(fita->LeBloco(buffer.data(), 262143, lidos), erro::kTamanhoDeBlocoInvalido);
     EXPECT_EQ(Posicao(*fita), 9u);
     EXPECT_EQ(fita->LeBloco(buffer.data(), 262144, lidos), erro::kSemDados);
+}
+
+// Leitura em sequência: os bytes gravados, com uma leitura do arquivo da imagem
+// por registro (palavra inicial, dados, palavra final e a inicial do seguinte de
+// uma vez), mais a primeira palavra; também na segunda passada, com o índice já
+// feito.
+TEST_F(FitaVirtualTeste, LeituraEmSequencia_NoMaximoUmaLeituraDoArquivoPorRegistro) {
+    struct Caso {
+        uint32_t bloco;
+        uint32_t registros;
+        uint64_t maximoDeLeituras;  // por passada
+    };
+    const Caso casos[] = {
+        {512, 300, 300 + 1}, {16384, 200, 200 + 1}, {65536, 60, 60 + 1}, {262144, 12, 12 + 1},
+        {1048576, 4, 4 + 1}, {3000001, 3, 3 + 1},  // grande e de tamanho ímpar
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.bloco);
+        const auto caminho = Imagem("seq.tap", [&](gera::ImagemDeFita& i) {
+            for (uint32_t r = 0; r < c.registros; ++r) {
+                i.Registro(Padrao(c.bloco, static_cast<uint8_t>(r)));
+            }
+            i.Filemark();
+        });
+        UnidadesDeFita::Global().Reinicia();
+        falhas::Programa({.chamada = falhas::Chamada::Le, .prefixo = caminho});
+        auto fita = AbreImagem(caminho);
+        std::vector<uint8_t> buffer(c.bloco);
+        for (int passada = 0; passada < 2; ++passada) {
+            SCOPED_TRACE(passada);
+            ASSERT_EQ(Localiza(*fita, 0), erro::kSucesso);
+            const uint64_t antes = falhas::Contagem(falhas::Chamada::Le);
+            for (uint32_t r = 0; r < c.registros; ++r) {
+                uint32_t lidos = 0;
+                ASSERT_EQ(fita->LeBloco(buffer.data(), c.bloco, lidos), erro::kSucesso);
+                ASSERT_EQ(lidos, c.bloco);
+                ASSERT_TRUE(buffer == Padrao(c.bloco, static_cast<uint8_t>(r))) << r;
+            }
+            const uint64_t leituras = falhas::Contagem(falhas::Chamada::Le) - antes;
+            EXPECT_GE(leituras, 1u);  // as leituras da imagem são contadas
+            EXPECT_LE(leituras, c.maximoDeLeituras);
+        }
+        uint32_t lidos = 0;
+        EXPECT_EQ(fita->LeBloco(buffer.data(), c.bloco, lidos), erro::kMarcaDeArquivo);
+        fita.reset();
+        falhas::Desliga();
+    }
+}
+
+// Um registro lido sozinho (um cabeçalho) não traz o resto da imagem: ler outro
+// registro é outra leitura do arquivo.
+TEST_F(FitaVirtualTeste, LeituraIsolada_NaoAdiantaAImagemInteira) {
+    const auto caminho = Imagem("isolada.tap", [](gera::ImagemDeFita& i) {
+        i.Registro(Padrao(512, 1)).Filemark();
+        for (int r = 0; r < 20; ++r) {
+            i.Registro(Padrao(4096, static_cast<uint8_t>(r)));
+        }
+    });
+    falhas::Programa({.chamada = falhas::Chamada::Le, .prefixo = caminho});
+    auto fita = AbreImagem(caminho);
+    std::vector<uint8_t> buffer(4096);
+    uint32_t lidos = 0;
+    ASSERT_EQ(fita->LeBloco(buffer.data(), 4096, lidos), erro::kSucesso);
+    ASSERT_EQ(Localiza(*fita, 12), erro::kSucesso);
+    const uint64_t antes = falhas::Contagem(falhas::Chamada::Le);
+    ASSERT_EQ(fita->LeBloco(buffer.data(), 4096, lidos), erro::kSucesso);
+    EXPECT_EQ(buffer, Padrao(4096, 10));
+    EXPECT_GT(falhas::Contagem(falhas::Chamada::Le), antes);
+    falhas::Desliga();
+}
+
+// A leitura do registro que falha é um registro ilegível (23), nunca outra
+// leitura que esconde o erro.
+TEST_F(FitaVirtualTeste, ErroDeLeituraDaImagem_Responde23) {
+    const auto caminho = Imagem("erro.tap", [](gera::ImagemDeFita& i) {
+        for (int r = 0; r < 8; ++r) {
+            i.Registro(Padrao(65536, static_cast<uint8_t>(r)));
+        }
+    });
+    falhas::Programa({.chamada = falhas::Chamada::Le, .prefixo = caminho});
+    auto fita = AbreImagem(caminho);
+    std::vector<uint8_t> buffer(65536);
+    uint32_t lidos = 0;
+    ASSERT_EQ(fita->LeBloco(buffer.data(), 65536, lidos), erro::kSucesso);
+    const uint64_t feitas = falhas::Contagem(falhas::Chamada::Le);
+    fita.reset();
+    UnidadesDeFita::Global().Reinicia();
+    falhas::Programa({.chamada = falhas::Chamada::Le,
+                      .enesima = static_cast<uint32_t>(feitas),
+                      .codigo = erro::kErroDeEntradaSaida,
+                      .prefixo = caminho});
+    fita = AbreImagem(caminho);
+    EXPECT_EQ(fita->LeBloco(buffer.data(), 65536, lidos), erro::kErroDeCRC);
+    EXPECT_EQ(lidos, 0u);
+    falhas::Desliga();
+}
+
+// A janela de leitura nunca devolve bytes que uma gravação substituiu.
+TEST_F(FitaVirtualTeste, LeituraDepoisDeGravar_VeOsBytesNovos) {
+    const auto caminho = Imagem("regrava.tap", [](gera::ImagemDeFita& i) {
+        i.Registro("um").Registro("dois").Registro("tres");
+    });
+    auto fita = AbreImagem(caminho);
+    char buffer[16];
+    uint32_t lidos = 0;
+    ASSERT_EQ(fita->LeBloco(buffer, 16, lidos), erro::kSucesso);
+    ASSERT_EQ(fita->LeBloco(buffer, 16, lidos), erro::kSucesso);
+    ASSERT_EQ(Localiza(*fita, 1), erro::kSucesso);
+    uint32_t gravados = 0;
+    ASSERT_EQ(fita->GravaBloco("novo!", 5, gravados), erro::kSucesso);
+    ASSERT_EQ(fita->GravaBloco("mais", 4, gravados), erro::kSucesso);
+    ASSERT_EQ(Localiza(*fita, 0), erro::kSucesso);
+    const char* const esperados[] = {"um", "novo!", "mais"};
+    for (const char* esperado : esperados) {
+        ASSERT_EQ(fita->LeBloco(buffer, 16, lidos), erro::kSucesso);
+        EXPECT_EQ(std::string(buffer, lidos), esperado);
+    }
+    EXPECT_EQ(fita->LeBloco(buffer, 16, lidos), erro::kSemDados);
 }
 
 TEST_F(FitaVirtualTeste, LacunasApagadas_NaoTemEndereco) {

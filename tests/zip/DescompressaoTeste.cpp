@@ -1,12 +1,13 @@
-// Descompressores sobre fontes e destinos em memória: deflate, guardado e implode,
-// entrada em pedaços de todo tamanho, cortada, corrompida, e as paradas da entrada e
-// da saída com o seu motivo.
+// Descompressores sobre fontes e destinos em memória: deflate (pela ISA-L e pela
+// zlib, numa thread e em duas), guardado e implode, entrada em pedaços de todo
+// tamanho, cortada, corrompida, e as paradas da entrada e da saída com o seu motivo.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "base/EstadoGlobal.h"
@@ -109,32 +110,96 @@ class Descompressao : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Descompressao, InflateEmPedacosDeTodoTamanho) {
+// Cada implementação do inflate desta construção, numa thread só, em duas desde o
+// primeiro byte e em duas a partir do meio do fluxo: os mesmos bytes e os mesmos
+// status em todos os modos.
+struct ModoInflate {
+    TImplementacaoInflate implementacao;
+    uint64_t limiar;
+};
+
+std::vector<ModoInflate> ModosInflate() {
+    std::vector<ModoInflate> modos;
+    for (TImplementacaoInflate i : ImplementacoesDeInflate()) {
+        for (uint64_t limiar :
+             {std::numeric_limits<uint64_t>::max(), uint64_t{0}, uint64_t{5000}}) {
+            modos.push_back({i, limiar});
+        }
+    }
+    return modos;
+}
+
+std::string NomeDoModo(const ::testing::TestParamInfo<ModoInflate>& info) {
+    const uint64_t l = info.param.limiar;
+    return std::string(NomeDaImplementacao(info.param.implementacao)) == std::string("ISA-L")
+               ? (l == 0      ? "IsalDuasThreads"
+                  : l == 5000 ? "IsalTrocaNoMeio"
+                              : "IsalUmaThread")
+               : (l == 0      ? "ZlibDuasThreads"
+                  : l == 5000 ? "ZlibTrocaNoMeio"
+                              : "ZlibUmaThread");
+}
+
+class Inflate : public Descompressao, public ::testing::WithParamInterface<ModoInflate> {
+  protected:
+    TStatusDecodificacao Infla(TEntradaDecodificador& f, TSaidaDecodificador& d) {
+        return InflateDCL(f, d, {GetParam().implementacao, GetParam().limiar});
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Modos, Inflate, ::testing::ValuesIn(ModosInflate()), NomeDoModo);
+
+TEST_P(Inflate, EmPedacosDeTodoTamanho) {
     const Bytes dados = Mistura(200000);
     const Bytes comprimido = Deflate(dados);
     for (size_t pedaco :
          {size_t{1}, size_t{2}, size_t{31}, size_t{1000}, size_t{12595}, size_t{12596}, kTudo}) {
         Fonte f{comprimido, pedaco};
         Destino d;
-        EXPECT_EQ(InflateDCL(f, d), TStatusDecodificacao::Concluida) << pedaco;
+        EXPECT_EQ(Infla(f, d), TStatusDecodificacao::Concluida) << pedaco;
         EXPECT_EQ(d.bytes, dados) << "pedaço " << pedaco;
     }
 }
 
-TEST_F(Descompressao, InflateFluxoPequenoCortadoEmCadaPosicao) {
+// Fluxos de vários megabytes, de blocos guardados e de códigos dinâmicos,
+// comprimidos em níveis diferentes: os bytes exatos do original.
+TEST_P(Inflate, FluxosGrandesGuardadosEDinamicos) {
+    struct Caso {
+        const char* nome;
+        Bytes dados;
+        int nivel;
+    };
+    const Caso casos[] = {
+        {"misto, nível 1", Mistura(3 << 20, 11), 1},
+        {"misto, nível 9", Mistura(3 << 20, 12), 9},
+        {"só blocos guardados", Mistura(1 << 20, 13), 0},
+        {"repetitivo", Bytes(5 << 20, 'k'), 6},
+    };
+    for (const auto& c : casos) {
+        const Bytes comprimido = Deflate(c.dados, c.nivel);
+        for (size_t pedaco : {size_t{4093}, kTudo}) {
+            Fonte f{comprimido, pedaco};
+            Destino d;
+            ASSERT_EQ(Infla(f, d), TStatusDecodificacao::Concluida) << c.nome;
+            ASSERT_TRUE(d.bytes == c.dados) << c.nome << ", pedaço " << pedaco;
+        }
+    }
+}
+
+TEST_P(Inflate, FluxoPequenoCortadoEmCadaPosicao) {
     const Bytes dados = Mistura(3000, 7);
     const Bytes comprimido = Deflate(dados);
     for (size_t k = 1; k <= comprimido.size(); ++k) {
         Fonte f{comprimido, k};
         Destino d;
-        ASSERT_EQ(InflateDCL(f, d), TStatusDecodificacao::Concluida) << k;
+        ASSERT_EQ(Infla(f, d), TStatusDecodificacao::Concluida) << k;
         ASSERT_EQ(d.bytes, dados) << k;
     }
     // Truncado em qualquer ponto: erro 2 e só um começo dos dados foi entregue.
     for (size_t n = 0; n < comprimido.size(); ++n) {
         Fonte f{Bytes(comprimido.begin(), comprimido.begin() + n), 5};
         Destino d;
-        ASSERT_EQ(InflateDCL(f, d), TStatusDecodificacao::PrecisaEntrada) << n;
+        ASSERT_EQ(Infla(f, d), TStatusDecodificacao::PrecisaEntrada) << n;
         ASSERT_LE(d.bytes.size(), dados.size());
         ASSERT_TRUE(std::equal(d.bytes.begin(), d.bytes.end(), dados.begin())) << n;
     }
@@ -142,73 +207,110 @@ TEST_F(Descompressao, InflateFluxoPequenoCortadoEmCadaPosicao) {
 
 // Dados muito repetitivos: a última leitura traz o resto do fluxo, e a saída
 // pendente passa de vários buffers depois que a entrada acabou.
-TEST_F(Descompressao, InflateEntregaASaidaPendenteDepoisDaUltimaLeitura) {
+TEST_P(Inflate, EntregaASaidaPendenteDepoisDaUltimaLeitura) {
     for (size_t n = 12596 * 3 - 40; n < 12596 * 3 + 600; n += 7) {
         const Bytes dados(n, 'z');
         const Bytes comprimido = Deflate(dados, 9);
         for (size_t pedaco : {size_t{1}, size_t{3}, kTudo}) {
             Fonte f{comprimido, pedaco};
             Destino d;
-            ASSERT_EQ(InflateDCL(f, d), TStatusDecodificacao::Concluida)
+            ASSERT_EQ(Infla(f, d), TStatusDecodificacao::Concluida)
                 << n << " bytes, pedaço " << pedaco;
             ASSERT_EQ(d.bytes.size(), n);
         }
     }
 }
 
-TEST_F(Descompressao, InflateDadosInvalidosERestosDepoisDoFim) {
+TEST_P(Inflate, DadosInvalidosERestosDepoisDoFim) {
     struct Caso {
         const char* nome;
         Bytes fluxo;
         TStatusDecodificacao esperado;
     };
+    Bytes corrompidoNoMeio = Deflate(Mistura(300000, 5));
+    // Um bloco dinâmico depois de ~100 KiB de saída, com a árvore estragada.
+    for (size_t i = corrompidoNoMeio.size() / 2; i < corrompidoNoMeio.size() / 2 + 64; ++i) {
+        corrompidoNoMeio[i] = 0xFF;
+    }
     const Caso casos[] = {
         {"bloco de tipo 3", {0x07, 0x00, 0x00}, TStatusDecodificacao::DadosInvalidos},
         // Bloco guardado com LEN 5 e NLEN que não é o complemento.
         {"tamanhos de bloco guardado",
          {0x01, 0x05, 0x00, 0x00, 0x00, 'a'},
          TStatusDecodificacao::DadosInvalidos},
+        // Bloco de códigos fixos que começa copiando 3 bytes de 1 atrás: antes do
+        // começo da saída.
+        {"distância antes do começo", {0x03, 0x02, 0x00}, TStatusDecodificacao::DadosInvalidos},
+        {"64 bytes 0xFF no meio", corrompidoNoMeio, TStatusDecodificacao::DadosInvalidos},
         {"vazio", {}, TStatusDecodificacao::PrecisaEntrada},
     };
     for (const auto& c : casos) {
         Fonte f{c.fluxo};
         Destino d;
-        EXPECT_EQ(InflateDCL(f, d), c.esperado) << c.nome;
+        EXPECT_EQ(Infla(f, d), c.esperado) << c.nome;
     }
     // Bytes depois do fim do fluxo não atrapalham.
     Bytes comprimido = Deflate(Mistura(500));
     comprimido.insert(comprimido.end(), {1, 2, 3});
     Fonte f{comprimido};
     Destino d;
-    EXPECT_EQ(InflateDCL(f, d), TStatusDecodificacao::Concluida);
+    EXPECT_EQ(Infla(f, d), TStatusDecodificacao::Concluida);
     EXPECT_EQ(d.bytes, Mistura(500));
 }
 
-TEST_F(Descompressao, InflateParaQuandoASaidaRecusa) {
+TEST_P(Inflate, ParaQuandoASaidaRecusa) {
     // Dados pouco compressíveis: cada buffer de entrada dá cerca de um de saída.
     const Bytes dados = Mistura(400000, 3);
     const Bytes comprimido = Deflate(dados, 1);
     for (TStatusDecodificacao motivo :
          {TStatusDecodificacao::Cancelada, TStatusDecodificacao::ErroDeEscrita,
           TStatusDecodificacao::PrecisaSaida, TStatusDecodificacao::DadosInvalidos}) {
-        Fonte f{comprimido};
+        Fonte f{comprimido, 4000};
         Destino d{3, motivo};
-        EXPECT_EQ(InflateDCL(f, d), motivo);
+        EXPECT_EQ(Infla(f, d), motivo);
         EXPECT_EQ(d.gravacoes, 3);
         EXPECT_LT(d.bytes.size(), dados.size());
     }
 }
 
-TEST_F(Descompressao, EntradaQueParaDizOMotivo) {
+TEST_P(Inflate, EntradaQueParaDizOMotivo) {
     const Bytes comprimido = Deflate(Mistura(100000));
     for (TStatusDecodificacao motivo :
          {TStatusDecodificacao::Cancelada, TStatusDecodificacao::ErroDeLeitura}) {
         Fonte f{comprimido, 1000, 3, motivo};
         Destino d;
-        EXPECT_EQ(InflateDCL(f, d), motivo);
+        EXPECT_EQ(Infla(f, d), motivo);
         EXPECT_EQ(f.leituras, 3);
+    }
+}
+
+// Uma exceção da saída (que roda na thread de quem chama) sai do InflateDCL e a
+// trabalhadora, se havia, termina antes.
+TEST_P(Inflate, ExcecaoDaSaidaPassaAdiante) {
+    struct DestinoQueLanca : TSaidaDecodificador {
+        int gravacoes = 0;
+        bool Grava(const uint8_t*, size_t) override {
+            if (++gravacoes == 2) {
+                throw std::runtime_error("gravação");
+            }
+            return true;
+        }
+        TStatusDecodificacao Motivo() const override { return TStatusDecodificacao::Concluida; }
+    };
+    const Bytes comprimido = Deflate(Mistura(2 << 20, 8), 1);
+    Fonte f{comprimido, 3000};
+    DestinoQueLanca d;
+    EXPECT_THROW(Infla(f, d), std::runtime_error);
+    EXPECT_EQ(d.gravacoes, 2);
+}
+
+TEST_F(Descompressao, CopiaParaQuandoAEntradaPara) {
+    for (TStatusDecodificacao motivo :
+         {TStatusDecodificacao::Cancelada, TStatusDecodificacao::ErroDeLeitura}) {
         Fonte g{Mistura(50000), 1000, 3, motivo};
+        Destino d;
         EXPECT_EQ(CopiaSemCompressao(g, d), motivo);
+        EXPECT_EQ(g.leituras, 3);
     }
 }
 

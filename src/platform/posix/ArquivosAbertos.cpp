@@ -105,8 +105,9 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
     }
     saida.pVigiado = falhas::Vigia(nativo);
     // O caso comum ao restaurar: o arquivo ainda não existe. Criá-lo exclusivo
-    // dispensa a consulta prévia; só quando ele já existe vale o caminho completo.
-    if (criacao == Criacao::CriaSempre || criacao == Criacao::AbreOuCria) {
+    // dispensa a consulta prévia; só quando ele já existe vale o caminho completo
+    // (que responde o código certo para o que está lá).
+    if (criacao != Criacao::SoExistente) {
         int fd = open(nativo.c_str(), FlagsDeAbertura(acesso, criacao) | O_EXCL, 0666);
         if (fd < 0 && errno != EEXIST) {
             return posix::ErroNoCaminho(errno, nativo);
