@@ -265,7 +265,8 @@ int main(int argc, char** argv) {
         "uso: fita_bench [--mb N] [--pasta DIR] [--bloco B] [--repeticoes R] "
         "[--so guardado|comprimido]\n"
         "Restaura de imagens de fita (N MiB, padrão 2048) e compara com uma cópia simples.\n";
-    for (int i = 1; i < argc; ++i) {
+    // Cada opção leva um valor: de duas em duas.
+    for (int i = 1; i < argc; i += 2) {
         const bool ajuda = !std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h");
         const bool conhecida = !std::strcmp(argv[i], "--mb") || !std::strcmp(argv[i], "--pasta") ||
                                !std::strcmp(argv[i], "--bloco") ||
@@ -275,7 +276,6 @@ int main(int argc, char** argv) {
             std::fputs(uso, ajuda ? stdout : stderr);
             return ajuda ? 0 : 2;
         }
-        ++i;
     }
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--mb")) {
