@@ -32,8 +32,7 @@ if [ ${#precisa[@]} -gt 0 ]; then
 fi
 "$raiz/scripts/instala-dependencias.sh"
 
-lancador=()
-command -v ccache >/dev/null && lancador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+. "$raiz/scripts/lancador.sh"
 CC=clang CXX=clang++ cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKAP_FUZZ=ON -DKAP_TESTES=OFF -DKAP_COM_QT=OFF "${lancador[@]}" >/dev/null
 cmake --build "$build" --target fuzz -j"${KAP_JOBS:-$(nproc)}"
