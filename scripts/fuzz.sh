@@ -84,6 +84,7 @@ for alvo in "$build"/fuzz/fuzz_*; do
   fi
 done
 echo
-printf '%-16s %12s %8s\n' alvo execuções achados
+# Cabeçalho escrito por extenso: o printf conta bytes, e "execuções" tem acentos.
+echo "alvo                execuções  achados"
 printf '%s\n' "${resumo[@]}"
 exit $falhou
