@@ -305,7 +305,8 @@ int main(int argc, char** argv) {
         "[--so guardado|comprimido]\n"
         "Restaura de imagens de fita (N MiB, padrão 2048) em blocos de 16, 64 e 256 KiB (ou\n"
         "só B) e compara o volume guardado com cp da imagem e o comprimido com gzip -dc.\n";
-    for (int i = 1; i < argc; ++i) {
+    // Cada opção leva um valor: de duas em duas.
+    for (int i = 1; i < argc; i += 2) {
         const bool ajuda = !std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h");
         const bool conhecida = !std::strcmp(argv[i], "--mb") || !std::strcmp(argv[i], "--pasta") ||
                                !std::strcmp(argv[i], "--bloco") ||
@@ -315,7 +316,6 @@ int main(int argc, char** argv) {
             std::fputs(uso, ajuda ? stdout : stderr);
             return ajuda ? 0 : 2;
         }
-        ++i;
     }
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--mb")) {

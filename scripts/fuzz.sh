@@ -32,8 +32,7 @@ if [ ${#precisa[@]} -gt 0 ]; then
 fi
 "$raiz/scripts/instala-dependencias.sh"
 
-lancador=()
-command -v ccache >/dev/null && lancador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+. "$raiz/scripts/lancador.sh"
 CC=clang CXX=clang++ cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKAP_FUZZ=ON -DKAP_TESTES=OFF -DKAP_COM_QT=OFF "${lancador[@]}" >/dev/null
 cmake --build "$build" --target fuzz -j"${KAP_JOBS:-$(nproc)}"
@@ -62,6 +61,7 @@ for alvo in "$build"/fuzz/fuzz_*; do
   [ -d "$raiz/fuzz/regressoes/$nome" ] && pastas+=("$raiz/fuzz/regressoes/$nome")
   pastas+=("${extras[@]}")
   log="$build/fuzz/$nome.log"
+  antes=$(find "$achados" -type f | wc -l)
   echo "== $nome: $segundos s"
   set +e
   "$alvo" -max_total_time="$segundos" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
@@ -69,7 +69,11 @@ for alvo in "$build"/fuzz/fuzz_*; do
   rc=$?
   set -e
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  resumo+=("$(printf '%-16s %10s execuções' "$nome" "${execs:-?}")")
+  # Reprodutores novos desta rodada (o libFuzzer para no primeiro); saída diferente
+  # de zero sem reprodutor também conta como achado.
+  novos=$(( $(find "$achados" -type f | wc -l) - antes ))
+  [ $rc -ne 0 ] && [ $novos -eq 0 ] && novos=1
+  resumo+=("$(printf '%-16s %12s %8s' "$nome" "${execs:-?}" "$novos")")
   if [ $rc -ne 0 ]; then
     falhou=1
     echo "ACHADO em $nome (saída $rc); registro: $log"
@@ -80,5 +84,7 @@ for alvo in "$build"/fuzz/fuzz_*; do
   fi
 done
 echo
+# Cabeçalho escrito por extenso: o printf conta bytes, e "execuções" tem acentos.
+echo "alvo                execuções  achados"
 printf '%s\n' "${resumo[@]}"
 exit $falhou

@@ -2,7 +2,7 @@
 # Instala, com apt-get, os pacotes Debian que faltam para construir e testar.
 set -euo pipefail
 
-pacotes=(build-essential cmake zlib1g-dev libisal-dev libgtest-dev libgmock-dev qt6-base-dev
+pacotes=(build-essential cmake ccache zlib1g-dev libisal-dev libgtest-dev libgmock-dev qt6-base-dev
          libattr1-dev unzip zip python3 libstorm-dev libdynamite-dev xvfb xauth
          qt6-translations-l10n)
 faltam=()

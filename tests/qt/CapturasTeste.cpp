@@ -122,8 +122,9 @@ TEST_F(Capturas, JanelaPrincipal) {
         d.show();
         // A lista da pasta chega aos poucos.
         auto* detalhes = d.findChild<QTreeView*>("treeView");
-        QTest::qWaitFor(
-            [detalhes] { return detalhes->model()->rowCount(detalhes->rootIndex()) > 0; }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [detalhes] { return detalhes->model()->rowCount(detalhes->rootIndex()) > 0; }, 10000))
+            << "a lista da pasta do programa não chegou ao diálogo de arquivo";
         Grava(&d, "20-dialogo-de-arquivo");
         d.hide();
         return false;
