@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -24,9 +25,9 @@ class TFonteDireta {
         : pEntrada(entrada), pLimiar(limiar), pRestaurados(restaurados) {}
 
     size_t Le(const uint8_t*& dados) {
-        const size_t n = pEntrada.Le(pBuffer.data(), pBuffer.size());
-        dados = pBuffer.data();
-        return std::min(n, pBuffer.size());
+        const size_t n = pEntrada.Le(pBuffer.get(), kTamanhoBufferDCL);
+        dados = pBuffer.get();
+        return std::min(n, kTamanhoBufferDCL);
     }
     TStatusDecodificacao Motivo() const { return pEntrada.Motivo(); }
     // Só quando o limiar é cruzado pergunta ao sistema pelos núcleos (arquivos
@@ -44,7 +45,10 @@ class TFonteDireta {
 
   private:
     TEntradaDecodificador& pEntrada;
-    std::vector<uint8_t> pBuffer = std::vector<uint8_t>(kTamanhoBufferDCL);
+    // Sem zerar: cada membro cria os seus buffers, e zerá-los custava uma passada
+    // de memória por arquivo restaurado.
+    std::unique_ptr<uint8_t[]> pBuffer =
+        std::make_unique_for_overwrite<uint8_t[]>(kTamanhoBufferDCL);
     uint64_t pLimiar;
     const uint64_t& pRestaurados;
 };
@@ -55,19 +59,20 @@ class TDestinoDireto {
     explicit TDestinoDireto(TSaidaDecodificador& saida) : pSaida(saida) {}
 
     uint8_t* Buffer(size_t& capacidade) {
-        capacidade = pBuffer.size();
-        return pBuffer.data();
+        capacidade = kTamanhoSaidaInflate;
+        return pBuffer.get();
     }
     bool Entrega(size_t n) {
         pRestaurados += n;
-        return pSaida.Grava(pBuffer.data(), n);
+        return pSaida.Grava(pBuffer.get(), n);
     }
     TStatusDecodificacao Motivo() const { return pSaida.Motivo(); }
     const uint64_t& Restaurados() const { return pRestaurados; }
 
   private:
     TSaidaDecodificador& pSaida;
-    std::vector<uint8_t> pBuffer = std::vector<uint8_t>(kTamanhoSaidaInflate);
+    std::unique_ptr<uint8_t[]> pBuffer =
+        std::make_unique_for_overwrite<uint8_t[]>(kTamanhoSaidaInflate);
     uint64_t pRestaurados = 0;
 };
 
@@ -76,6 +81,10 @@ std::unique_ptr<TNucleoInflate> NovoNucleo(TImplementacaoInflate implementacao) 
 }
 
 }  // namespace
+
+TImplementacaoInflate ImplementacaoPadraoDeInflate() {
+    return TemNucleoIsal() ? TImplementacaoInflate::Isal : TImplementacaoInflate::Zlib;
+}
 
 std::vector<TImplementacaoInflate> ImplementacoesDeInflate() {
     if (TemNucleoIsal()) {

@@ -49,7 +49,8 @@ inline constexpr size_t kTamanhoBufferDCL = 12596;
 // restaurados são os mesmos; a ISA-L é de 2 a 3 vezes mais rápida.
 enum class TImplementacaoInflate { Isal, Zlib };
 
-// As implementações desta construção, a padrão primeiro.
+// A padrão desta construção (a ISA-L quando há) e todas, a padrão primeiro.
+TImplementacaoInflate ImplementacaoPadraoDeInflate();
 std::vector<TImplementacaoInflate> ImplementacoesDeInflate();
 const char* NomeDaImplementacao(TImplementacaoInflate implementacao);
 
@@ -61,7 +62,7 @@ inline constexpr uint64_t kLimiarDuasThreads = 1 << 20;
 inline constexpr size_t kMemoriaDoPar = 2 << 20;
 
 struct TOpcoesInflate {
-    TImplementacaoInflate implementacao = ImplementacoesDeInflate().front();
+    TImplementacaoInflate implementacao = ImplementacaoPadraoDeInflate();
     // 0: desde o começo; UINT64_MAX: nunca. Numa máquina de um núcleo, nunca.
     uint64_t limiarDuasThreads = kLimiarDuasThreads;
 };

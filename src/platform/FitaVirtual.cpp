@@ -130,8 +130,7 @@ class ImagemDaFita {
         if (!NaJanela(inicio, n) && (!EncheJanela(inicio, n + 8) || !NaJanela(inicio, n))) {
             return false;  // erro de leitura, ou a imagem encolheu por baixo da unidade
         }
-        std::memcpy(destino, pJanela.data() + (inicio - pInicioDaJanela), n);
-        return true;
+        return LeEm(inicio, destino, n);  // da janela
     }
 
     // Descarta tudo do objeto p em diante.
