@@ -1,16 +1,23 @@
 # O pacote Debian: cpack -G DEB na pasta de construção. As dependências das
 # bibliotecas vêm do dpkg-shlibdeps (do dpkg-dev, que o build-essential traz).
+# No Windows, um ZIP com a pasta dos programas (cpack -G ZIP).
 set(KAP_MANTENEDOR "Equipe do K.A.P Restaura <kap-restaura@localhost>"
     CACHE STRING "Mantenedor declarado no pacote Debian")
 
-set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kap-restaura)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${KAP_MANTENEDOR})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "restaura backups ZIP e fitas do K.A.P Backup")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME kap-restaura-${PROJECT_VERSION}-windows-x86_64)
+  include(CPack)
+  return()
+endif()
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
