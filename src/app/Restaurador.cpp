@@ -6,10 +6,8 @@
 #include "foundation/Aritmetica.h"
 #include "foundation/ArquivosUtil.h"
 #include "foundation/Erros.h"
-#include "foundation/RegrasDeCaminho.h"
 #include "interacao/Perguntas.h"
 #include "nucleo/EstadoDaRestauracao.h"
-#include "platform/Arquivos.h"
 #include "tape/format/KAPTapeReader.h"
 #include "zip/ZipFile.h"
 
@@ -106,9 +104,4 @@ void TRestaurador::FechaProgresso() {
     if (porta.JanelaProgresso()) {
         porta.FechaJanelaProgresso();
     }
-}
-
-bool ArquivoExiste(const WideString& arquivo) {
-    uint32_t atributos = 0;
-    return plataforma::LeAtributos(CaminhoLongo(arquivo), atributos) == 0;
 }

@@ -83,5 +83,3 @@ class TRestaurador {
     TResumoRestauracao pResumo;
 };
 
-// O arquivo (caminho do programa) existe.
-bool ArquivoExiste(const WideString& arquivo);
