@@ -1,11 +1,9 @@
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "cli/Comandos.h"
 #include "cli/Saida.h"
+#include "cli/Sistema.h"
 #include "platform/Caminhos.h"
 
 int CodigoDeSaida(const TResumoRestauracao& r, const TInteracaoCli& porta) {
@@ -30,13 +28,14 @@ int CodigoDeSaida(const TResumoRestauracao& r, const TInteracaoCli& porta) {
 void ImprimeResumo(const TResumoRestauracao& r, const TInteracaoCli& porta, bool testar) {
     // O motor conta também os arquivos que o usuário não quis sobrescrever.
     const long long pulados = porta.NaoSobrescritos();
-    std::printf("%s: %lld arquivo(s) %s", testar ? "testar" : "restaurar",
-                static_cast<long long>(r.restaurados) - pulados,
-                testar ? "conferido(s)" : "restaurado(s)");
+    std::string linha = std::string(testar ? "testar: " : "restaurar: ") +
+                        std::to_string(static_cast<long long>(r.restaurados) - pulados) +
+                        (testar ? " arquivo(s) conferido(s)" : " arquivo(s) restaurado(s)");
     if (pulados > 0) {
-        std::printf(", %lld não sobrescrito(s)", pulados);
+        linha += ", " + std::to_string(pulados) + " não sobrescrito(s)";
     }
-    std::printf(", %lld falha(s)\n", static_cast<long long>(r.falhas));
+    TSaidaCli::Global().Texto(linha + ", " + std::to_string(static_cast<long long>(r.falhas)) +
+                              " falha(s)\n");
 }
 
 std::string LinhaDeLista(int64_t tamanho, const std::string& data, const WideString& nome) {
@@ -45,24 +44,23 @@ std::string LinhaDeLista(int64_t tamanho, const std::string& data, const WideStr
     return inicio + data + "  " + NomeParaTerminal(nome) + "\n";
 }
 
+std::string LinhaDoTotal(int64_t arquivos, int64_t bytes) {
+    return std::to_string(static_cast<long long>(arquivos)) + " arquivo(s), " +
+           std::to_string(static_cast<long long>(bytes)) + " bytes\n";
+}
+
 WideString CaminhoDoUsuario(const std::string& nativo) {
     return plataforma::CaminhoDoPrograma(nativo);
 }
 
-TPastaTemporariaCli::TPastaTemporariaCli() {
-    const char* base = std::getenv("TMPDIR");
-    std::string modelo = std::string(base && *base ? base : "/tmp") + "/kap-restaura-cli.XXXXXX";
-    if (mkdtemp(modelo.data()) == nullptr) {
-        throw std::runtime_error("não foi possível criar uma pasta temporária");
-    }
-    pPasta = modelo;
+TPastaTemporariaCli::TPastaTemporariaCli() : pPasta(CriaPastaTemporariaCli("kap-restaura-cli.")) {
     pLimpeza = std::make_unique<interrupcao::TLimpezaForcada>([pasta = pPasta] {
         std::error_code ec;
-        std::filesystem::remove_all(pasta, ec);
+        std::filesystem::remove_all(CaminhoFs(pasta), ec);
     });
 }
 
 TPastaTemporariaCli::~TPastaTemporariaCli() {
     std::error_code ec;
-    std::filesystem::remove_all(pPasta, ec);
+    std::filesystem::remove_all(CaminhoFs(pPasta), ec);
 }

@@ -31,6 +31,8 @@ void ImprimeResumo(const TResumoRestauracao& resumo, const TInteracaoCli& porta,
 
 // Uma linha de "listar": tamanho, data e o nome com os controles escapados.
 std::string LinhaDeLista(int64_t tamanho, const std::string& data, const WideString& nome);
+// A última linha de "listar": quantos arquivos e quantos bytes.
+std::string LinhaDoTotal(int64_t arquivos, int64_t bytes);
 
 // Caminho nativo digitado -> caminho do programa (Z:\...).
 WideString CaminhoDoUsuario(const std::string& nativo);

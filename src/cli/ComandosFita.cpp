@@ -9,6 +9,7 @@
 #include "cli/Interrupcao.h"
 #include "cli/Json.h"
 #include "cli/Saida.h"
+#include "cli/Sistema.h"
 #include "foundation/DataHoraTexto.h"
 #include "foundation/Erros.h"
 #include "platform/UnidadesDeFita.h"
@@ -39,12 +40,12 @@ std::optional<uint32_t> PreparaUnidade(const TOpcoesCli& o) {
     plataforma::ConfiguracaoFitaVirtual c;
     for (const auto& imagem : o.imagens) {
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(imagem, ec)) {
+        if (!std::filesystem::is_regular_file(CaminhoFs(imagem), ec)) {
             TSaidaCli::Global().Erro(W("a imagem \"") + texto::DeUtf8(imagem) +
                                      W("\" não existe."));
             return std::nullopt;
         }
-        c.imagens.push_back(std::filesystem::absolute(imagem).string());
+        c.imagens.push_back(TextoFs(std::filesystem::absolute(CaminhoFs(imagem))));
     }
     c.identificador = u"Fita virtual (kap-restaura-cli)";
     c.setmarks = !o.semSetmarks;
@@ -169,16 +170,14 @@ bool ImprimeEntradas(const TBVDirReader& dir, bool json) {
                          ",\"tamanho\":" + std::to_string(e->pFileSize) +
                          ",\"modificado\":" + JsonTexto(data) + "}";
         } else {
-            const std::string linha = LinhaDeLista(e->pFileSize, data, nome);
-            std::fwrite(linha.data(), 1, linha.size(), stdout);
+            TSaidaCli::Global().Texto(LinhaDeLista(e->pFileSize, data, nome));
         }
         primeira = false;
     }
     if (json) {
         TSaidaCli::Global().ImprimeDocumento(documento + "]}\n");
     } else {
-        std::printf("%lld arquivo(s), %lld bytes\n", static_cast<long long>(dir.FileCount()),
-                    static_cast<long long>(dir.FileSize()));
+        TSaidaCli::Global().Texto(LinhaDoTotal(dir.FileCount(), dir.FileSize()));
     }
     return true;
 }
@@ -205,7 +204,7 @@ int ExecutaFitaVolumes(const TOpcoesCli& o) {
     if (o.json) {
         TSaidaCli::Global().ImprimeDocumento(texto);
     } else {
-        std::fwrite(texto.data(), 1, texto.size(), stdout);
+        TSaidaCli::Global().Texto(texto);
     }
     return saida::kTudoRestaurado;
 }

@@ -7,6 +7,7 @@
 #include "cli/Interrupcao.h"
 #include "cli/Json.h"
 #include "cli/Saida.h"
+#include "cli/Sistema.h"
 #include "foundation/DataHoraTexto.h"
 #include "foundation/Erros.h"
 #include "zip/ZipFile.h"
@@ -28,15 +29,19 @@ bool PreparaOrigem(const TOpcoesCli& o, TInteracaoCli& porta, TOrigemZip& origem
     }
     for (const auto& d : o.discos) {
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(d, ec)) {
+        if (!std::filesystem::is_regular_file(CaminhoFs(d), ec)) {
             TSaidaCli::Global().Erro(W("O arquivo \"") + texto::DeUtf8(d) + W("\" não existe."));
             return false;
         }
     }
     origem.pasta.emplace();
     const std::string link =
-        origem.pasta->Nativa() + "/" + std::filesystem::path(o.discos.back()).filename().string();
-    std::filesystem::create_symlink(std::filesystem::absolute(o.discos.back()), link);
+        TextoFs(CaminhoFs(origem.pasta->Nativa()) / CaminhoFs(o.discos.back()).filename());
+    if (!ApontaLink(CaminhoFs(link), CaminhoFs(o.discos.back()))) {
+        TSaidaCli::Global().Erro(W("não foi possível apontar para o disco: ") +
+                                 texto::DeUtf8(o.discos.back()));
+        return false;
+    }
     porta.DefineDiscos(link, o.discos);
     origem.arquivo = CaminhoDoUsuario(link);
     porta.DefineArquivo(origem.arquivo);
@@ -63,13 +68,11 @@ bool ImprimeLista(const TListaZIPEntry& lista, int64_t n, int64_t tamanho) {
         if (interrupcao::Pedida()) {
             return false;
         }
-        const std::string linha = LinhaDeLista(
+        TSaidaCli::Global().Texto(LinhaDeLista(
             e->pUncompressedSize, Texto(TextoDataHoraCurta(e->pModified, W("<data inválida>"))),
-            e->pPath + e->pName);
-        std::fwrite(linha.data(), 1, linha.size(), stdout);
+            e->pPath + e->pName));
     }
-    std::printf("%lld arquivo(s), %lld bytes\n", static_cast<long long>(n),
-                static_cast<long long>(tamanho));
+    TSaidaCli::Global().Texto(LinhaDoTotal(n, tamanho));
     return true;
 }
 

@@ -1,7 +1,5 @@
 #include "cli/InteracaoCli.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include "cli/Interrupcao.h"
 #include "cli/Saida.h"
 #include "cli/SelecaoCli.h"
+#include "cli/Sistema.h"
 #include "cli/Terminal.h"
 #include "dialogs/ModeloArvoreDeArquivos.h"
 #include "dialogs/ModeloDestino.h"
@@ -37,7 +36,7 @@ bool ExisteNoDisco(const WideString& caminho) {
     std::string nativo;
     std::error_code ec;
     return plataforma::CaminhoNativo(caminho, nativo) == 0 &&
-           std::filesystem::exists(std::filesystem::symlink_status(nativo, ec));
+           std::filesystem::exists(std::filesystem::symlink_status(CaminhoFs(nativo), ec));
 }
 
 }  // namespace
@@ -85,7 +84,7 @@ class TInteracaoCli::Progresso : public TJanelaProgresso {
         }
         pLimpeza.Define([nativo] {
             std::error_code ec;
-            std::filesystem::remove(nativo, ec);
+            std::filesystem::remove(CaminhoFs(nativo), ec);
         });
     }
 
@@ -139,7 +138,7 @@ void TInteracaoCli::DefineDiscos(std::string link, std::vector<std::string> disc
 }
 
 WideString TInteracaoCli::Copia(size_t n) const {
-    return texto::DeUtf8(std::filesystem::absolute(pDiscos.at(n)).string());
+    return texto::DeUtf8(TextoFs(std::filesystem::absolute(CaminhoFs(pDiscos.at(n)))));
 }
 
 void TInteracaoCli::MostraLinkComo(size_t n) {
@@ -268,10 +267,7 @@ bool TInteracaoCli::RespondeComCopia(const TPedidoDeDisco& pedido) {
             W(" Dê com --disco uma cópia de cada disco, na ordem dos discos."));
         return false;
     }
-    std::error_code ec;
-    std::filesystem::remove(pLink, ec);
-    std::filesystem::create_symlink(std::filesystem::absolute(pDiscos[n]), pLink, ec);
-    if (ec) {
+    if (!ApontaLink(CaminhoFs(pLink), CaminhoFs(pDiscos[n]))) {
         Erro(W("não foi possível apontar para o disco: ") + texto::DeUtf8(pDiscos[n]));
         return false;
     }

@@ -1,8 +1,9 @@
-// Ctrl+C e SIGTERM (e SIGHUP): o tratador só marca o pedido e o cancelamento da
-// restauração (gravações atômicas) e acorda a vigia por um pipe. O trabalho para
-// pelo cancelamento, que as esperas, perguntas e cópias consultam; se a execução
-// não terminar logo, a vigia faz as limpezas registradas (arquivo pela metade,
-// pasta temporária), escreve o erro e sai com o código de cancelado.
+// Ctrl+C e SIGTERM (e SIGHUP; no Windows, Ctrl+C, Ctrl+Break e o fechamento do
+// console): o tratador só marca o pedido e o cancelamento da restauração (gravações
+// atômicas) e acorda a vigia. O trabalho para pelo cancelamento, que as esperas,
+// perguntas e cópias consultam; se a execução não terminar logo, a vigia faz as
+// limpezas registradas (arquivo pela metade, pasta temporária), escreve o erro e sai
+// com o código de cancelado.
 #pragma once
 
 #include <functional>
@@ -14,6 +15,9 @@ namespace interrupcao {
 void Instala();
 // Um sinal pediu para parar.
 bool Pedida();
+// Marca o pedido e o cancelamento da restauração (só atômicos: serve a um tratador
+// de sinal). Os tratadores do sistema chamam.
+void Marca();
 // A execução terminou: a vigia não age mais.
 void Termina();
 

@@ -9,6 +9,7 @@
 #include "cli/Comandos.h"
 #include "cli/Interrupcao.h"
 #include "cli/Saida.h"
+#include "cli/Sistema.h"
 #include "foundation/Erros.h"
 #include "kap/Versao.h"
 
@@ -31,12 +32,12 @@ int Executa(const TOpcoesCli& o) {
         case TComandoCli::FitaRestaurar:
             return ExecutaRestaurarFita(o, false);
         case TComandoCli::Versao:
-            std::printf("kap-restaura-cli %s\n", KAP_VERSAO);
+            TSaidaCli::Global().Texto(std::string("kap-restaura-cli ") + KAP_VERSAO + "\n");
             return saida::kTudoRestaurado;
         case TComandoCli::Ajuda:
             break;
     }
-    std::fputs(TextoDeUso(), stdout);
+    TSaidaCli::Global().Texto(TextoDeUso());
     return saida::kTudoRestaurado;
 }
 
@@ -75,7 +76,8 @@ int ExecutaComOInicio(const TOpcoesCli& opcoes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    console::Prepara();
+    const std::vector<std::string> args = console::Argumentos(argc, argv);
     TSaidaCli& saida = TSaidaCli::Global();
     saida.DefineJson(PedeJson(args));
     TOpcoesCli opcoes;
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
         opcoes = LeArgumentos(args);
     } catch (const EUsoCli& e) {
         saida.Erro(std::string(e.what()));
-        std::fprintf(stderr, "\n%s", TextoDeUso());
+        console::EscreveDireto(console::Fluxo::Erros, std::string("\n") + TextoDeUso(), true);
         saida.ImprimeErroJson(saida::kUso, TextoDoCodigo(saida::kUso));
         return saida::kUso;
     }

@@ -1,13 +1,11 @@
 #include "cli/Saida.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include "cli/Json.h"
+#include "cli/Sistema.h"
 #include "platform/Caminhos.h"
 
 namespace {
@@ -208,45 +206,33 @@ WideString TSaidaCli::Nativo(const WideString& texto) const {
     return CaminhosNativos(texto, pTrocas);
 }
 
-void TSaidaCli::Escreve(int descritor, const std::string& texto) {
-    size_t feito = 0;
-    while (feito < texto.size()) {
-        const ssize_t n = ::write(descritor, texto.data() + feito, texto.size() - feito);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        feito += static_cast<size_t>(n);
-    }
-}
-
 void TSaidaCli::DesenhaProgresso(const std::string& linha) {
     std::lock_guard<std::recursive_mutex> trava(pTrava);
-    std::fflush(stderr);
-    Escreve(STDERR_FILENO, "\r\033[K" + linha);
+    console::EscreveDireto(console::Fluxo::Erros, std::string(console::ApagaLinha()) + linha, true);
     pProgressoNaTela = true;
 }
 
 void TSaidaCli::ApagaProgresso() {
     std::lock_guard<std::recursive_mutex> trava(pTrava);
     if (pProgressoNaTela.exchange(false)) {
-        Escreve(STDERR_FILENO, "\r\033[K");
+        console::EscreveDireto(console::Fluxo::Erros, console::ApagaLinha());
     }
+}
+
+void TSaidaCli::Texto(const std::string& utf8) {
+    console::Escreve(console::Fluxo::Saida, utf8);
 }
 
 void TSaidaCli::Mensagem(const WideString& texto) {
     std::lock_guard<std::recursive_mutex> trava(pTrava);
     ApagaProgresso();
-    std::fprintf(stderr, "%s\n", ParaTerminal(Nativo(texto)).c_str());
-    std::fflush(stderr);
+    console::EscreveDireto(console::Fluxo::Erros, ParaTerminal(Nativo(texto)) + "\n", true);
 }
 
 void TSaidaCli::Prefixada(const WideString& nativo) {
     ApagaProgresso();
-    std::fprintf(stderr, "kap-restaura-cli: %s\n", ParaTerminal(nativo).c_str());
-    std::fflush(stderr);
+    console::EscreveDireto(console::Fluxo::Erros,
+                           "kap-restaura-cli: " + ParaTerminal(nativo) + "\n", true);
 }
 
 void TSaidaCli::Aviso(const WideString& texto) {
@@ -270,8 +256,7 @@ void TSaidaCli::Erro(const std::string& utf8) {
 void TSaidaCli::Pergunta(const std::string& texto) {
     std::lock_guard<std::recursive_mutex> trava(pTrava);
     ApagaProgresso();
-    std::fputs(texto.c_str(), stderr);
-    std::fflush(stderr);
+    console::EscreveDireto(console::Fluxo::Erros, texto, true);
 }
 
 void TSaidaCli::ImprimeDocumento(const std::string& json) {
@@ -280,8 +265,7 @@ void TSaidaCli::ImprimeDocumento(const std::string& json) {
         return;
     }
     pDocumentoImpresso = true;
-    std::fflush(stdout);
-    Escreve(STDOUT_FILENO, json);
+    console::EscreveDireto(console::Fluxo::Saida, json, true);
 }
 
 void TSaidaCli::ImprimeErroJson(int codigo, const WideString& texto, bool sempreOTexto) {
@@ -295,6 +279,7 @@ void TSaidaCli::ImprimeErroJson(int codigo, const WideString& texto, bool sempre
         return;
     }
     pDocumentoImpresso = true;
-    Escreve(STDOUT_FILENO,
-            DocumentoDeErro(codigo, pPrimeiroErro.empty() || sempreOTexto ? texto : pPrimeiroErro));
+    console::EscreveDireto(
+        console::Fluxo::Saida,
+        DocumentoDeErro(codigo, pPrimeiroErro.empty() || sempreOTexto ? texto : pPrimeiroErro));
 }

@@ -49,6 +49,9 @@ class TSaidaCli : public estado::Reiniciavel {
     void ApagaProgresso();
     bool ProgressoNaTela() const { return pProgressoNaTela.load(); }
 
+    // Texto em stdout (as listas, o resumo, o uso): pelo buffer do stdio; num console
+    // do Windows, em UTF-16.
+    void Texto(const std::string& utf8);
     // Mensagem informativa em stderr.
     void Mensagem(const WideString& texto);
     // Aviso em stderr ("kap-restaura-cli: ..."), que não é o erro da execução.
@@ -69,7 +72,6 @@ class TSaidaCli : public estado::Reiniciavel {
 
   private:
     TSaidaCli() = default;
-    void Escreve(int descritor, const std::string& texto);
     // "kap-restaura-cli: " + o texto já com os caminhos nativos, numa linha nova.
     void Prefixada(const WideString& nativo);
 
