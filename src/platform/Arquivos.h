@@ -15,6 +15,11 @@ namespace plataforma {
 // FILETIME: intervalos de 100 ns desde 01/01/1601 (UTC).
 using FileTime = uint64_t;
 
+// O identificador do sistema de um item aberto, opaco acima da camada: o
+// descritor no POSIX, o HANDLE no Windows. -1 é "nada aberto" nos dois.
+using IdentificadorNativo = intptr_t;
+inline constexpr IdentificadorNativo kSemIdentificador = -1;
+
 namespace atributo {
 inline constexpr uint32_t kSomenteLeitura = 0x1;
 inline constexpr uint32_t kOculto = 0x2;
@@ -28,7 +33,8 @@ inline constexpr uint32_t kInvalido = 0xFFFFFFFF;
 }  // namespace atributo
 
 enum class Acesso { Leitura, Escrita, LeituraEscrita };
-// No POSIX, aproximado com flock consultivo: Nenhum é exclusivo (uma segunda
+// Os modos de compartilhamento do Windows (no Windows, os do próprio sistema). No
+// POSIX, aproximados com flock consultivo: Nenhum é exclusivo (uma segunda
 // abertura responde 32), os demais são compartilhados entre si.
 enum class Compartilhamento { Nenhum, Leitura, Escrita, LeituraEscrita };
 enum class Criacao {
@@ -53,7 +59,7 @@ class Arquivo {
     static uint32_t Abre(const WideString& caminho, Acesso acesso, Compartilhamento comp,
                          Criacao criacao, Arquivo& saida, bool semanticaBackup = false);
 
-    bool Aberto() const { return pFd >= 0; }
+    bool Aberto() const { return pId != kSemIdentificador; }
     void Fecha();
 
     // Lê até n bytes; lidos = 0 com retorno 0 é o fim do arquivo.
@@ -68,13 +74,14 @@ class Arquivo {
     uint32_t DefineTempos(const FileTime* criacao, const FileTime* acesso,
                           const FileTime* gravacao);
 
-    int Descritor() const { return pFd; }      // só para a própria camada de plataforma
+    // Só para a própria camada de plataforma (o tipo muda de um sistema para outro).
+    IdentificadorNativo Identificador() const { return pId; }
     bool Vigiado() const { return pVigiado; }  // idem (falhas injetadas)
 
   private:
     uint32_t LeAte(char* destino, uint32_t n, uint32_t& lidos, int64_t deslocamento);
 
-    int pFd = -1;
+    IdentificadorNativo pId = kSemIdentificador;
     bool pVigiado = false;  // o caminho estava vigiado pelas falhas injetadas
 };
 
@@ -114,9 +121,10 @@ class Busca {
 // "*.*" casa com tudo, também nomes sem ponto; letras sem caixa).
 bool NomeCombinaComMascara(WideStringView nome, WideStringView mascara);
 
-// Pasta temporária do sistema, na forma Z:\..., sem barra final.
+// Pasta temporária do sistema, na forma do programa (Z:\... no POSIX), sem barra
+// final.
 WideString PastaTemporariaDoSistema();
-// Caminho completo do executável em execução, na forma Z:\...
+// Caminho completo do executável em execução, na forma do programa.
 WideString CaminhoDoExecutavel();
 
 // Tempo atual como FILETIME (UTC) e conversões de/para tempo local.

@@ -1,9 +1,19 @@
-// A chamada de gravação de backup (fluxos de backup do Windows), emulada.
+// A chamada de gravação de backup (fluxos de backup do Windows).
 //
 // Um backup de arquivo é uma sequência de registros: identificador (u32),
 // atributos (u32), tamanho (u64), tamanho do nome em bytes (u32), o nome em
 // UTF-16 e os dados; tudo little-endian, sem alinhamento. O contexto recebe
-// pedaços quaisquer (cortados em qualquer byte) e aplica cada registro:
+// pedaços quaisquer (cortados em qualquer byte) e percorre os registros, com as
+// mesmas verificações nos dois sistemas: nenhum tamanho declarado aloca memória
+// sem limite; um cabeçalho malformado (nome de tamanho ímpar ou grande demais,
+// bloco esparso sem deslocamento, deslocamento negativo) ou dados além do limite
+// do arquivo respondem 13 e o erro fica: o contexto só responde 13 até ser
+// descartado.
+//
+// No Windows, os bytes conferidos vão à chamada do sistema (BackupWrite), que
+// aplica tudo; quando o sistema não a oferece (responde 50 ou 120 na primeira
+// chamada), o contexto passa a aplicar ele mesmo os dados e os blocos esparsos,
+// e os outros fluxos se perdem. No POSIX a chamada é emulada, registro a registro:
 //  - dados (1): o conteúdo do arquivo, em sequência desde o início;
 //  - bloco esparso (9): os dados começam com o deslocamento (i64) em que os
 //    bytes seguintes vão; um bloco vazio só estende o arquivo até lá;
@@ -14,10 +24,7 @@
 //  - os demais são pulados.
 // Atributos estendidos só cabem até 64 KiB: fluxos maiores são pulados, e um
 // sistema de arquivos sem atributos estendidos os perde em silêncio; os bytes
-// do próprio arquivo saem sempre exatos. Nenhum tamanho declarado aloca memória
-// sem limite. Um cabeçalho malformado (nome de tamanho ímpar ou grande demais,
-// bloco esparso sem deslocamento, deslocamento negativo) responde 13 e o erro
-// fica: o contexto só responde 13 até ser descartado.
+// do próprio arquivo saem sempre exatos.
 #pragma once
 
 #include <array>
@@ -48,9 +55,17 @@ inline constexpr const char* kPrefixoXattrFluxo = "user.DosStream.";
 // "user.DosStream.nome:$DATA"); vazio quando o nome não serve.
 std::string NomeXattrDoFluxo(const WideString& nomeDoFluxo);
 
+// O que a chamada do sistema guarda entre as gravações (Windows: o contexto de
+// BackupWrite, liberado com "abortar"); nunca existe no POSIX.
+class ChamadaDeBackupDoSistema;
+struct LiberaChamadaDeBackup {
+    void operator()(ChamadaDeBackupDoSistema* chamada) const;
+};
+
 // Contexto por arquivo (ou pasta) aberto: o estado entre as chamadas. Como na
 // chamada do sistema, o arquivo vem em cada chamada (o contexto não guarda o
-// descritor, então mover o arquivo ou o contexto é seguro). Movível.
+// arquivo, então mover o arquivo ou o contexto é seguro). Movível; destruir o
+// contexto libera o que o sistema guardava (como Aborta).
 class ContextoBackupWrite {
   public:
     ContextoBackupWrite() = default;
@@ -71,6 +86,8 @@ class ContextoBackupWrite {
   private:
     enum class Estado { Cabecalho, Nome, Deslocamento, Dados, Erro, Abortado };
 
+    // O percurso dos registros, comum aos sistemas (BackupStreams.cpp).
+    uint32_t Consome(const uint8_t* p, uint32_t n, uint32_t& consumidos);
     uint32_t ConsomeCabecalho(const uint8_t* p, uint32_t n, uint32_t& usados);
     uint32_t ConsomeNome(const uint8_t* p, uint32_t n, uint32_t& usados);
     uint32_t ConsomeDeslocamento(const uint8_t* p, uint32_t n, uint32_t& usados);
@@ -78,9 +95,16 @@ class ContextoBackupWrite {
     uint32_t IniciaDados();
     uint32_t FimDoFluxo();
     uint32_t Falha(uint32_t codigo);
+    void ReiniciaPercurso();
 
-    int pFd = -1;           // o do arquivo da chamada em curso
-    bool pVigiado = false;  // pelas falhas injetadas
+    // O que cada sistema faz com o que o percurso acha (posix/, win32/): os bytes
+    // de dados em posicao, o arquivo estendido até tamanho, o fluxo acumulado.
+    uint32_t GravaDados(const uint8_t* p, uint32_t n, uint64_t posicao);
+    uint32_t EstendeAte(uint64_t tamanho);
+    void GuardaFluxo();
+
+    IdentificadorNativo pIdentificador = kSemIdentificador;  // o arquivo da chamada em curso
+    bool pVigiado = false;                                   // pelas falhas injetadas
     bool pProcessarSeguranca = false;
     Estado pEstado = Estado::Cabecalho;
     uint32_t pCodigoErro = 0;
@@ -96,9 +120,13 @@ class ContextoBackupWrite {
     uint64_t pPosicao = 0;          // onde o próximo byte de dados vai no arquivo
     uint64_t pPosicaoDosDados = 0;  // fim do fluxo de dados (id 1) até agora
     uint64_t pLimite = UINT64_MAX;  // o conteúdo do arquivo não passa daqui
-    bool pAcumula = false;          // juntando bytes para um atributo estendido
+    bool pAcumula = false;          // juntando bytes para guardar o fluxo
     std::string pNomeXattr;
     std::vector<uint8_t> pAcumulado;
+    // Windows: a chamada do sistema, e se o próprio contexto aplica os registros
+    // (o sistema não oferece a chamada). O POSIX sempre aplica.
+    std::unique_ptr<ChamadaDeBackupDoSistema, LiberaChamadaDeBackup> pSistema;
+    bool pAplica = true;
 };
 
 // A chamada inteira, no formato da gravação de backup do sistema: o contexto é

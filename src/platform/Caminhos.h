@@ -1,9 +1,12 @@
 // Caminhos do programa (Windows) <-> caminhos nativos.
 //
 // Dentro do programa todo caminho é Windows. Só no último momento a camada de
-// plataforma o traduz: a unidade Z: é a raiz nativa "/", outras letras e
-// compartilhamentos só existem quando a seção [UNIDADES] do KAP.ini os mapeia.
-// Prefixos "\\?\" e "\\?\UNC\" são entendidos.
+// plataforma o traduz. No POSIX, a unidade Z: é a raiz nativa "/", outras letras
+// e compartilhamentos só existem quando a seção [UNIDADES] do KAP.ini os mapeia.
+// No Windows o caminho do programa já é o nativo: letras de unidade e
+// compartilhamentos valem como estão, e [UNIDADES] não é consultada (a tabela
+// existe, mas nenhuma tradução a lê). Prefixos "\\?\" e "\\?\UNC\" são
+// entendidos nos dois.
 #pragma once
 
 #include <cstdint>
@@ -34,13 +37,16 @@ class MapaDeUnidades : public estado::Reiniciavel {
     std::map<WideString, std::string> pCompartilhamentos;  // chave em maiúsculas
 };
 
-// Traduz um caminho do programa; devolve 0 e o caminho nativo, ou o código de
-// erro: 3 (unidade não mapeada ou caminho relativo), 53 (compartilhamento não
-// mapeado), 123 (nome com caractere que o nativo não aceita).
+// Traduz um caminho do programa; devolve 0 e o caminho nativo (UTF-8), ou o
+// código de erro: 3 (unidade não mapeada ou caminho relativo), 53
+// (compartilhamento não mapeado), 123 (nome com caractere que o nativo não
+// aceita). No Windows o nativo é o mesmo caminho, sem o prefixo longo e com "\"
+// no lugar de "/" ("\\?\UNC\srv\sh\a" -> "\\srv\sh\a"); só os relativos falham (3).
 uint32_t CaminhoNativo(const WideString& caminho, std::string& nativo);
 
-// Caminho nativo (absoluto ou relativo à pasta atual) na forma Z:\...; "." e ".."
-// são resolvidos só pelo texto (sem seguir links).
+// Caminho nativo (UTF-8; absoluto ou relativo à pasta atual) na forma do programa:
+// Z:\... no POSIX, o caminho absoluto no Windows; "." e ".." são resolvidos só
+// pelo texto (sem seguir links), e a barra final sai (menos na raiz).
 WideString CaminhoDoPrograma(const std::string& nativo);
 
 }  // namespace plataforma

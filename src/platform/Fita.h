@@ -8,7 +8,7 @@
 // Nada aqui lança exceções: quem chama decide (CheckTapeResult).
 //
 // Backends: a unidade virtual sobre imagens (FitaVirtual.h), o driver st do Linux
-// (posix/FitaLinux.h) e, mais tarde, o Windows. Quem chama testa as
+// (posix/FitaLinux.h) e a interface de fita do Windows (win32/FitaWindows.h). Quem chama testa as
 // características (FeaturesLow/FeaturesHigh), nunca o tipo do backend.
 #pragma once
 

@@ -55,10 +55,13 @@ class ImagemDaFita {
     // 0, ou 1112 quando a imagem não existe (ou não é um arquivo comum legível).
     static uint32_t Abre(const std::string& caminho, std::unique_ptr<ImagemDaFita>& saida) {
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(caminho, ec)) {
+        // O caminho nativo vem em UTF-8 nos dois sistemas (u8string: no Windows o
+        // std::string seria lido na página de código do sistema).
+        const std::u8string u8(caminho.begin(), caminho.end());
+        if (!std::filesystem::is_regular_file(std::filesystem::path(u8), ec)) {
             return erro::kSemMidia;
         }
-        auto imagem = std::unique_ptr<ImagemDaFita>(new ImagemDaFita(caminho));
+        auto imagem = std::unique_ptr<ImagemDaFita>(new ImagemDaFita());
         // Leituras posicionadas, sem buffer do sistema além da janela de um registro.
         const WideString nome = CaminhoDoPrograma(caminho);
         auto& arq = imagem->pArquivo;
@@ -68,8 +71,8 @@ class ImagemDaFita {
             Arquivo::Abre(nome, Acesso::Leitura, Compartilhamento::LeituraEscrita,
                           Criacao::SoExistente, arq);
         }
-        const auto tamanho = std::filesystem::file_size(caminho, ec);
-        if (!arq.Aberto() || ec) {
+        uint64_t tamanho = 0;
+        if (!arq.Aberto() || arq.Tamanho(tamanho) != erro::kSucesso) {
             return erro::kSemMidia;
         }
         imagem->pTamanho = tamanho;
@@ -137,9 +140,10 @@ class ImagemDaFita {
     uint32_t Trunca(uint64_t p) {
         const uint64_t corte = InicioDe(p);
         pPalavraSeguinte.reset();
-        std::error_code ec;
-        std::filesystem::resize_file(pCaminho, corte, ec);
-        if (ec) {
+        // Pelo próprio arquivo aberto: nenhuma segunda abertura (que o
+        // compartilhamento do Windows poderia recusar).
+        if (pArquivo.Posiciona(static_cast<int64_t>(corte), Origem::Inicio) != 0 ||
+            pArquivo.TruncaAqui() != 0) {
             return erro::kFalhaDeGravacao;
         }
         pTamanho = corte;
@@ -170,7 +174,7 @@ class ImagemDaFita {
     // pedido: uma leitura adiantada além dele mudaria qual leitura da imagem falha
     // num erro (um erro no meio dos dados tem de aparecer como erro de leitura
     // daquele bloco). A memória é a do maior registro lido.
-    explicit ImagemDaFita(std::string caminho) : pCaminho(std::move(caminho)) {}
+    ImagemDaFita() = default;
 
     bool NaJanela(uint64_t deslocamento, uint64_t n) const {
         return deslocamento >= pInicioDaJanela && n <= pNaJanela &&
@@ -287,7 +291,6 @@ class ImagemDaFita {
         }
     }
 
-    std::string pCaminho;
     Arquivo pArquivo;
     // (deslocamento, palavra) lida adiante junto com um final de registro.
     std::optional<std::pair<uint64_t, uint32_t>> pPalavraSeguinte;

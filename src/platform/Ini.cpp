@@ -1,6 +1,10 @@
 #include "platform/Ini.h"
 
 #include <limits>
+#include <mutex>
+
+#include "platform/CodigosErro.h"
+#include "platform/IniNoDisco.h"
 
 namespace plataforma {
 
@@ -219,6 +223,49 @@ int32_t InteiroDoPerfil(WideStringView valor) {
     }
     uint32_t u = static_cast<uint32_t>(n);
     return static_cast<int32_t>(negativo ? 0u - u : u);
+}
+
+namespace {
+
+// Gravações do processo no mesmo INI não se atropelam.
+std::mutex travaDeGravacao;
+
+uint32_t LeConteudo(const WideString& arquivo, ConteudoIni& conteudo) {
+    std::string bytes;
+    uint32_t r = LeBytesDoIni(arquivo, bytes);
+    if (r == erro::kSucesso) {
+        conteudo = ConteudoIni::DeBytes(bytes);
+    }
+    return r;
+}
+
+}  // namespace
+
+uint32_t LeValorIni(const WideString& arquivo, const WideString& secao, const WideString& chave,
+                    std::optional<WideString>& valor) {
+    ConteudoIni conteudo;
+    uint32_t r = LeConteudo(arquivo, conteudo);
+    valor = r == erro::kSucesso ? conteudo.Le(secao, chave) : std::nullopt;
+    return r;
+}
+
+uint32_t LeSecaoIni(const WideString& arquivo, const WideString& secao,
+                    std::vector<ParIni>& pares) {
+    ConteudoIni conteudo;
+    uint32_t r = LeConteudo(arquivo, conteudo);
+    pares = r == erro::kSucesso ? conteudo.LeSecao(secao) : std::vector<ParIni>();
+    return r;
+}
+
+uint32_t GravaValorIni(const WideString& arquivo, const WideString& secao, const WideString& chave,
+                       const WideString& valor) {
+    std::lock_guard<std::mutex> trava(travaDeGravacao);
+    ConteudoIni conteudo;
+    if (uint32_t r = LeConteudo(arquivo, conteudo)) {
+        return r;
+    }
+    conteudo.Grava(secao, chave, valor);
+    return TrocaBytesDoIni(arquivo, conteudo.ParaBytes());
 }
 
 WideString LeTextoIni(const WideString& arquivo, const WideString& secao, const WideString& chave,

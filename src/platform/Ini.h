@@ -55,8 +55,9 @@ int32_t LeInteiroIni(const WideString& arquivo, const WideString& secao, const W
 int32_t InteiroDoPerfil(WideStringView valor);
 
 // Onde ficam KAP.ini e logs quando a pasta do programa não aceita gravação:
-// $XDG_STATE_HOME/kap-restaura (padrão ~/.local/state/kap-restaura), criada
-// quando falta. Forma do programa, sem barra final; vazio quando não dá.
+// no POSIX $XDG_STATE_HOME/kap-restaura (padrão ~/.local/state/kap-restaura), no
+// Windows %LOCALAPPDATA%\kap-restaura; criada quando falta. Forma do programa,
+// sem barra final; vazio quando não dá.
 WideString PastaAlternativaDeConfiguracao();
 // A pasta (caminho do programa) existe e aceita criar arquivos?
 bool PastaAceitaGravacao(const WideString& pasta);

@@ -1,7 +1,8 @@
 // Privilégios do processo (backup, restauração, posse, segurança).
 //
-// No POSIX nenhum privilégio do Windows é concedido: a resposta é "não concedido",
-// sem erro nem mensagem.
+// No Windows, o ajuste no token do processo (AdjustTokenPrivileges) de um
+// privilégio que o usuário tem. No POSIX nenhum privilégio do Windows é
+// concedido: a resposta é "não concedido", sem erro nem mensagem.
 #pragma once
 
 #include <cstdint>

@@ -2,9 +2,11 @@
 // DWORD.
 //
 // Quem fornece a árvore é uma FonteDoRegistro. A do processo é trocável (os
-// testes montam a sua com RegistroNaMemoria); a padrão do POSIX responde o
+// testes montam a sua com RegistroNaMemoria). A padrão do POSIX responde o
 // comando do navegador ("xdg-open") e monta HKLM com o montador de hardware que a
-// camada de fita instala (mapa SCSI de /sys/class/scsi_tape e unidades virtuais).
+// camada de fita instala (mapa SCSI de /sys/class/scsi_tape e unidades virtuais);
+// a do Windows lê do registro do sistema as chaves que o programa consulta (o
+// mapa SCSI, USBSTOR, o comando do navegador) e junta as unidades virtuais.
 #pragma once
 
 #include <cstdint>
@@ -95,6 +97,15 @@ uint32_t AbreChaveDoRegistro(RaizDoRegistro raiz, const WideString& caminho,
 void DefineFonteDoRegistro(std::shared_ptr<FonteDoRegistro> fonte);
 // Fonte padrão da plataforma, usada enquanto nenhuma outra é definida.
 std::shared_ptr<FonteDoRegistro> FontePadraoDoRegistro();
+
+// A chave de uma unidade no mapa SCSI: HARDWARE\DEVICEMAP\Scsi\Scsi Port P\Scsi
+// Bus B\Target Id T\Logical Unit Id L (criada quando falta).
+NoDoRegistro& UnidadeDoMapaScsi(NoDoRegistro& hklm, uint32_t porta, uint32_t barramento,
+                                uint32_t alvo, uint32_t lun);
+// Acrescenta ao mapa SCSI as unidades virtuais registradas (UnidadesDeFita.h), nos
+// dois sistemas: sob "Scsi Port 99\Scsi Bus 0", Target Id = N % 32 e Logical Unit
+// Id = N / 32, com DeviceName "Tape" + N, Identifier e Type "TapePeripheral".
+void MontaUnidadesVirtuais(NoDoRegistro& hklm);
 
 // Fonte padrão do POSIX: HKCR\http\shell\open\command = "xdg-open" (o abridor da
 // área de trabalho) e HKLM montada por montaHardware (vazia quando não há).

@@ -2,10 +2,8 @@
 #include "platform/UnidadesDeFita.h"
 
 #include "platform/CodigosErro.h"
+#include "platform/FitaDoSistema.h"
 #include "platform/Ini.h"
-#ifndef _WIN32
-#include "platform/posix/FitaLinux.h"
-#endif
 
 namespace plataforma {
 
@@ -63,11 +61,7 @@ class FitaAberta : public Fita {
 };
 
 FabricaDeReserva ReservaDoSistema() {
-#ifndef _WIN32
-    return [](uint32_t numero) { return FabricaFitaLinux(numero); };
-#else
-    return nullptr;
-#endif
+    return [](uint32_t numero) { return FabricaFitaDoSistema(numero); };
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Qual backend responde por qual número de dispositivo de fita.
 //
 // Tabela do processo: números registrados (as unidades virtuais do KAP.ini, ou o
-// que um teste puser) e, para os demais, uma fábrica de reserva (no Linux,
-// /dev/nstN). AbreFita abre com exclusividade. Faz parte do estado reiniciável do
-// processo: estado::ReiniciaTudo() a devolve à de partida.
+// que um teste puser) e, para os demais, uma fábrica de reserva (o drive do
+// sistema: /dev/nstN no Linux, \\.\TAPEn no Windows). AbreFita abre com
+// exclusividade. Faz parte do estado reiniciável do processo:
+// estado::ReiniciaTudo() a devolve à de partida.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,7 @@ class UnidadesDeFita : public estado::Reiniciavel {
   public:
     static UnidadesDeFita& Global();
 
-    // Sem unidades registradas; a reserva volta à do sistema (Linux: /dev/nstN).
+    // Sem unidades registradas; a reserva volta à do sistema (FitaDoSistema.h).
     void Reinicia() override;
     // Registra (ou substitui) uma unidade. As virtuais vivem enquanto estiverem
     // registradas: magazine, posição e tamanho de bloco persistem entre aberturas.

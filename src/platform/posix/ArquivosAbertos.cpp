@@ -70,24 +70,24 @@ Arquivo::~Arquivo() {
     Fecha();
 }
 
-Arquivo::Arquivo(Arquivo&& outro) noexcept : pFd(outro.pFd), pVigiado(outro.pVigiado) {
-    outro.pFd = -1;
+Arquivo::Arquivo(Arquivo&& outro) noexcept : pId(outro.pId), pVigiado(outro.pVigiado) {
+    outro.pId = kSemIdentificador;
 }
 
 Arquivo& Arquivo::operator=(Arquivo&& outro) noexcept {
     if (this != &outro) {
         Fecha();
-        pFd = outro.pFd;
+        pId = outro.pId;
         pVigiado = outro.pVigiado;
-        outro.pFd = -1;
+        outro.pId = kSemIdentificador;
     }
     return *this;
 }
 
 void Arquivo::Fecha() {
-    if (pFd >= 0) {
-        close(pFd);  // fechar também solta o flock
-        pFd = -1;
+    if (Aberto()) {
+        close(posix::Fd(pId));  // fechar também solta o flock
+        pId = kSemIdentificador;
     }
 }
 
@@ -117,7 +117,7 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
                 close(fd);
                 return erro::kViolacaoDeCompartilhamento;
             }
-            saida.pFd = fd;
+            saida.pId = fd;
             return erro::kSucesso;
         }
     }
@@ -152,7 +152,7 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
         close(fd);
         return posix::ErroDoErrno(e);
     }
-    saida.pFd = fd;
+    saida.pId = fd;
     return erro::kSucesso;
 }
 
@@ -168,15 +168,15 @@ uint32_t Arquivo::LeEm(uint64_t deslocamento, void* destino, uint32_t n, uint32_
 // lê dali sem mexer na posição (pread); senão, da posição atual.
 uint32_t Arquivo::LeAte(char* p, uint32_t n, uint32_t& lidos, int64_t deslocamento) {
     lidos = 0;
-    if (pFd < 0) {
+    if (!Aberto()) {
         return erro::kIdentificadorInvalido;
     }
     if (uint32_t r = falhas::ConfereVigiado(falhas::Chamada::Le, pVigiado)) {
         return r;
     }
     while (lidos < n) {
-        ssize_t r = deslocamento < 0 ? read(pFd, p + lidos, n - lidos)
-                                     : pread(pFd, p + lidos, n - lidos,
+        ssize_t r = deslocamento < 0 ? read(posix::Fd(pId), p + lidos, n - lidos)
+                                     : pread(posix::Fd(pId), p + lidos, n - lidos,
                                              static_cast<off_t>(deslocamento + lidos));
         if (r < 0 && errno == EINTR) {
             continue;
@@ -194,7 +194,7 @@ uint32_t Arquivo::LeAte(char* p, uint32_t n, uint32_t& lidos, int64_t deslocamen
 
 uint32_t Arquivo::Grava(const void* origem, uint32_t n, uint32_t& gravados) {
     gravados = 0;
-    if (pFd < 0) {
+    if (!Aberto()) {
         return erro::kIdentificadorInvalido;
     }
     const auto* p = static_cast<const char*>(origem);
@@ -205,7 +205,7 @@ uint32_t Arquivo::Grava(const void* origem, uint32_t n, uint32_t& gravados) {
         n /= 2;  // gravação curta: metade, e sucesso
     }
     while (gravados < n) {
-        ssize_t r = write(pFd, p + gravados, n - gravados);
+        ssize_t r = write(posix::Fd(pId), p + gravados, n - gravados);
         if (r < 0 && errno == EINTR) {
             continue;
         }
@@ -221,11 +221,11 @@ uint32_t Arquivo::Grava(const void* origem, uint32_t n, uint32_t& gravados) {
 }
 
 uint32_t Arquivo::Posiciona(int64_t deslocamento, Origem origem, uint64_t* novaPosicao) {
-    if (pFd < 0) {
+    if (!Aberto()) {
         return erro::kIdentificadorInvalido;
     }
     int de = origem == Origem::Inicio ? SEEK_SET : origem == Origem::Atual ? SEEK_CUR : SEEK_END;
-    off_t r = lseek(pFd, static_cast<off_t>(deslocamento), de);
+    off_t r = lseek(posix::Fd(pId), static_cast<off_t>(deslocamento), de);
     if (r < 0) {
         return errno == EINVAL ? kPosicaoNegativa : posix::ErroDoErrno(errno);
     }
@@ -238,10 +238,10 @@ uint32_t Arquivo::Posiciona(int64_t deslocamento, Origem origem, uint64_t* novaP
 uint32_t Arquivo::Tamanho(uint64_t& tamanho) const {
     tamanho = 0;
     struct stat st {};
-    if (pFd < 0) {
+    if (!Aberto()) {
         return erro::kIdentificadorInvalido;
     }
-    if (fstat(pFd, &st) != 0) {
+    if (fstat(posix::Fd(pId), &st) != 0) {
         return posix::ErroDoErrno(errno);
     }
     tamanho = static_cast<uint64_t>(st.st_size);
@@ -249,11 +249,11 @@ uint32_t Arquivo::Tamanho(uint64_t& tamanho) const {
 }
 
 uint32_t Arquivo::TruncaAqui() {
-    if (pFd < 0) {
+    if (!Aberto()) {
         return erro::kIdentificadorInvalido;
     }
-    off_t aqui = lseek(pFd, 0, SEEK_CUR);
-    if (aqui < 0 || ftruncate(pFd, aqui) != 0) {
+    off_t aqui = lseek(posix::Fd(pId), 0, SEEK_CUR);
+    if (aqui < 0 || ftruncate(posix::Fd(pId), aqui) != 0) {
         return posix::ErroDoErrno(errno);
     }
     return erro::kSucesso;

@@ -1,14 +1,13 @@
-// Busca de diretório como FindFirstFile/FindNextFile. "." e ".." vêm primeiro,
-// como o Windows os dá (quem chama os pula); os demais em ordem de nome sem caixa.
+// Busca de diretório como FindFirstFile/FindNextFile, sobre readdir e lstat.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <memory>
 
 #include "platform/Arquivos.h"
+#include "platform/ArquivosComum.h"
 #include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
 #include "platform/posix/ArquivosPosix.h"
@@ -52,15 +51,6 @@ std::string Junta(const std::string& pasta, const std::string& nome) {
     return pasta == "/" ? "/" + nome : pasta + "/" + nome;
 }
 
-bool Antes(const DadosDeBusca& a, const DadosDeBusca& b) {
-    auto ordem = [](const WideString& n) { return n == u"." ? 0 : n == u".." ? 1 : 2; };
-    if (ordem(a.nome) != ordem(b.nome)) {
-        return ordem(a.nome) < ordem(b.nome);
-    }
-    WideString ma = texto::Maiusculas(a.nome), mb = texto::Maiusculas(b.nome);
-    return ma != mb ? ma < mb : a.nome < b.nome;
-}
-
 }  // namespace
 
 uint32_t Busca::Inicia(const WideString& padrao, DadosDeBusca& dados) {
@@ -94,21 +84,13 @@ uint32_t Busca::Inicia(const WideString& padrao, DadosDeBusca& dados) {
                 pItens.push_back(std::move(d));
             }
         }
-        std::sort(pItens.begin(), pItens.end(), Antes);
+        OrdenaItensDaBusca(pItens);
     }
     if (pItens.empty()) {
         return erro::kArquivoNaoEncontrado;
     }
     dados = pItens[0];
     pIndice = 1;
-    return erro::kSucesso;
-}
-
-uint32_t Busca::Proximo(DadosDeBusca& dados) {
-    if (pIndice >= pItens.size()) {
-        return erro::kSemMaisArquivos;
-    }
-    dados = pItens[pIndice++];
     return erro::kSucesso;
 }
 

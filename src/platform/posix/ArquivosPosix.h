@@ -10,6 +10,11 @@
 
 namespace plataforma::posix {
 
+// O descritor guardado no identificador opaco de um arquivo aberto.
+inline int Fd(IdentificadorNativo id) {
+    return static_cast<int>(id);
+}
+
 // errno -> código Windows. ENOENT vira 2; use ErroNoCaminho quando o caminho é
 // conhecido, para responder 3 quando falta a pasta-mãe.
 uint32_t ErroDoErrno(int e);

@@ -56,7 +56,7 @@ FileTime AgoraFileTime() {
 
 uint32_t Arquivo::DefineTempos(const FileTime* criacao, const FileTime* acesso,
                                const FileTime* gravacao) {
-    if (pFd < 0) {
+    if (!Aberto()) {
         return erro::kIdentificadorInvalido;
     }
     if (!acesso && !gravacao) {
@@ -67,7 +67,7 @@ uint32_t Arquivo::DefineTempos(const FileTime* criacao, const FileTime* acesso,
     }
     struct timespec t[2];
     PreencheTempos(acesso, gravacao, t);
-    return futimens(pFd, t) == 0 ? erro::kSucesso : posix::ErroDoErrno(errno);
+    return futimens(posix::Fd(pId), t) == 0 ? erro::kSucesso : posix::ErroDoErrno(errno);
 }
 
 uint32_t DefineTempos(const WideString& caminho, const FileTime* criacao, const FileTime* acesso,

@@ -1,44 +1,46 @@
-// Gravação de backup emulada: uma máquina de estados que aceita os registros
-// de fluxo cortados em qualquer byte (ver BackupStreams.h).
+// Gravação de backup emulada no POSIX: o que cada registro vira (ver
+// BackupStreams.h); o percurso dos registros é o comum, de BackupStreams.cpp.
 #include "platform/BackupStreams.h"
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <limits>
 
 #include "platform/CodigosErro.h"
-#include "platform/FalhasInjetadas.h"
 #include "platform/posix/ArquivosPosix.h"
 
 namespace plataforma {
 
-namespace {
+// O POSIX não tem chamada do sistema para guardar.
+class ChamadaDeBackupDoSistema {};
 
-uint64_t LeLE(const uint8_t* p, int bytes) {
-    uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) {
-        v = (v << 8) | p[i];
-    }
-    return v;
+void LiberaChamadaDeBackup::operator()(ChamadaDeBackupDoSistema* chamada) const {
+    delete chamada;
 }
 
-WideString NomeUtf16(const std::vector<uint8_t>& bytes) {
-    WideString r;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        r.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+uint32_t ContextoBackupWrite::Grava(const Arquivo& arquivo, const void* dados, uint32_t n,
+                                    uint32_t& consumidos, bool processarSeguranca) {
+    consumidos = 0;
+    pIdentificador = arquivo.Identificador();
+    pVigiado = arquivo.Vigiado();
+    if (pEstado == Estado::Abortado || !arquivo.Aberto()) {
+        return erro::kIdentificadorInvalido;
     }
-    return r;
+    if (pEstado == Estado::Erro) {
+        return pCodigoErro;
+    }
+    pProcessarSeguranca = processarSeguranca;
+    return Consome(static_cast<const uint8_t*>(dados), n, consumidos);
 }
 
-// Grava tudo em pos; 0 ou o código Windows do erro.
-uint32_t GravaEm(int fd, const uint8_t* p, size_t n, uint64_t pos) {
-    while (n > 0) {
-        ssize_t r = pwrite(fd, p, n, static_cast<off_t>(pos));
+// Grava tudo em posicao; 0 ou o código Windows do erro.
+uint32_t ContextoBackupWrite::GravaDados(const uint8_t* p, uint32_t n, uint64_t posicao) {
+    const int fd = posix::Fd(pIdentificador);
+    size_t falta = n;
+    while (falta > 0) {
+        ssize_t r = pwrite(fd, p, falta, static_cast<off_t>(posicao));
         if (r < 0 && errno == EINTR) {
             continue;
         }
@@ -46,248 +48,32 @@ uint32_t GravaEm(int fd, const uint8_t* p, size_t n, uint64_t pos) {
             return r < 0 ? posix::ErroDoErrno(errno) : erro::kDiscoCheio2;
         }
         p += r;
-        n -= static_cast<size_t>(r);
-        pos += static_cast<uint64_t>(r);
+        falta -= static_cast<size_t>(r);
+        posicao += static_cast<uint64_t>(r);
     }
     return erro::kSucesso;
 }
 
-}  // namespace
-
-std::string NomeXattrDoFluxo(const WideString& nomeDoFluxo) {
-    WideString nome = nomeDoFluxo;
-    if (!nome.empty() && nome[0] == u':') {
-        nome.erase(0, 1);
-    }
-    size_t tipo = nome.rfind(u':');
-    if (tipo != WideString::npos) {
-        if (!texto::IguaisSemCaixa(WideStringView(nome).substr(tipo), u":$DATA")) {
-            return std::string();  // só fluxos de dados
-        }
-        nome.erase(tipo);
-    }
-    if (nome.empty() || nome.find(u'\0') != WideString::npos) {
-        return std::string();
-    }
-    return fluxo::kPrefixoXattrFluxo + texto::ParaUtf8(nome) + ":$DATA";
-}
-
-uint32_t ContextoBackupWrite::Falha(uint32_t codigo) {
-    pEstado = Estado::Erro;
-    pCodigoErro = codigo;
-    pAcumulado.clear();
-    pAcumulado.shrink_to_fit();
-    return codigo;
-}
-
-uint32_t ContextoBackupWrite::Grava(const Arquivo& arquivo, const void* dados, uint32_t n,
-                                    uint32_t& consumidos, bool processarSeguranca) {
-    consumidos = 0;
-    pFd = arquivo.Descritor();
-    pVigiado = arquivo.Vigiado();
-    if (pEstado == Estado::Abortado || pFd < 0) {
-        return erro::kIdentificadorInvalido;
-    }
-    if (pEstado == Estado::Erro) {
-        return pCodigoErro;
-    }
-    pProcessarSeguranca = processarSeguranca;
-    const auto* p = static_cast<const uint8_t*>(dados);
-    while (consumidos < n) {
-        uint32_t usados = 0;
-        uint32_t r = erro::kSucesso;
-        switch (pEstado) {
-            case Estado::Cabecalho:
-                r = ConsomeCabecalho(p + consumidos, n - consumidos, usados);
-                break;
-            case Estado::Nome:
-                r = ConsomeNome(p + consumidos, n - consumidos, usados);
-                break;
-            case Estado::Deslocamento:
-                r = ConsomeDeslocamento(p + consumidos, n - consumidos, usados);
-                break;
-            case Estado::Dados:
-                r = ConsomeDados(p + consumidos, n - consumidos, usados);
-                break;
-            case Estado::Erro:
-            case Estado::Abortado:
-                return pCodigoErro;
-        }
-        consumidos += usados;
-        if (r == falhas::kGravacaoCurta) {
-            return erro::kSucesso;  // gravação curta injetada: parou antes, sem erro
-        }
-        if (r != erro::kSucesso) {
-            return r;
-        }
-    }
-    return erro::kSucesso;
-}
-
-uint32_t ContextoBackupWrite::ConsomeCabecalho(const uint8_t* p, uint32_t n, uint32_t& usados) {
-    usados = std::min(n, fluxo::kTamanhoCabecalho - pNoCabecalho);
-    std::memcpy(pCabecalho.data() + pNoCabecalho, p, usados);
-    pNoCabecalho += usados;
-    if (pNoCabecalho < fluxo::kTamanhoCabecalho) {
-        return erro::kSucesso;
-    }
-    pId = static_cast<uint32_t>(LeLE(&pCabecalho[0], 4));
-    pRestante = LeLE(&pCabecalho[8], 8);
-    pTamanhoNome = static_cast<uint32_t>(LeLE(&pCabecalho[16], 4));
-    if (pTamanhoNome % 2 != 0 || pTamanhoNome > fluxo::kMaiorNome) {
-        return Falha(erro::kDadosInvalidos);
-    }
-    pNome.clear();
-    if (pTamanhoNome == 0) {
-        return IniciaDados();
-    }
-    pEstado = Estado::Nome;
-    return erro::kSucesso;
-}
-
-uint32_t ContextoBackupWrite::ConsomeNome(const uint8_t* p, uint32_t n, uint32_t& usados) {
-    usados = std::min<uint32_t>(n, pTamanhoNome - static_cast<uint32_t>(pNome.size()));
-    pNome.insert(pNome.end(), p, p + usados);
-    return pNome.size() < pTamanhoNome ? erro::kSucesso : IniciaDados();
-}
-
-uint32_t ContextoBackupWrite::IniciaDados() {
-    pAcumula = false;
-    pAcumulado.clear();
-    pNomeXattr.clear();
-    pEstado = Estado::Dados;
-    switch (pId) {
-        case fluxo::kDados:
-            pPosicao = pPosicaoDosDados;
-            break;
-        case fluxo::kEsparso:
-            if (pRestante < 8) {
-                return Falha(erro::kDadosInvalidos);  // falta o deslocamento
-            }
-            pNoDeslocamento = 0;
-            pEstado = Estado::Deslocamento;
-            return erro::kSucesso;
-        case fluxo::kAlternativo:
-            pNomeXattr = NomeXattrDoFluxo(NomeUtf16(pNome));
-            pAcumula = !pNomeXattr.empty() && pRestante < fluxo::kMaiorAtributo;  // + o zero
-            break;
-        case fluxo::kSeguranca:
-            pNomeXattr = fluxo::kXattrSeguranca;
-            pAcumula = pProcessarSeguranca && pRestante <= fluxo::kMaiorAtributo;
-            break;
-        default:
-            break;
-    }
-    if (pAcumula) {
-        pAcumulado.reserve(static_cast<size_t>(pRestante) + 1);  // limitado acima
-    }
-    return pRestante == 0 ? FimDoFluxo() : erro::kSucesso;
-}
-
-uint32_t ContextoBackupWrite::ConsomeDeslocamento(const uint8_t* p, uint32_t n, uint32_t& usados) {
-    usados = std::min<uint32_t>(n, 8 - pNoDeslocamento);
-    std::memcpy(pBytesDeslocamento.data() + pNoDeslocamento, p, usados);
-    pNoDeslocamento += usados;
-    pRestante -= usados;
-    if (pNoDeslocamento < 8) {
-        return erro::kSucesso;
-    }
-    auto deslocamento = static_cast<int64_t>(LeLE(pBytesDeslocamento.data(), 8));
-    constexpr auto kMaior = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-    if (deslocamento < 0 || pRestante > kMaior - static_cast<uint64_t>(deslocamento)) {
-        return Falha(erro::kDadosInvalidos);
-    }
-    pPosicao = static_cast<uint64_t>(deslocamento);
-    if (pPosicao > pLimite || pRestante > pLimite - pPosicao) {
-        return Falha(erro::kDadosInvalidos);  // o bloco passaria do fim declarado
-    }
-    pEstado = Estado::Dados;
-    if (pRestante > 0) {
-        return erro::kSucesso;
-    }
-    // Bloco vazio: o arquivo chega até o deslocamento (o resto é buraco).
+uint32_t ContextoBackupWrite::EstendeAte(uint64_t tamanho) {
+    const int fd = posix::Fd(pIdentificador);
     struct stat st {};
-    if (fstat(pFd, &st) != 0) {
-        return Falha(posix::ErroDoErrno(errno));
+    if (fstat(fd, &st) != 0) {
+        return posix::ErroDoErrno(errno);
     }
-    if (static_cast<uint64_t>(st.st_size) < pPosicao &&
-        ftruncate(pFd, static_cast<off_t>(pPosicao)) != 0) {
-        return Falha(posix::ErroDoErrno(errno));
+    if (static_cast<uint64_t>(st.st_size) < tamanho &&
+        ftruncate(fd, static_cast<off_t>(tamanho)) != 0) {
+        return posix::ErroDoErrno(errno);
     }
-    return FimDoFluxo();
-}
-
-uint32_t ContextoBackupWrite::ConsomeDados(const uint8_t* p, uint32_t n, uint32_t& usados) {
-    uint32_t k = static_cast<uint32_t>(std::min<uint64_t>(n, pRestante));
-    bool curta = false;
-    if (pId == fluxo::kDados || pId == fluxo::kEsparso) {
-        if (pPosicao > pLimite || k > pLimite - pPosicao) {
-            return Falha(erro::kDadosInvalidos);  // dados além do fim declarado
-        }
-        const uint32_t injetada = falhas::ConfereVigiado(falhas::Chamada::Grava, pVigiado);
-        if (injetada != 0 && injetada != falhas::kGravacaoCurta) {
-            return Falha(injetada);
-        }
-        if (injetada == falhas::kGravacaoCurta) {
-            k /= 2;
-            curta = true;
-        }
-        if (uint32_t r = GravaEm(pFd, p, k, pPosicao)) {
-            return Falha(r);
-        }
-        pPosicao += k;
-        if (pId == fluxo::kDados) {
-            pPosicaoDosDados = pPosicao;
-        }
-    } else if (pAcumula) {
-        pAcumulado.insert(pAcumulado.end(), p, p + k);
-    }
-    usados = k;
-    pRestante -= k;
-    if (curta && pRestante > 0) {
-        return falhas::kGravacaoCurta;
-    }
-    return pRestante == 0 ? FimDoFluxo() : erro::kSucesso;
-}
-
-uint32_t ContextoBackupWrite::FimDoFluxo() {
-    if (pAcumula) {
-        if (pId == fluxo::kAlternativo) {
-            pAcumulado.push_back(0);  // o Samba guarda o fluxo com um zero no fim
-        }
-        // Sem atributos estendidos (ou sem espaço para eles) o fluxo se perde em silêncio.
-        (void)fsetxattr(pFd, pNomeXattr.c_str(), pAcumulado.data(), pAcumulado.size(), 0);
-    }
-    pAcumula = false;
-    pAcumulado.clear();
-    pNoCabecalho = 0;
-    pEstado = Estado::Cabecalho;
     return erro::kSucesso;
 }
 
-void ContextoBackupWrite::Aborta() {
-    pEstado = Estado::Abortado;
-    pAcumulado.clear();
-    pAcumulado.shrink_to_fit();
-    pNome.clear();
-}
-
-bool ContextoBackupWrite::Completo() const {
-    return pEstado == Estado::Cabecalho && pNoCabecalho == 0;
-}
-
-uint32_t BackupWrite(const Arquivo& arquivo, const void* dados, uint32_t n, uint32_t& consumidos,
-                     bool abortar, bool processarSeguranca,
-                     std::unique_ptr<ContextoBackupWrite>& contexto) {
-    consumidos = 0;
-    if (abortar) {
-        contexto.reset();
-        return erro::kSucesso;
+void ContextoBackupWrite::GuardaFluxo() {
+    if (pId == fluxo::kAlternativo) {
+        pAcumulado.push_back(0);  // o Samba guarda o fluxo com um zero no fim
     }
-    if (!contexto) {
-        contexto = std::make_unique<ContextoBackupWrite>();
-    }
-    return contexto->Grava(arquivo, dados, n, consumidos, processarSeguranca);
+    // Sem atributos estendidos (ou sem espaço para eles) o fluxo se perde em silêncio.
+    (void)fsetxattr(posix::Fd(pIdentificador), pNomeXattr.c_str(), pAcumulado.data(),
+                    pAcumulado.size(), 0);
 }
 
 }  // namespace plataforma

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "platform/CodigosErro.h"
+#include "platform/FitaDoSistema.h"
 
 namespace plataforma {
 
@@ -315,6 +316,10 @@ FabricaDeFita FabricaFitaLinux(uint32_t numero) {
     return [caminho](std::shared_ptr<Fita>& saida) {
         return FitaLinux::Abre(ChamadasDoSistemaParaFita(), caminho, saida);
     };
+}
+
+FabricaDeFita FabricaFitaDoSistema(uint32_t numero) {
+    return FabricaFitaLinux(numero);
 }
 
 }  // namespace plataforma

@@ -7,18 +7,15 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <mutex>
 
 #include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
+#include "platform/IniNoDisco.h"
 #include "platform/posix/ArquivosPosix.h"
 
 namespace plataforma {
 
 namespace {
-
-// Gravações do processo no mesmo INI não se atropelam.
-std::mutex travaDeGravacao;
 
 // Lê o arquivo inteiro; um arquivo que não existe é vazio.
 uint32_t LeBytes(const std::string& nativo, std::string& bytes) {
@@ -84,52 +81,18 @@ uint32_t GravaBytes(const std::string& nativo, const std::string& bytes) {
     return erro::kSucesso;
 }
 
-uint32_t LeConteudo(const WideString& arquivo, ConteudoIni& conteudo) {
-    std::string nativo;
-    std::string bytes;
-    uint32_t r = CaminhoNativo(arquivo, nativo);
-    if (r == erro::kSucesso) {
-        r = LeBytes(nativo, bytes);
-    }
-    if (r == erro::kSucesso) {
-        conteudo = ConteudoIni::DeBytes(bytes);
-    }
-    return r;
-}
-
 }  // namespace
 
-uint32_t LeValorIni(const WideString& arquivo, const WideString& secao, const WideString& chave,
-                    std::optional<WideString>& valor) {
-    ConteudoIni conteudo;
-    uint32_t r = LeConteudo(arquivo, conteudo);
-    valor = r == erro::kSucesso ? conteudo.Le(secao, chave) : std::nullopt;
-    return r;
-}
-
-uint32_t LeSecaoIni(const WideString& arquivo, const WideString& secao,
-                    std::vector<ParIni>& pares) {
-    ConteudoIni conteudo;
-    uint32_t r = LeConteudo(arquivo, conteudo);
-    pares = r == erro::kSucesso ? conteudo.LeSecao(secao) : std::vector<ParIni>();
-    return r;
-}
-
-uint32_t GravaValorIni(const WideString& arquivo, const WideString& secao, const WideString& chave,
-                       const WideString& valor) {
-    std::lock_guard<std::mutex> trava(travaDeGravacao);
+uint32_t LeBytesDoIni(const WideString& arquivo, std::string& bytes) {
     std::string nativo;
     uint32_t r = CaminhoNativo(arquivo, nativo);
-    std::string bytes;
-    if (r == erro::kSucesso) {
-        r = LeBytes(nativo, bytes);
-    }
-    if (r != erro::kSucesso) {
-        return r;
-    }
-    ConteudoIni conteudo = ConteudoIni::DeBytes(bytes);
-    conteudo.Grava(secao, chave, valor);
-    return GravaBytes(nativo, conteudo.ParaBytes());
+    return r == erro::kSucesso ? LeBytes(nativo, bytes) : r;
+}
+
+uint32_t TrocaBytesDoIni(const WideString& arquivo, const std::string& bytes) {
+    std::string nativo;
+    uint32_t r = CaminhoNativo(arquivo, nativo);
+    return r == erro::kSucesso ? GravaBytes(nativo, bytes) : r;
 }
 
 namespace {

@@ -4,8 +4,6 @@
 #include <regex>
 #include <string>
 
-#include "platform/UnidadesDeFita.h"
-
 namespace plataforma {
 
 namespace {
@@ -26,14 +24,8 @@ std::string Campo(const fs::path& arquivo, size_t largura) {
     return s.substr(0, largura);
 }
 
-WideString Numero(unsigned long n) {
-    return texto::Decimal(static_cast<uint64_t>(n));
-}
-
-NoDoRegistro& Unidade(NoDoRegistro& hklm, const WideString& porta, const WideString& barramento,
-                      const WideString& alvo, const WideString& lun) {
-    return hklm.Caminho(u"HARDWARE\\DEVICEMAP\\Scsi\\Scsi Port " + porta + u"\\Scsi Bus " +
-                        barramento + u"\\Target Id " + alvo + u"\\Logical Unit Id " + lun);
+uint32_t Numero(const std::string& decimal) {
+    return static_cast<uint32_t>(std::stoul(decimal));
 }
 
 }  // namespace
@@ -41,7 +33,7 @@ NoDoRegistro& Unidade(NoDoRegistro& hklm, const WideString& porta, const WideStr
 void MontaMapaScsi(NoDoRegistro& hklm, const fs::path& raizSysfs) {
     std::error_code erro;
     const std::regex nomeDaFita("st([0-9]{1,6})");
-    const std::regex endereco("([0-9]+):([0-9]+):([0-9]+):([0-9]+)");
+    const std::regex endereco("([0-9]{1,9}):([0-9]{1,9}):([0-9]{1,9}):([0-9]{1,9})");
     for (const auto& entrada : fs::directory_iterator(raizSysfs, erro)) {
         std::smatch m;
         const std::string nome = entrada.path().filename().string();
@@ -59,23 +51,10 @@ void MontaMapaScsi(NoDoRegistro& hklm, const fs::path& raizSysfs) {
                                           Campo(dispositivo / "model", 16) +
                                           Campo(dispositivo / "rev", 4);
         NoDoRegistro& unidade =
-            Unidade(hklm, texto::DeUtf8(hctl[1].str()), texto::DeUtf8(hctl[2].str()),
-                    texto::DeUtf8(hctl[3].str()), texto::DeUtf8(hctl[4].str()));
-        unidade.DefineTexto(u"DeviceName", u"Tape" + Numero(numero));
+            UnidadeDoMapaScsi(hklm, Numero(hctl[1].str()), Numero(hctl[2].str()),
+                              Numero(hctl[3].str()), Numero(hctl[4].str()));
+        unidade.DefineTexto(u"DeviceName", u"Tape" + texto::Decimal(static_cast<uint64_t>(numero)));
         unidade.DefineTexto(u"Identifier", texto::DeUtf8(identificador));
-        unidade.DefineTexto(u"Type", u"TapePeripheral");
-    }
-}
-
-void MontaUnidadesVirtuais(NoDoRegistro& hklm) {
-    for (const UnidadeRegistrada& u : UnidadesDeFita::Global().Registradas()) {
-        if (!u.virtual_) {
-            continue;
-        }
-        NoDoRegistro& unidade =
-            Unidade(hklm, u"99", u"0", Numero(u.numero % 32), Numero(u.numero / 32));
-        unidade.DefineTexto(u"DeviceName", u"Tape" + Numero(u.numero));
-        unidade.DefineTexto(u"Identifier", u.identificador);
         unidade.DefineTexto(u"Type", u"TapePeripheral");
     }
 }

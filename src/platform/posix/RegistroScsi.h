@@ -2,8 +2,8 @@
 // /sys/class/scsi_tape (cada stN: "Scsi Port H\Scsi Bus C\Target Id T\Logical
 // Unit Id L", DeviceName "Tape"+N, Identifier = fabricante + modelo + revisão
 // como o inquiry SCSI os dá, em 8 + 16 + 4 caracteres) e das unidades virtuais
-// registradas na tabela de unidades (as do KAP.ini), sob "Scsi Port 99\Scsi Bus 0"
-// com Target Id = N % 32 e Logical Unit Id = N / 32.
+// registradas na tabela de unidades (as do KAP.ini; MontaUnidadesVirtuais, em
+// Registro.h).
 #pragma once
 
 #include <filesystem>
@@ -15,8 +15,6 @@ namespace plataforma {
 // Acrescenta ao HKLM os drives achados sob raizSysfs (um diretório com entradas
 // stN cujo "device" leva a um diretório "H:C:T:L" com vendor, model e rev).
 void MontaMapaScsi(NoDoRegistro& hklm, const std::filesystem::path& raizSysfs);
-// Acrescenta as unidades virtuais registradas.
-void MontaUnidadesVirtuais(NoDoRegistro& hklm);
 // Montador com os dois, para FontePosixDoRegistro.
 MontadorDoRegistro MontadorDeFitas(std::filesystem::path raizSysfs = "/sys/class/scsi_tape");
 

@@ -1,0 +1,270 @@
+// Gravação de backup: o percurso dos registros de fluxo, cortados em qualquer
+// byte, comum aos sistemas (ver BackupStreams.h). O que se faz com cada registro
+// fica em posix/BackupStreams.cpp e win32/BackupStreams.cpp.
+#include "platform/BackupStreams.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "platform/CodigosErro.h"
+#include "platform/FalhasInjetadas.h"
+
+namespace plataforma {
+
+namespace {
+
+uint64_t LeLE(const uint8_t* p, int bytes) {
+    uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        v = (v << 8) | p[i];
+    }
+    return v;
+}
+
+WideString NomeUtf16(const std::vector<uint8_t>& bytes) {
+    WideString r;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        r.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    }
+    return r;
+}
+
+}  // namespace
+
+std::string NomeXattrDoFluxo(const WideString& nomeDoFluxo) {
+    WideString nome = nomeDoFluxo;
+    if (!nome.empty() && nome[0] == u':') {
+        nome.erase(0, 1);
+    }
+    size_t tipo = nome.rfind(u':');
+    if (tipo != WideString::npos) {
+        if (!texto::IguaisSemCaixa(WideStringView(nome).substr(tipo), u":$DATA")) {
+            return std::string();  // só fluxos de dados
+        }
+        nome.erase(tipo);
+    }
+    if (nome.empty() || nome.find(u'\0') != WideString::npos) {
+        return std::string();
+    }
+    return fluxo::kPrefixoXattrFluxo + texto::ParaUtf8(nome) + ":$DATA";
+}
+
+uint32_t ContextoBackupWrite::Falha(uint32_t codigo) {
+    pEstado = Estado::Erro;
+    pCodigoErro = codigo;
+    pAcumulado.clear();
+    pAcumulado.shrink_to_fit();
+    return codigo;
+}
+
+void ContextoBackupWrite::ReiniciaPercurso() {
+    pEstado = Estado::Cabecalho;
+    pCodigoErro = 0;
+    pNoCabecalho = 0;
+    pRestante = 0;
+    pNome.clear();
+    pNoDeslocamento = 0;
+    pPosicao = 0;
+    pPosicaoDosDados = 0;
+    pAcumula = false;
+    pAcumulado.clear();
+}
+
+uint32_t ContextoBackupWrite::Consome(const uint8_t* p, uint32_t n, uint32_t& consumidos) {
+    consumidos = 0;
+    while (consumidos < n) {
+        uint32_t usados = 0;
+        uint32_t r = erro::kSucesso;
+        switch (pEstado) {
+            case Estado::Cabecalho:
+                r = ConsomeCabecalho(p + consumidos, n - consumidos, usados);
+                break;
+            case Estado::Nome:
+                r = ConsomeNome(p + consumidos, n - consumidos, usados);
+                break;
+            case Estado::Deslocamento:
+                r = ConsomeDeslocamento(p + consumidos, n - consumidos, usados);
+                break;
+            case Estado::Dados:
+                r = ConsomeDados(p + consumidos, n - consumidos, usados);
+                break;
+            case Estado::Erro:
+            case Estado::Abortado:
+                return pCodigoErro;
+        }
+        consumidos += usados;
+        if (r == falhas::kGravacaoCurta) {
+            return erro::kSucesso;  // gravação curta injetada: parou antes, sem erro
+        }
+        if (r != erro::kSucesso) {
+            return r;
+        }
+    }
+    return erro::kSucesso;
+}
+
+uint32_t ContextoBackupWrite::ConsomeCabecalho(const uint8_t* p, uint32_t n, uint32_t& usados) {
+    usados = std::min(n, fluxo::kTamanhoCabecalho - pNoCabecalho);
+    std::memcpy(pCabecalho.data() + pNoCabecalho, p, usados);
+    pNoCabecalho += usados;
+    if (pNoCabecalho < fluxo::kTamanhoCabecalho) {
+        return erro::kSucesso;
+    }
+    pId = static_cast<uint32_t>(LeLE(&pCabecalho[0], 4));
+    pRestante = LeLE(&pCabecalho[8], 8);
+    pTamanhoNome = static_cast<uint32_t>(LeLE(&pCabecalho[16], 4));
+    if (pTamanhoNome % 2 != 0 || pTamanhoNome > fluxo::kMaiorNome) {
+        return Falha(erro::kDadosInvalidos);
+    }
+    pNome.clear();
+    if (pTamanhoNome == 0) {
+        return IniciaDados();
+    }
+    pEstado = Estado::Nome;
+    return erro::kSucesso;
+}
+
+uint32_t ContextoBackupWrite::ConsomeNome(const uint8_t* p, uint32_t n, uint32_t& usados) {
+    usados = std::min<uint32_t>(n, pTamanhoNome - static_cast<uint32_t>(pNome.size()));
+    pNome.insert(pNome.end(), p, p + usados);
+    return pNome.size() < pTamanhoNome ? erro::kSucesso : IniciaDados();
+}
+
+uint32_t ContextoBackupWrite::IniciaDados() {
+    pAcumula = false;
+    pAcumulado.clear();
+    pNomeXattr.clear();
+    pEstado = Estado::Dados;
+    switch (pId) {
+        case fluxo::kDados:
+            pPosicao = pPosicaoDosDados;
+            break;
+        case fluxo::kEsparso:
+            if (pRestante < 8) {
+                return Falha(erro::kDadosInvalidos);  // falta o deslocamento
+            }
+            pNoDeslocamento = 0;
+            pEstado = Estado::Deslocamento;
+            return erro::kSucesso;
+        case fluxo::kAlternativo:
+            pNomeXattr = NomeXattrDoFluxo(NomeUtf16(pNome));
+            pAcumula = !pNomeXattr.empty() && pRestante < fluxo::kMaiorAtributo;  // + o zero
+            break;
+        case fluxo::kSeguranca:
+            pNomeXattr = fluxo::kXattrSeguranca;
+            pAcumula = pProcessarSeguranca && pRestante <= fluxo::kMaiorAtributo;
+            break;
+        default:
+            break;
+    }
+    pAcumula = pAcumula && pAplica;
+    if (pAcumula) {
+        pAcumulado.reserve(static_cast<size_t>(pRestante) + 1);  // limitado acima
+    }
+    return pRestante == 0 ? FimDoFluxo() : erro::kSucesso;
+}
+
+uint32_t ContextoBackupWrite::ConsomeDeslocamento(const uint8_t* p, uint32_t n, uint32_t& usados) {
+    usados = std::min<uint32_t>(n, 8 - pNoDeslocamento);
+    std::memcpy(pBytesDeslocamento.data() + pNoDeslocamento, p, usados);
+    pNoDeslocamento += usados;
+    pRestante -= usados;
+    if (pNoDeslocamento < 8) {
+        return erro::kSucesso;
+    }
+    auto deslocamento = static_cast<int64_t>(LeLE(pBytesDeslocamento.data(), 8));
+    constexpr auto kMaior = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    if (deslocamento < 0 || pRestante > kMaior - static_cast<uint64_t>(deslocamento)) {
+        return Falha(erro::kDadosInvalidos);
+    }
+    pPosicao = static_cast<uint64_t>(deslocamento);
+    if (pPosicao > pLimite || pRestante > pLimite - pPosicao) {
+        return Falha(erro::kDadosInvalidos);  // o bloco passaria do fim declarado
+    }
+    pEstado = Estado::Dados;
+    if (pRestante > 0) {
+        return erro::kSucesso;
+    }
+    // Bloco vazio: o arquivo chega até o deslocamento (o resto é buraco).
+    if (pAplica) {
+        if (uint32_t r = EstendeAte(pPosicao)) {
+            return Falha(r);
+        }
+    }
+    return FimDoFluxo();
+}
+
+uint32_t ContextoBackupWrite::ConsomeDados(const uint8_t* p, uint32_t n, uint32_t& usados) {
+    uint32_t k = static_cast<uint32_t>(std::min<uint64_t>(n, pRestante));
+    bool curta = false;
+    if (pId == fluxo::kDados || pId == fluxo::kEsparso) {
+        if (pPosicao > pLimite || k > pLimite - pPosicao) {
+            return Falha(erro::kDadosInvalidos);  // dados além do fim declarado
+        }
+        const uint32_t injetada = falhas::ConfereVigiado(falhas::Chamada::Grava, pVigiado);
+        if (injetada != 0 && injetada != falhas::kGravacaoCurta) {
+            return Falha(injetada);
+        }
+        if (injetada == falhas::kGravacaoCurta) {
+            k /= 2;
+            curta = true;
+        }
+        if (pAplica) {
+            if (uint32_t r = GravaDados(p, k, pPosicao)) {
+                return Falha(r);
+            }
+        }
+        pPosicao += k;
+        if (pId == fluxo::kDados) {
+            pPosicaoDosDados = pPosicao;
+        }
+    } else if (pAcumula) {
+        pAcumulado.insert(pAcumulado.end(), p, p + k);
+    }
+    usados = k;
+    pRestante -= k;
+    if (curta && pRestante > 0) {
+        return falhas::kGravacaoCurta;
+    }
+    return pRestante == 0 ? FimDoFluxo() : erro::kSucesso;
+}
+
+uint32_t ContextoBackupWrite::FimDoFluxo() {
+    if (pAcumula) {
+        GuardaFluxo();
+    }
+    pAcumula = false;
+    pAcumulado.clear();
+    pNoCabecalho = 0;
+    pEstado = Estado::Cabecalho;
+    return erro::kSucesso;
+}
+
+void ContextoBackupWrite::Aborta() {
+    pSistema.reset();
+    pEstado = Estado::Abortado;
+    pAcumulado.clear();
+    pAcumulado.shrink_to_fit();
+    pNome.clear();
+}
+
+bool ContextoBackupWrite::Completo() const {
+    return pEstado == Estado::Cabecalho && pNoCabecalho == 0;
+}
+
+uint32_t BackupWrite(const Arquivo& arquivo, const void* dados, uint32_t n, uint32_t& consumidos,
+                     bool abortar, bool processarSeguranca,
+                     std::unique_ptr<ContextoBackupWrite>& contexto) {
+    consumidos = 0;
+    if (abortar) {
+        contexto.reset();
+        return erro::kSucesso;
+    }
+    if (!contexto) {
+        contexto = std::make_unique<ContextoBackupWrite>();
+    }
+    return contexto->Grava(arquivo, dados, n, consumidos, processarSeguranca);
+}
+
+}  // namespace plataforma
