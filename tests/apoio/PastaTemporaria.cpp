@@ -1,21 +1,30 @@
 #include "PastaTemporaria.h"
 
-#include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 #include "platform/Caminhos.h"
 
 PastaDeTeste::PastaDeTeste() {
-    const char* base = std::getenv("TMPDIR");
-    std::string modelo = std::string(base && *base ? base : "/tmp") + "/kap-teste-XXXXXX";
-    if (!mkdtemp(modelo.data())) {
-        throw std::runtime_error("mkdtemp falhou");
+    // Na pasta temporária do sistema (TMPDIR no POSIX; TMP e TEMP no Windows).
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device aleatorio;
+    for (int tentativa = 0; tentativa < 100; ++tentativa) {
+        const std::string nome = "kap-teste-" + std::to_string(aleatorio() % 100000000u);
+        std::error_code ec;
+        if (std::filesystem::create_directory(base / nome, ec)) {
+            pNativa = base / nome;
+            return;
+        }
     }
-    pNativa = modelo;
+    throw std::runtime_error("não foi possível criar a pasta do teste");
 }
 
 PastaDeTeste::~PastaDeTeste() {
@@ -29,7 +38,74 @@ PastaDeTeste::~PastaDeTeste() {
     std::filesystem::remove_all(pNativa, ec);
 }
 
-WideString PastaDeTeste::Programa() const { return plataforma::CaminhoDoPrograma(pNativa.string()); }
+WideString PastaDeTeste::Programa() const {
+    return plataforma::CaminhoDoPrograma(TextoUtf8(pNativa));
+}
+
+std::filesystem::path PastaDeTeste::operator/(const std::string& nome) const {
+    return pNativa / CaminhoUtf8(nome);
+}
+
+std::filesystem::path CaminhoUtf8(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string TextoUtf8(const std::filesystem::path& p) {
+    const std::u8string u = p.u8string();
+    return std::string(u.begin(), u.end());
+}
+
+namespace {
+
+void DefineAmbiente(const std::string& nome, const std::string& valor) {
+#ifdef _WIN32
+    _putenv_s(nome.c_str(), valor.c_str());
+#else
+    setenv(nome.c_str(), valor.c_str(), 1);
+#endif
+}
+
+void RetiraAmbiente(const std::string& nome) {
+#ifdef _WIN32
+    _putenv_s(nome.c_str(), "");  // valor vazio retira a variável
+#else
+    unsetenv(nome.c_str());
+#endif
+}
+
+}  // namespace
+
+#ifdef _WIN32
+const char* const kVariavelDaPastaTemporaria = "TMP";
+#else
+const char* const kVariavelDaPastaTemporaria = "TMPDIR";
+#endif
+
+AmbienteTrocado::AmbienteTrocado(std::string nome, const std::string& valor)
+    : pNome(std::move(nome)) {
+    const char* antes = std::getenv(pNome.c_str());
+    pExistia = antes != nullptr;
+    pAntes = antes ? antes : "";
+    DefineAmbiente(pNome, valor);
+}
+
+AmbienteTrocado::~AmbienteTrocado() {
+    if (pExistia) {
+        DefineAmbiente(pNome, pAntes);
+    } else {
+        RetiraAmbiente(pNome);
+    }
+}
+
+std::filesystem::path ExecutavelDoTeste() {
+#ifdef _WIN32
+    wchar_t nome[32768];
+    const DWORD n = GetModuleFileNameW(nullptr, nome, 32768);
+    return std::filesystem::path(std::wstring(nome, n));
+#else
+    return std::filesystem::read_symlink("/proc/self/exe");
+#endif
+}
 
 std::string LeArquivoInteiro(const std::filesystem::path& p) {
     std::ifstream f(p, std::ios::binary);

@@ -16,12 +16,36 @@ class PastaDeTeste {
     const std::filesystem::path& Nativa() const { return pNativa; }
     // A mesma pasta na forma do programa (Z:\...), sem barra final.
     WideString Programa() const;
-    // Caminho nativo de um item dentro da pasta.
-    std::filesystem::path operator/(const std::string& nome) const { return pNativa / nome; }
+    // Caminho nativo de um item dentro da pasta (nome em UTF-8).
+    std::filesystem::path operator/(const std::string& nome) const;
 
   private:
     std::filesystem::path pNativa;
 };
+
+// Caminhos nativos em UTF-8 <-> std::filesystem, sem a página de código do sistema
+// (no Windows, path(std::string) e string() passam pela ANSI).
+std::filesystem::path CaminhoUtf8(const std::string& utf8);
+std::string TextoUtf8(const std::filesystem::path& p);
+
+// Troca uma variável de ambiente do processo de teste enquanto existir; no fim ela
+// volta ao valor de antes (ou deixa de existir).
+class AmbienteTrocado {
+  public:
+    AmbienteTrocado(std::string nome, const std::string& valor);
+    ~AmbienteTrocado();
+    AmbienteTrocado(const AmbienteTrocado&) = delete;
+    AmbienteTrocado& operator=(const AmbienteTrocado&) = delete;
+
+  private:
+    std::string pNome, pAntes;
+    bool pExistia;
+};
+// A variável que a pasta temporária do sistema segue: TMPDIR no POSIX, TMP no Windows.
+extern const char* const kVariavelDaPastaTemporaria;
+
+// O executável deste programa de teste.
+std::filesystem::path ExecutavelDoTeste();
 
 // Lê e grava arquivos inteiros (nativos), para preparar e conferir testes.
 std::string LeArquivoInteiro(const std::filesystem::path& p);

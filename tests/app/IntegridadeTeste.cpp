@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "PulaNoWindows.h"
 #include "RestauradorApoio.h"
 #include "VolumesDeTeste.h"
 #include "app/Restaurador.h"
@@ -119,6 +120,7 @@ class Integridade : public CoordenadorTeste {
 // Uma pasta do destino que é link para fora: nada é gravado através dela, nem os
 // arquivos nem as datas da entrada de pasta; o resto é restaurado e a falha conta.
 TEST_F(Integridade, LinkDentroDoDestinoNaoESeguido) {
+    KAP_PULA_NO_WINDOWS(kSemLinksNoWindows);
     for (bool fita : {false, true}) {
         SCOPED_TRACE(fita ? "fita" : "zip");
         Recomeca();

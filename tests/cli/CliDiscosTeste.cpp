@@ -34,7 +34,8 @@ class CliDiscos : public ::testing::Test {
             args.push_back("--disco");
             args.push_back(mapa.arquivos.at(static_cast<size_t>(n)).string());
         }
-        return RodaCli(args, pasta.Nativa(), TOpcoesProcessoCli().Ambiente("TMPDIR", Temporaria()));
+        return RodaCli(args, pasta.Nativa(),
+                       TOpcoesProcessoCli().Ambiente(kVariavelDaPastaTemporaria, Temporaria()));
     }
     std::string Temporaria() const { return (pasta / "tmp").string(); }
     bool TemporariaVazia() const { return fs::is_empty(pasta / "tmp"); }
@@ -122,7 +123,8 @@ TEST_F(CliDiscos, CopiaQueNaoExiste) {
     const auto mapa = Grava();
     const auto e = RodaCli({"listar", "--disco", mapa.arquivos[0].string(), "--disco",
                             (pasta / "nao.zip").string(), "--disco", mapa.arquivos[2].string()},
-                           pasta.Nativa(), TOpcoesProcessoCli().Ambiente("TMPDIR", Temporaria()));
+                           pasta.Nativa(),
+                           TOpcoesProcessoCli().Ambiente(kVariavelDaPastaTemporaria, Temporaria()));
     EXPECT_EQ(e.codigo, 2);
     EXPECT_NE(e.erros.find("O arquivo \"" + (pasta / "nao.zip").string() + "\" não existe."),
               std::string::npos)

@@ -98,8 +98,7 @@ TEST_F(CliSaida, NomeComControleNaMensagem) {
     const auto e = Roda({"testar", Zip()});
     EXPECT_EQ(e.codigo, 1) << e.erros;
     EXPECT_FALSE(TemControle(e.erros, true)) << e.erros;
-    EXPECT_EQ(e.erros.rfind("kap-restaura-cli: x\\x1b]0;titulo\\x07.txt: Erro:", 0), 0u)
-        << e.erros;
+    EXPECT_EQ(e.erros.rfind("kap-restaura-cli: x\\x1b]0;titulo\\x07.txt: Erro:", 0), 0u) << e.erros;
 }
 
 TEST_F(CliSaida, NomesComControlesNaFita) {
@@ -185,8 +184,9 @@ TEST_F(CliSaida, CaminhosNativosNasMensagens) {
                                        gera::ArquivoZip(u"docs\\b.txt", std::string(300, 'b'))});
     gera::AplicaDano(mapa, gera::Dano::DadoAlterado, 1);
     fs::create_directories(pasta / "tmp");
-    auto e = RodaCli({"testar", Zip()}, pasta.Nativa(),
-                     TOpcoesProcessoCli().Ambiente("TMPDIR", (pasta / "tmp").string()));
+    auto e = RodaCli(
+        {"testar", Zip()}, pasta.Nativa(),
+        TOpcoesProcessoCli().Ambiente(kVariavelDaPastaTemporaria, (pasta / "tmp").string()));
     EXPECT_EQ(e.codigo, 1);
     EXPECT_EQ(e.erros.rfind("kap-restaura-cli: docs\\b.txt: Erro: problemas no CRC", 0), 0u)
         << e.erros;
@@ -204,6 +204,7 @@ TEST_F(CliSaida, CaminhosNativosNasMensagens) {
 // Num terminal, a linha de progresso mostra o caminho nativo e cada mensagem
 // começa numa linha nova.
 TEST_F(CliSaida, MensagemNumaLinhaNovaDepoisDoProgresso) {
+    KAP_PULA_SEM_PSEUDOTERMINAL();
     gera::EntradaZip grande = gera::ArquivoZip(u"grande.bin", "");
     grande.conteudo = gera::ConteudoRepetitivo(64u << 20);
     grande.nivelDeflate = 1;
@@ -226,6 +227,7 @@ TEST_F(CliSaida, MensagemNumaLinhaNovaDepoisDoProgresso) {
 
 // No terminal, o pedido de disco espera a resposta do usuário; "c" cancela.
 TEST_F(CliSaida, PedidoDeDiscoRespondidoNoTerminal) {
+    KAP_PULA_SEM_PSEUDOTERMINAL();
     gera::OpcoesZip o;
     o.divisao = gera::Divisao::Discos;
     o.discos = 2;

@@ -2,7 +2,8 @@
 // no terminal, dados de um ZIP e de uma fita, pastas, listagem. O programa sai
 // com 3 logo depois do sinal, apaga o arquivo pela metade e a pasta temporária.
 #include <gtest/gtest.h>
-#include <signal.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,16 @@
 #include "ProcessoCli.h"
 #include "gera/VolumeFita.h"
 #include "gera/ZipEntrada.h"
+
+#ifdef _WIN32
+// No Windows o pedido chega pelo tratador do console (Ctrl+C, Ctrl+Break), que só um
+// processo no mesmo console recebe (GenerateConsoleCtrlEvent); os testes rodam sob o
+// Wine sem console, e lá não há como entregar o Ctrl+C ao programa.
+TEST(CliSinais, CtrlCNoConsoleDoWindows) {
+    GTEST_SKIP() << "sem console sob o Wine: o Ctrl+C (GenerateConsoleCtrlEvent) não chega "
+                    "ao programa; os pedidos e a vigia são os mesmos do POSIX, testados lá";
+}
+#else
 
 namespace fs = std::filesystem;
 
@@ -112,7 +123,7 @@ void CliSinais::Roda(const Fase& fase, int sinal) {
     TOpcoesProcessoCli opcoes;
     opcoes.terminal = fase.terminal;
     TProcessoCli p(fase.args(*this), pasta.Nativa(),
-                   opcoes.Ambiente("TMPDIR", Temporaria().string()));
+                   opcoes.Ambiente(kVariavelDaPastaTemporaria, Temporaria().string()));
     ASSERT_TRUE(p.EsperaQue([&] { return fase.comecou(p, *this); }, kAteAFase))
         << "a fase não começou";
     ASSERT_FALSE(p.Terminou()) << "terminou antes do sinal";
@@ -230,8 +241,9 @@ TEST_F(CliSinais, SigintEmCadaFase) {
 // Com --json, a interrupção também sai como um documento de erro.
 TEST_F(CliSinais, InterrupcaoComJson) {
     // Com --disco o programa cria a sua pasta temporária (o link) antes de abrir.
-    TProcessoCli p({"listar", "--disco", Fixtura("muitos.zip").string(), "--json"}, pasta.Nativa(),
-                   TOpcoesProcessoCli().Ambiente("TMPDIR", Temporaria().string()));
+    TProcessoCli p(
+        {"listar", "--disco", Fixtura("muitos.zip").string(), "--json"}, pasta.Nativa(),
+        TOpcoesProcessoCli().Ambiente(kVariavelDaPastaTemporaria, Temporaria().string()));
     ASSERT_TRUE(p.EsperaQue([&] { return !fs::is_empty(Temporaria()); }, kAteAFase));
     p.Interrompe(SIGTERM);
     const auto e = p.Espera(kDepoisDoSinal);
@@ -247,3 +259,5 @@ TEST_F(CliSinais, ArquivoExistenteFicaNaPerguntaDeSobrescrita) {
 }
 
 }  // namespace
+
+#endif  // _WIN32

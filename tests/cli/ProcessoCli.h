@@ -1,5 +1,6 @@
 // O kap-restaura-cli rodado como processo: entrada de /dev/null (sem terminal) ou
 // num pseudoterminal; saídas gravadas na pasta do teste; sinais e tempo limite.
+// posix/ com posix_spawn; win32/ com CreateProcessW (sem pseudoterminal nem sinais).
 #pragma once
 
 #include <sys/types.h>
@@ -39,6 +40,15 @@ struct TOpcoesProcessoCli {
     }
 };
 
+// Os testes no terminal pulam onde não há pseudoterminal para o programa.
+#ifdef _WIN32
+#define KAP_PULA_SEM_PSEUDOTERMINAL()                                                  \
+    GTEST_SKIP() << "sem pseudoterminal: no Windows um console novo (ConPTY) não é " \
+                    "oferecido pelo Wine a um processo de teste sem console"
+#else
+#define KAP_PULA_SEM_PSEUDOTERMINAL() static_cast<void>(0)
+#endif
+
 // Tempo limite de uma execução: depois dele o processo é morto (codigo -2).
 inline constexpr std::chrono::seconds kTempoLimiteCli{120};
 
@@ -70,6 +80,7 @@ class TProcessoCli {
     void LeTerminal();
 
     pid_t pPid = -1;
+    void* pProcesso = nullptr;  // Windows: o HANDLE do processo
     int pMestre = -1;
     bool pTerminou = false;
     int pStatus = 0;

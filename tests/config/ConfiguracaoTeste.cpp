@@ -146,15 +146,10 @@ TEST_F(Configuracao, Padroes) {
 TEST_F(Configuracao, PastaTemporariaComMascara) {
     PastaDeTeste pasta;
     std::filesystem::create_directories(pasta / "Temp");
-    const char* antes = std::getenv("TMPDIR");
-    const std::string guarda = antes ? antes : "";
-    setenv("TMPDIR", (pasta / "Temp").c_str(), 1);
-    TConfiguracao c;
-    if (antes) {
-        setenv("TMPDIR", guarda.c_str(), 1);
-    } else {
-        unsetenv("TMPDIR");
-    }
+    const TConfiguracao c = [&] {
+        AmbienteTrocado temporaria(kVariavelDaPastaTemporaria, TextoUtf8(pasta / "Temp"));
+        return TConfiguracao();
+    }();
     EXPECT_EQ(c.TempDir(), pasta.Programa() + u"\\Temp\\*.*");
     // Os coordenadores tiram a máscara e acrescentam a sua pasta.
     EXPECT_EQ(RetiraMascaraFinal(c.TempDir(), false), pasta.Programa() + u"\\Temp\\");

@@ -1,13 +1,16 @@
 // Abrir, criar, medir e apagar arquivos; remover árvores; gravar segurança.
 #include "foundation/ArquivosUtil.h"
 
+#ifndef _WIN32
 #include <sys/xattr.h>
+#endif
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "PastaTemporaria.h"
+#include "PulaNoWindows.h"
 #include "foundation/Erros.h"
 #include "foundation/Seguranca.h"
 
@@ -17,9 +20,13 @@ using plataforma::Arquivo;
 namespace {
 
 std::string Xattr(const fs::path& p, const char* nome) {
+#ifdef _WIN32
+    return "<ausente>";
+#else
     char buf[4096];
     ssize_t n = getxattr(p.c_str(), nome, buf, sizeof buf);
     return n < 0 ? std::string("<ausente>") : std::string(buf, static_cast<size_t>(n));
+#endif
 }
 
 void PoeLE(std::string& s, uint64_t v, int bytes) {
@@ -93,6 +100,7 @@ TEST_F(ArquivosUtil, CriaArquivoSubstituiENaoCompartilha) {
 }
 
 TEST_F(ArquivosUtil, CriaArquivoACLDaOContextoDaGravacaoDeBackup) {
+    KAP_PULA_NO_WINDOWS(kSemXattrNoWindows);
     GravaArquivoInteiro(pasta / "a.bin", "velho conteudo");
     const std::string backup = Registro(1, u"", "dados do arquivo") +
                                Registro(4, u":nota:$DATA", "texto") +
@@ -132,6 +140,7 @@ TEST_F(ArquivosUtil, ApagaArquivo) {
 }
 
 TEST_F(ArquivosUtil, ApagaArquivoDeLinkNaoTocaOAlvo) {
+    KAP_PULA_NO_WINDOWS(kSemLinksNoWindows);
     PastaDeTeste fora;
     GravaArquivoInteiro(fora / "alvo.txt", "alvo");
     SomenteLeitura(fora / "alvo.txt");
@@ -202,6 +211,7 @@ TEST_F(ArquivosUtil, ApagaPastaComExcecoes) {
 }
 
 TEST_F(ArquivosUtil, ApagaPastaNaoSegueLinksSimbolicos) {
+    KAP_PULA_NO_WINDOWS(kSemLinksNoWindows);
     PastaDeTeste fora;
     fs::create_directory(fora / "alvo");
     GravaArquivoInteiro(fora / "alvo" / "precioso.txt", "p");
@@ -217,6 +227,7 @@ TEST_F(ArquivosUtil, ApagaPastaNaoSegueLinksSimbolicos) {
 }
 
 TEST_F(ArquivosUtil, ApagaPastaQueELinkNaoETocada) {
+    KAP_PULA_NO_WINDOWS(kSemLinksNoWindows);
     PastaDeTeste fora;
     fs::create_directory(fora / "alvo");
     GravaArquivoInteiro(fora / "alvo" / "precioso.txt", "p");
@@ -231,6 +242,7 @@ TEST_F(ArquivosUtil, ApagaPastaQueELinkNaoETocada) {
 }
 
 TEST_F(ArquivosUtil, GravaSegurancaEmArquivoEPasta) {
+    KAP_PULA_NO_WINDOWS(kSemXattrNoWindows);
     const std::string descritor("\x01\x00\x04\x80\x14\x00\x00\x00", 8);
     const std::string bloco = Registro(3, u"", descritor);
     GravaArquivoInteiro(pasta / "a.txt", "conteudo");

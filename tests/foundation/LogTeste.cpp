@@ -198,22 +198,18 @@ TEST_F(Log, PastaDoProgramaEADoExecutavel) {
     WideString p = PastaDoPrograma();
     ASSERT_FALSE(p.empty());
     EXPECT_EQ(p.back(), u'\\');
-    fs::path exe = fs::read_symlink("/proc/self/exe");
-    EXPECT_EQ(p, plataforma::CaminhoDoPrograma(exe.parent_path().string()) + u"\\");
+    const fs::path exe = ExecutavelDoTeste();
+    EXPECT_EQ(p, plataforma::CaminhoDoPrograma(TextoUtf8(exe.parent_path())) + u"\\");
 }
 
 TEST_F(Log, EscolhaDaPasta) {
     // Pasta do programa gravável: ela mesma, com barra final.
     EXPECT_EQ(EscolhePastaDeLogsEConfiguracao(pasta.Programa()), pasta.Programa() + u"\\");
     // Não gravável (aqui: não existe): a pasta de estado do usuário, criada.
-    std::string antes = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
-    setenv("XDG_STATE_HOME", (pasta / "estado").c_str(), 1);
-    WideString escolhida = EscolhePastaDeLogsEConfiguracao(pasta.Programa() + u"\\usr\\bin");
-    if (antes.empty()) {
-        unsetenv("XDG_STATE_HOME");
-    } else {
-        setenv("XDG_STATE_HOME", antes.c_str(), 1);
-    }
+    const WideString escolhida = [&] {
+        AmbienteTrocado estado("XDG_STATE_HOME", TextoUtf8(pasta / "estado"));
+        return EscolhePastaDeLogsEConfiguracao(pasta.Programa() + u"\\usr\\bin");
+    }();
     EXPECT_EQ(escolhida, pasta.Programa() + u"\\estado\\kap-restaura\\");
     EXPECT_TRUE(fs::is_directory(pasta / "estado" / "kap-restaura"));
 }
@@ -225,14 +221,10 @@ TEST_F(Log, ProgramaInstaladoUsaAPastaDeEstado) {
     const WideString programa = pasta.Programa() + u"\\lib";
     EXPECT_EQ(EscolhePastaDeLogsEConfiguracao(programa), programa + u"\\");
     GravaArquivoInteiro(pasta / "lib" / "instalado", "");
-    std::string antes = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
-    setenv("XDG_STATE_HOME", (pasta / "estado").c_str(), 1);
-    const WideString escolhida = EscolhePastaDeLogsEConfiguracao(programa);
-    if (antes.empty()) {
-        unsetenv("XDG_STATE_HOME");
-    } else {
-        setenv("XDG_STATE_HOME", antes.c_str(), 1);
-    }
+    const WideString escolhida = [&] {
+        AmbienteTrocado estado("XDG_STATE_HOME", TextoUtf8(pasta / "estado"));
+        return EscolhePastaDeLogsEConfiguracao(programa);
+    }();
     EXPECT_EQ(escolhida, pasta.Programa() + u"\\estado\\kap-restaura\\");
 }
 

@@ -360,13 +360,10 @@ TEST(RegrasDeCaminho, EncurtaCaminho) {
 TEST(RegrasDeCaminho, PastaTemporariaNaFormaDoPrograma) {
     PastaDeTeste pasta;
     std::filesystem::create_directories(pasta / "Temp Longo");
-    std::string antes = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-    setenv("TMPDIR", (pasta / "Temp Longo").c_str(), 1);
-    WideString t = PastaTemporaria();
-    setenv("TMPDIR", antes.c_str(), 1);
-    if (antes.empty()) {
-        unsetenv("TMPDIR");
-    }
+    const WideString t = [&] {
+        AmbienteTrocado temporaria(kVariavelDaPastaTemporaria, TextoUtf8(pasta / "Temp Longo"));
+        return PastaTemporaria();
+    }();
     EXPECT_EQ(t, pasta.Programa() + u"\\Temp Longo");
 }
 

@@ -3,7 +3,9 @@
 // versões 6 e 7; falha de CRC mantém o arquivo; cancelamento apaga; falha de uma
 // thread relançada na thread principal; nomes que sairiam do destino; dados em
 // fluxo de backup; vários tamanhos de bloco.
+#ifndef _WIN32
 #include <sys/xattr.h>
+#endif
 #include <zlib.h>
 
 #include "LeitorDeFitaApoio.h"
@@ -281,12 +283,14 @@ TEST(LeitorRestaura, PastasComAtributosESeguranca) {
     uint32_t atributos = 0;
     ASSERT_EQ(plataforma::LeAtributos(u.Destino() + u"p", atributos), 0u);
     EXPECT_EQ(atributos & 0x2u, 0x2u);  // oculta
+#ifndef _WIN32
     std::vector<char> lido(64);
     const ssize_t n =
         getxattr(u.DestinoNativo("p").c_str(), "user.KAP.Seguranca", lido.data(), lido.size());
     if (n >= 0) {  // sistema de arquivos com atributos estendidos
         EXPECT_EQ(std::vector<uint8_t>(lido.begin(), lido.begin() + n), seguranca);
     }
+#endif
     // Atributos das pastas que já existem, sem criar as que faltam.
     std::filesystem::remove(u.DestinoNativo("p/q"));
     plataforma::DefineAtributos(u.Destino() + u"p", 0x10);

@@ -3,6 +3,19 @@
 // o motor relata EFileWrite com o destino e apaga o arquivo pela metade; o membro
 // seguinte, no mesmo arquivo aberto, já restaura normalmente.
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+
+// O limite de tamanho de arquivo do processo (RLIMIT_FSIZE) não existe no Windows;
+// as falhas de gravação com o código escolhido vêm pelas falhas injetadas da
+// camada do sistema (testes de FalhasInjetadas).
+TEST(MotorZipFalhasDeGravacao, LimiteDoProcessoSoNoPosix) {
+    GTEST_SKIP() << "sem RLIMIT_FSIZE no Windows: a gravação não tem como falhar de verdade "
+                    "no meio do membro";
+}
+
+#else
+
 #include <sys/resource.h>
 
 #include <csignal>
@@ -143,3 +156,5 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDeGravacao{"FluxoDeBackupEmGravacaoSimples", gera::MetodoZip::Armazenado,
                                      true, true, 30000}),
     [](const ::testing::TestParamInfo<CasoDeGravacao>& info) { return info.param.nome; });
+
+#endif  // _WIN32

@@ -6,7 +6,9 @@
 // ligada, cada pasta recebe os bytes do próprio descritor no atributo estendido
 // "user.KAP.Seguranca"; desligada, nenhuma recebe. Pelas duas operações de pastas.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/xattr.h>
+#endif
 
 #include <cerrno>
 #include <optional>
@@ -144,6 +146,9 @@ struct CasoSeguranca {
 
 // O atributo de segurança da pasta; sem valor quando não existe.
 std::optional<std::vector<uint8_t>> SegurancaDe(const fs::path& pasta) {
+#ifdef _WIN32
+    return std::nullopt;
+#else
     std::vector<uint8_t> buf(65536);
     const ssize_t n =
         getxattr(pasta.c_str(), plataforma::fluxo::kXattrSeguranca, buf.data(), buf.size());
@@ -153,6 +158,7 @@ std::optional<std::vector<uint8_t>> SegurancaDe(const fs::path& pasta) {
     }
     buf.resize(static_cast<size_t>(n));
     return buf;
+#endif
 }
 
 // Um segundo descritor, diferente do exemplo no último byte, para ver que cada
@@ -168,6 +174,10 @@ class MotorZipSegurancaDePastas : public MotorZipComCasos<CasoSeguranca> {};
 }  // namespace
 
 TEST_P(MotorZipSegurancaDePastas, DescritorNoAtributoEstendido) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no Windows a segurança vai para o descritor do próprio arquivo (não há "
+                    "atributo estendido para conferir)";
+#endif
     const CasoSeguranca& caso = GetParam();
     auto p = gera::PastaZip(u"p/");
     p.seguranca = gera::BlocoDeSegurancaExemplo();
