@@ -2,6 +2,12 @@
 // implementação da construção (ISA-L e zlib), numa thread e em duas, contra a zlib
 // de uma vez só: quando os dois terminam o fluxo, os bytes têm de ser iguais, e o
 // adaptador só diz sucesso quando o fluxo terminou.
+//
+// Uma diferença é esperada: a ISA-L aceita conjuntos de códigos de Huffman que a
+// zlib recusa (incompletos ou com códigos demais) e decodifica o fluxo até o fim.
+// Num membro de backup isso acaba na conferência da CRC, com o mesmo aviso que o
+// erro de dados da zlib daria; por isso só os dados que a zlib recusa podem
+// terminar na ISA-L. Uma entrada que acaba antes do fim do fluxo nunca termina.
 #include <zlib.h>
 
 #include <limits>
@@ -13,8 +19,10 @@ namespace {
 
 constexpr size_t kMaiorSaida = 1 << 20;
 
-// Inflate cru de uma vez; true quando chegou ao fim do fluxo.
-bool InflateDeUmaVez(const std::vector<uint8_t>& entrada, std::vector<uint8_t>& saida) {
+enum class TFimDaZlib { Terminou, DadosInvalidos, FaltouEntrada };
+
+// Inflate cru de uma vez: como a zlib viu o fluxo.
+TFimDaZlib InflateDeUmaVez(const std::vector<uint8_t>& entrada, std::vector<uint8_t>& saida) {
     z_stream z{};
     if (inflateInit2(&z, -15) != Z_OK) {
         std::abort();
@@ -27,7 +35,19 @@ bool InflateDeUmaVez(const std::vector<uint8_t>& entrada, std::vector<uint8_t>& 
     const int r = inflate(&z, Z_FINISH);
     saida.resize(z.total_out);
     inflateEnd(&z);
-    return r == Z_STREAM_END;
+    if (r == Z_STREAM_END) {
+        return TFimDaZlib::Terminou;
+    }
+    return r == Z_DATA_ERROR ? TFimDaZlib::DadosInvalidos : TFimDaZlib::FaltouEntrada;
+}
+
+// O fim que o adaptador pode dar para o que a zlib viu.
+bool FimAceitavel(TImplementacaoInflate implementacao, TFimDaZlib zlib, bool concluiu) {
+    if (zlib == TFimDaZlib::Terminou) {
+        return concluiu;
+    }
+    return !concluiu ||
+           (implementacao == TImplementacaoInflate::Isal && zlib == TFimDaZlib::DadosInvalidos);
 }
 
 }  // namespace
@@ -35,7 +55,8 @@ bool InflateDeUmaVez(const std::vector<uint8_t>& entrada, std::vector<uint8_t>& 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
     const std::vector<uint8_t> entrada(dados, dados + n);
     std::vector<uint8_t> esperado;
-    const bool terminou = InflateDeUmaVez(entrada, esperado);
+    const TFimDaZlib fimDaZlib = InflateDeUmaVez(entrada, esperado);
+    const bool terminou = fimDaZlib == TFimDaZlib::Terminou;
     if (esperado.size() >= kMaiorSaida) {
         return 0;
     }
@@ -44,11 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
             fuzz::EntradaEmPedacos leitura(entrada, static_cast<uint32_t>(n) * 40503u);
             fuzz::SaidaColetora saida;
             const TStatusDecodificacao r = InflateDCL(leitura, saida, {implementacao, limiar});
-            if ((r == TStatusDecodificacao::Concluida) != terminou) {
+            if (!FimAceitavel(implementacao, fimDaZlib, r == TStatusDecodificacao::Concluida)) {
                 std::fprintf(stderr, "InflateDCL (%s, limiar %llu) respondeu %d; a zlib %s\n",
                              NomeDaImplementacao(implementacao),
                              static_cast<unsigned long long>(limiar), static_cast<int>(r),
-                             terminou ? "terminou o fluxo" : "não terminou");
+                             terminou                                  ? "terminou o fluxo"
+                             : fimDaZlib == TFimDaZlib::DadosInvalidos ? "recusou os dados"
+                                                                       : "ficou sem entrada");
                 std::abort();
             }
             if (terminou && saida.bytes != esperado) {
