@@ -127,6 +127,7 @@ class ContextoBackupWrite {
     // (o sistema não oferece a chamada). O POSIX sempre aplica.
     std::unique_ptr<ChamadaDeBackupDoSistema, LiberaChamadaDeBackup> pSistema;
     bool pAplica = true;
+    bool pSemChamadaDoSistema = false;
 };
 
 // A chamada inteira, no formato da gravação de backup do sistema: o contexto é

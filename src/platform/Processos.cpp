@@ -92,4 +92,44 @@ std::vector<WideString> DivideLinhaDeComando(WideStringView linha) {
     return args;
 }
 
+namespace {
+
+// Um argumento depois do programa, entre aspas quando precisa.
+WideString Cita(const WideString& arg) {
+    if (!arg.empty() && arg.find_first_of(u" \t\"") == WideString::npos) {
+        return arg;
+    }
+    WideString r = u"\"";
+    size_t barras = 0;
+    for (char16_t c : arg) {
+        if (c == u'\\') {
+            ++barras;
+            continue;
+        }
+        // Barras antes de aspas dobram, e a aspa leva a sua.
+        r.append(c == u'"' ? 2 * barras + 1 : barras, u'\\');
+        barras = 0;
+        r.push_back(c);
+    }
+    r.append(2 * barras, u'\\');  // antes das aspas que fecham
+    r.push_back(u'"');
+    return r;
+}
+
+}  // namespace
+
+WideString JuntaLinhaDeComando(const std::vector<WideString>& argumentos) {
+    WideString linha;
+    for (size_t i = 0; i < argumentos.size(); ++i) {
+        const WideString& a = argumentos[i];
+        if (i == 0) {
+            const bool aspas = a.empty() || a.find_first_of(u" \t") != WideString::npos;
+            linha += aspas ? u"\"" + a + u"\"" : a;
+        } else {
+            linha += u" " + Cita(a);
+        }
+    }
+    return linha;
+}
+
 }  // namespace plataforma

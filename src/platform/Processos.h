@@ -18,6 +18,12 @@ namespace plataforma {
 // do programa (o primeiro) vai até o próximo branco ou entre aspas, sem escapes.
 std::vector<WideString> DivideLinhaDeComando(WideStringView linha);
 
+// O inverso: a linha que DivideLinhaDeComando separa de volta nos mesmos
+// argumentos. O programa vai entre aspas quando tem brancos (sem escapes: o nome
+// não pode ter aspas); os demais, quando têm brancos ou aspas ou são vazios, com
+// as barras antes de aspas dobradas e as aspas escapadas.
+WideString JuntaLinhaDeComando(const std::vector<WideString>& argumentos);
+
 // Estado de um processo iniciado; o término é colhido sem deixar zumbis.
 class EstadoDeProcesso;
 
@@ -38,7 +44,14 @@ class InformacaoDeProcesso {
 // Inicia o programa com os argumentos (nativos: argumentos[0] é o programa; sem
 // "/" é procurado no PATH) na pasta nativa dada (vazia: a atual). 0 ou o código
 // de erro (2 programa não encontrado, 3 pasta não encontrada, 5 acesso negado...).
+// No Windows a linha vai ao CreateProcessW por JuntaLinhaDeComando, sem nome de
+// programa à parte (o sistema o procura como faz com a linha).
 uint32_t IniciaProcesso(const std::vector<std::string>& argumentos, const std::string& pasta,
                         InformacaoDeProcesso& info);
+
+// Abre o documento (caminho do programa) com o abridor do sistema, sem esperar:
+// o ShellExecuteExW ("open") no Windows, o xdg-open no POSIX. 0 ou o código de
+// erro (2 quando o documento não existe).
+uint32_t AbreComOAbridorDoSistema(const WideString& documento);
 
 }  // namespace plataforma

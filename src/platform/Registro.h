@@ -19,7 +19,17 @@
 
 namespace plataforma {
 
+// Os nomes das raízes são os do sistema; no Windows também são macros de
+// <windows.h>, que não valem aqui (quem inclui os dois usa as raízes antes dele).
+#pragma push_macro("HKEY_CLASSES_ROOT")
+#pragma push_macro("HKEY_LOCAL_MACHINE")
+#undef HKEY_CLASSES_ROOT
+#undef HKEY_LOCAL_MACHINE
 enum class RaizDoRegistro { HKEY_CLASSES_ROOT, HKEY_LOCAL_MACHINE };
+inline constexpr RaizDoRegistro kRaizDasClasses = RaizDoRegistro::HKEY_CLASSES_ROOT;
+inline constexpr RaizDoRegistro kRaizDaMaquina = RaizDoRegistro::HKEY_LOCAL_MACHINE;
+#pragma pop_macro("HKEY_LOCAL_MACHINE")
+#pragma pop_macro("HKEY_CLASSES_ROOT")
 
 struct ValorDoRegistro {
     enum class Tipo { Texto, DWord } tipo = Tipo::Texto;

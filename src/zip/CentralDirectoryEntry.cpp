@@ -17,7 +17,7 @@ void GravaU64(uint8_t* p, uint64_t v) {
 }
 
 // Lê o próximo valor ZIP64 da área, conferindo que ele cabe nela.
-uint64_t ProximoValor64(const std::string& area, size_t& pos, size_t largura) {
+uint64_t ProximoValor64(std::string_view area, size_t& pos, size_t largura) {
     Exige(pos + largura <= area.size(), "campo ZIP64 do extra", pos);
     auto* p = reinterpret_cast<const uint8_t*>(area.data() + pos);
     pos += largura;
@@ -119,15 +119,15 @@ void TCentralDirectoryEntry::Load(TFonteZip& fonte, const WideString& zipFileNam
 
     // Campos extras, distinguidos só pelo tamanho total: 36 é só o NTFS; outro
     // tamanho não nulo é ZIP64 primeiro e, acima de 36, o NTFS no fim.
-    std::string extra(e, '\0');
-    LeCampo(fonte, extra.data(), e, zipFileName);
+    const TBytesDoCampo extra(fonte, e, zipFileName);
     pArqNTFS = e >= kTamanhoExtraNTFS;
     if (pArqNTFS) {
-        std::copy_n(extra.end() - kTamanhoExtraNTFS, kTamanhoExtraNTFS,
+        std::copy_n(extra.Dados() + e - kTamanhoExtraNTFS, kTamanhoExtraNTFS,
                     extraFieldNTFS.bytes.begin());
     }
     if (e != 0 && e != kTamanhoExtraNTFS) {
-        const std::string area = extra.substr(0, e > kTamanhoExtraNTFS ? e - kTamanhoExtraNTFS : e);
+        const std::string_view area =
+            extra.Bytes().substr(0, e > kTamanhoExtraNTFS ? e - kTamanhoExtraNTFS : e);
         size_t pos = 4;  // cabeçalho do campo, ignorado
         if (original == kSaturado32) {
             pUncompressedSize = ComSinal(ProximoValor64(area, pos, 8), "tamanho original (ZIP64)");

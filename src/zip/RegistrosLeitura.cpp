@@ -219,9 +219,17 @@ WideString DecodificaNomeRegistro(std::string_view bytes, bool unicode) {
     return nome;
 }
 
+TBytesDoCampo::TBytesDoCampo(TFonteZip& fonte, uint32_t n, const WideString& nomeArquivo)
+    : pDados(pPilha), pTamanho(n) {
+    if (n > kNaPilha) {
+        pGrande.resize(n);
+        pDados = pGrande.data();
+    }
+    LeCampo(fonte, pDados, n, nomeArquivo);
+}
+
 WideString LeNomeRegistro(TFonteZip& fonte, uint16_t n, bool unicode,
                           const WideString& nomeArquivo) {
-    std::string bytes(n, '\0');
-    LeCampo(fonte, bytes.data(), n, nomeArquivo);
-    return DecodificaNomeRegistro(bytes, unicode);
+    const TBytesDoCampo bytes(fonte, n, nomeArquivo);
+    return DecodificaNomeRegistro(bytes.Bytes(), unicode);
 }

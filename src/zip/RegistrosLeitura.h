@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -108,6 +109,27 @@ inline uint32_t LeU32(const uint8_t* p) {
 inline uint64_t LeU64(const uint8_t* p) {
     return static_cast<uint64_t>(LeU32(p)) | (static_cast<uint64_t>(LeU32(p + 4)) << 32);
 }
+
+// Os n bytes de um campo de tamanho variável (nome, campo extra), lidos por
+// LeCampo: na pilha quando cabem, como nos nomes e campos extras comuns, sem
+// alocar memória a cada registro; os maiores vão para a memória livre.
+class TBytesDoCampo {
+  public:
+    TBytesDoCampo(TFonteZip& fonte, uint32_t n, const WideString& nomeArquivo);
+    TBytesDoCampo(const TBytesDoCampo&) = delete;
+    TBytesDoCampo& operator=(const TBytesDoCampo&) = delete;
+
+    std::string_view Bytes() const { return {pDados, pTamanho}; }
+    const uint8_t* Dados() const { return reinterpret_cast<const uint8_t*>(pDados); }
+    uint32_t Tamanho() const { return pTamanho; }
+
+  private:
+    static constexpr uint32_t kNaPilha = 256;
+    char pPilha[kNaPilha];
+    std::string pGrande;
+    char* pDados;
+    uint32_t pTamanho;
+};
 
 // Nome de n bytes: UTF-16LE quando unicode (n/2 caracteres), senão 8 bits por
 // DecodificaNomeZip. Nos dois casos um caractere nulo termina o nome.

@@ -1,5 +1,7 @@
 #include "zip/ZipFile.h"
 
+#include <algorithm>
+
 #include "foundation/Aritmetica.h"
 #include "foundation/ArquivosUtil.h"
 #include "foundation/Erros.h"
@@ -7,6 +9,7 @@
 #include "foundation/RegrasDeCaminho.h"
 #include "nucleo/EstadoDaRestauracao.h"
 #include "zip/FimDoArquivoZip.h"
+#include "zip/RegistrosConstantes.h"
 
 namespace {
 
@@ -23,6 +26,20 @@ WideString ComBarrasInvertidas(WideString nome) {
         }
     }
     return nome;
+}
+
+// O nome guardado, com / como \, é igual a nome (sem montar a cópia convertida).
+bool IgualComBarrasInvertidas(const WideString& guardado, const WideString& nome) {
+    if (guardado.size() != nome.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < nome.size(); ++i) {
+        const char16_t c = guardado[i] == u'/' ? u'\\' : guardado[i];
+        if (c != nome[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -101,6 +118,13 @@ void TZIPFile::LeDiretorioCentral(TJanelaPesquisa& janela) {
     if (!janela.SetProgress()) {
         throw EUserCancel();
     }
+    // A lista cresce de uma vez, pelo que o fim do arquivo declara; valores hostis
+    // ficam limitados pelo tamanho do diretório e por um teto.
+    constexpr int64_t kReservaMaxima = int64_t{1} << 20;
+    const int64_t cabem =
+        endCentralDirectoryRestoreInfo.SizeOfCentralDirectory / zip::kTamanhoCentral;
+    centralDirectoryList.reserve(
+        static_cast<size_t>(std::max<int64_t>(0, std::min({total, cabem, kReservaMaxima}))));
     for (int64_t i = 0; i < total; ++i) {
         auto entrada = std::make_unique<TCentralDirectoryEntry>(pUnicodeStr, compressionMethod);
         // O leitor de discos passa ao próximo disco quando o atual acaba.
@@ -121,6 +145,7 @@ const TListaZIPEntry& TZIPFile::ZIPDirectory(int64_t& filesCount, int64_t& files
         return *zipEntryList;
     }
     zipEntryList = std::make_unique<TListaZIPEntry>();
+    zipEntryList->reserve(centralDirectoryList.size());
     filesCount = 0;
     filesSize = 0;
     lastZipDirectoryMode = zipDirectoryMode;
@@ -131,10 +156,15 @@ const TListaZIPEntry& TZIPFile::ZIPDirectory(int64_t& filesCount, int64_t& files
             continue;
         }
         auto e = std::make_unique<TZIPEntry>();
-        const WideString nome = ComBarrasInvertidas(cd->pFileName);
-        const size_t barra = nome.find_last_of(u'\\');
-        e->pPath = barra == WideString::npos ? WideString() : nome.substr(0, barra + 1);
-        e->pName = barra == WideString::npos ? nome : nome.substr(barra + 1);
+        // Pasta e nome direto do nome guardado, sem uma cópia inteira no meio.
+        const WideString& nome = cd->pFileName;
+        size_t inicioDoNome = nome.size();
+        while (inicioDoNome > 0 && nome[inicioDoNome - 1] != u'\\' &&
+               nome[inicioDoNome - 1] != u'/') {
+            --inicioDoNome;
+        }
+        e->pPath = ComBarrasInvertidas(nome.substr(0, inicioDoNome));
+        e->pName = nome.substr(inicioDoNome);
         e->pModified = DataHoraDOS(cd->pLastModFileDate, cd->pLastModFileTime);
         e->pUncompressedSize = cd->pUncompressedSize;
         e->pCompressedSize = cd->pCompressedSize;
@@ -148,7 +178,7 @@ const TListaZIPEntry& TZIPFile::ZIPDirectory(int64_t& filesCount, int64_t& files
 
 TCentralDirectoryEntry* TZIPFile::FindCentralDirectoryEntry(const WideString& name) {
     for (const auto& cd : centralDirectoryList) {
-        if (ComBarrasInvertidas(cd->pFileName) == name) {
+        if (IgualComBarrasInvertidas(cd->pFileName, name)) {
             return cd.get();
         }
     }

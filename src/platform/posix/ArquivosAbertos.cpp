@@ -66,24 +66,6 @@ uint32_t ConfereExistente(const struct stat& st, Acesso acesso, Criacao criacao,
 }
 }  // namespace
 
-Arquivo::~Arquivo() {
-    Fecha();
-}
-
-Arquivo::Arquivo(Arquivo&& outro) noexcept : pId(outro.pId), pVigiado(outro.pVigiado) {
-    outro.pId = kSemIdentificador;
-}
-
-Arquivo& Arquivo::operator=(Arquivo&& outro) noexcept {
-    if (this != &outro) {
-        Fecha();
-        pId = outro.pId;
-        pVigiado = outro.pVigiado;
-        outro.pId = kSemIdentificador;
-    }
-    return *this;
-}
-
 void Arquivo::Fecha() {
     if (Aberto()) {
         close(posix::Fd(pId));  // fechar também solta o flock

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
 #include "platform/Processos.h"
 #include "platform/posix/ArquivosPosix.h"
@@ -122,6 +123,19 @@ uint32_t IniciaProcesso(const std::vector<std::string>& argumentos, const std::s
     std::thread([estado] { estado->Colhe(); }).detach();
     info = InformacaoDeProcesso(estado);
     return erro::kSucesso;
+}
+
+uint32_t AbreComOAbridorDoSistema(const WideString& documento) {
+    std::string nativo;
+    if (uint32_t r = CaminhoNativo(documento, nativo)) {
+        return r;
+    }
+    struct stat st {};
+    if (::stat(nativo.c_str(), &st) != 0) {
+        return posix::ErroNoCaminho(errno, nativo);
+    }
+    InformacaoDeProcesso info;
+    return IniciaProcesso({"xdg-open", nativo}, std::string(), info);
 }
 
 }  // namespace plataforma

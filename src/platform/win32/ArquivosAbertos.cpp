@@ -1,0 +1,219 @@
+// Arquivo aberto no Windows: CreateFileW com os modos de compartilhamento do
+// próprio sistema, ReadFile, WriteFile, SetFilePointerEx, GetFileSizeEx.
+//
+// Semântica de backup (FILE_FLAG_BACKUP_SEMANTICS): abre pastas e pede também os
+// direitos de gravar a segurança (WRITE_DAC, WRITE_OWNER, ACCESS_SYSTEM_SECURITY),
+// que a gravação de backup usa. Quem não tem o privilégio de segurança (ou de
+// posse) ainda abre: cada recusa de acesso (5, 1314) tenta de novo com menos
+// direitos, até a abertura simples.
+#include <iterator>
+
+#include "platform/Arquivos.h"
+#include "platform/CodigosErro.h"
+#include "platform/FalhasInjetadas.h"
+#include "platform/win32/Win32.h"
+
+namespace plataforma {
+
+namespace {
+
+constexpr uint32_t kPrivilegioNaoTido = 1314;  // ERROR_PRIVILEGE_NOT_HELD
+
+DWORD AcessoDoSistema(Acesso acesso) {
+    switch (acesso) {
+        case Acesso::Leitura:
+            return GENERIC_READ;
+        case Acesso::Escrita:
+            return GENERIC_WRITE;
+        case Acesso::LeituraEscrita:
+            break;
+    }
+    return GENERIC_READ | GENERIC_WRITE;
+}
+
+DWORD CompartilhamentoDoSistema(Compartilhamento comp) {
+    switch (comp) {
+        case Compartilhamento::Nenhum:
+            return 0;
+        case Compartilhamento::Leitura:
+            return FILE_SHARE_READ;
+        case Compartilhamento::Escrita:
+            return FILE_SHARE_WRITE;
+        case Compartilhamento::LeituraEscrita:
+            break;
+    }
+    return FILE_SHARE_READ | FILE_SHARE_WRITE;
+}
+
+DWORD CriacaoDoSistema(Criacao criacao) {
+    switch (criacao) {
+        case Criacao::SoExistente:
+            return OPEN_EXISTING;
+        case Criacao::CriaSempre:
+            return CREATE_ALWAYS;
+        case Criacao::CriaNovo:
+            return CREATE_NEW;
+        case Criacao::AbreOuCria:
+            break;
+    }
+    return OPEN_ALWAYS;
+}
+
+}  // namespace
+
+void Arquivo::Fecha() {
+    if (Aberto()) {
+        ::CloseHandle(win32::Handle(pId));
+        pId = kSemIdentificador;
+    }
+}
+
+uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhamento comp,
+                       Criacao criacao, Arquivo& saida, bool semanticaBackup) {
+    saida.Fecha();
+    std::wstring sistema;
+    if (uint32_t r = win32::CaminhoDoSistema(caminho, sistema)) {
+        return r;
+    }
+    const std::string nativo = win32::NativoDasFalhas(sistema);
+    if (criacao != Criacao::SoExistente) {
+        if (uint32_t r = falhas::Confere(falhas::Chamada::Cria, nativo)) {
+            return r;
+        }
+    }
+    saida.pVigiado = falhas::Vigia(nativo);
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | (semanticaBackup ? FILE_FLAG_BACKUP_SEMANTICS : 0);
+    static constexpr DWORD kDireitos[] = {WRITE_DAC | WRITE_OWNER | ACCESS_SYSTEM_SECURITY,
+                                          WRITE_DAC | WRITE_OWNER, WRITE_DAC, 0};
+    const size_t primeiro = semanticaBackup ? 0 : std::size(kDireitos) - 1;
+    uint32_t r = erro::kAcessoNegado;
+    for (size_t i = primeiro; i < std::size(kDireitos); ++i) {
+        const DWORD extra = kDireitos[i];
+        HANDLE h = ::CreateFileW(sistema.c_str(), AcessoDoSistema(acesso) | extra,
+                                 CompartilhamentoDoSistema(comp), nullptr,
+                                 CriacaoDoSistema(criacao), flags, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            saida.pId = win32::Identificador(h);
+            return erro::kSucesso;
+        }
+        r = win32::UltimoErro();
+        if (r != erro::kAcessoNegado && r != kPrivilegioNaoTido) {
+            break;
+        }
+    }
+    return r;
+}
+
+uint32_t Arquivo::Le(void* destino, uint32_t n, uint32_t& lidos) {
+    return LeAte(static_cast<char*>(destino), n, lidos, -1);
+}
+
+uint32_t Arquivo::LeEm(uint64_t deslocamento, void* destino, uint32_t n, uint32_t& lidos) {
+    return LeAte(static_cast<char*>(destino), n, lidos, static_cast<int64_t>(deslocamento));
+}
+
+// Junta leituras até n bytes, o fim do arquivo ou um erro. Com deslocamento >= 0
+// lê dali (OVERLAPPED) e devolve a posição de antes, que a leitura síncrona move.
+uint32_t Arquivo::LeAte(char* p, uint32_t n, uint32_t& lidos, int64_t deslocamento) {
+    lidos = 0;
+    if (!Aberto()) {
+        return erro::kIdentificadorInvalido;
+    }
+    if (uint32_t r = falhas::ConfereVigiado(falhas::Chamada::Le, pVigiado)) {
+        return r;
+    }
+    const HANDLE h = win32::Handle(pId);
+    LARGE_INTEGER antes{};
+    if (deslocamento >= 0 && !::SetFilePointerEx(h, LARGE_INTEGER{}, &antes, FILE_CURRENT)) {
+        return win32::UltimoErro();
+    }
+    uint32_t r = erro::kSucesso;
+    while (lidos < n) {
+        DWORD agora = 0;
+        OVERLAPPED em{};
+        if (deslocamento >= 0) {
+            const uint64_t onde = static_cast<uint64_t>(deslocamento) + lidos;
+            em.Offset = static_cast<DWORD>(onde);
+            em.OffsetHigh = static_cast<DWORD>(onde >> 32);
+        }
+        if (!::ReadFile(h, p + lidos, n - lidos, &agora, deslocamento >= 0 ? &em : nullptr)) {
+            const uint32_t e = win32::UltimoErro();
+            r = e == erro::kFimDoArquivo ? erro::kSucesso : e;  // leitura posicionada no fim
+            break;
+        }
+        if (agora == 0) {
+            break;
+        }
+        lidos += agora;
+    }
+    if (deslocamento >= 0) {
+        ::SetFilePointerEx(h, antes, nullptr, FILE_BEGIN);
+    }
+    return r;
+}
+
+uint32_t Arquivo::Grava(const void* origem, uint32_t n, uint32_t& gravados) {
+    gravados = 0;
+    if (!Aberto()) {
+        return erro::kIdentificadorInvalido;
+    }
+    const auto* p = static_cast<const char*>(origem);
+    if (uint32_t r = falhas::ConfereVigiado(falhas::Chamada::Grava, pVigiado)) {
+        if (r != falhas::kGravacaoCurta) {
+            return r;
+        }
+        n /= 2;  // gravação curta: metade, e sucesso
+    }
+    while (gravados < n) {
+        DWORD agora = 0;
+        if (!::WriteFile(win32::Handle(pId), p + gravados, n - gravados, &agora, nullptr)) {
+            return win32::UltimoErro();
+        }
+        if (agora == 0) {
+            return erro::kDiscoCheio2;
+        }
+        gravados += agora;
+    }
+    return erro::kSucesso;
+}
+
+uint32_t Arquivo::Posiciona(int64_t deslocamento, Origem origem, uint64_t* novaPosicao) {
+    if (!Aberto()) {
+        return erro::kIdentificadorInvalido;
+    }
+    const DWORD de = origem == Origem::Inicio  ? FILE_BEGIN
+                     : origem == Origem::Atual ? FILE_CURRENT
+                                               : FILE_END;
+    LARGE_INTEGER d{};
+    d.QuadPart = deslocamento;
+    LARGE_INTEGER nova{};
+    if (!::SetFilePointerEx(win32::Handle(pId), d, &nova, de)) {
+        return win32::UltimoErro();  // 131 antes do início, como no POSIX
+    }
+    if (novaPosicao) {
+        *novaPosicao = static_cast<uint64_t>(nova.QuadPart);
+    }
+    return erro::kSucesso;
+}
+
+uint32_t Arquivo::Tamanho(uint64_t& tamanho) const {
+    tamanho = 0;
+    if (!Aberto()) {
+        return erro::kIdentificadorInvalido;
+    }
+    LARGE_INTEGER t{};
+    if (!::GetFileSizeEx(win32::Handle(pId), &t)) {
+        return win32::UltimoErro();
+    }
+    tamanho = static_cast<uint64_t>(t.QuadPart);
+    return erro::kSucesso;
+}
+
+uint32_t Arquivo::TruncaAqui() {
+    if (!Aberto()) {
+        return erro::kIdentificadorInvalido;
+    }
+    return ::SetEndOfFile(win32::Handle(pId)) ? erro::kSucesso : win32::UltimoErro();
+}
+
+}  // namespace plataforma

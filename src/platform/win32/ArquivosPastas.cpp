@@ -1,0 +1,74 @@
+// Apagar, renomear, criar e remover pastas pelo próprio sistema.
+#include "platform/CodigosErro.h"
+#include "platform/FalhasInjetadas.h"
+#include "platform/win32/Win32.h"
+
+namespace plataforma {
+
+namespace {
+
+uint32_t Resultado(BOOL ok) {
+    return ok ? erro::kSucesso : win32::UltimoErro();
+}
+
+// Os dois caminhos de uma troca de nome, já para as funções W.
+uint32_t Caminhos(const WideString& de, const WideString& para, std::wstring& sistemaDe,
+                  std::wstring& sistemaPara) {
+    if (uint32_t r = win32::CaminhoDoSistema(de, sistemaDe)) {
+        return r;
+    }
+    return win32::CaminhoDoSistema(para, sistemaPara);
+}
+
+}  // namespace
+
+uint32_t ApagaArquivoDoSistema(const WideString& caminho) {
+    std::wstring sistema;
+    if (uint32_t r = win32::CaminhoDoSistema(caminho, sistema)) {
+        return r;
+    }
+    // Pasta e arquivo somente leitura respondem 5; um link é apagado como link.
+    return Resultado(::DeleteFileW(sistema.c_str()));
+}
+
+uint32_t CriaPastaDoSistema(const WideString& caminho) {
+    std::wstring sistema;
+    if (uint32_t r = win32::CaminhoDoSistema(caminho, sistema)) {
+        return r;
+    }
+    if (uint32_t r = falhas::Confere(falhas::Chamada::CriaPasta, win32::NativoDasFalhas(sistema))) {
+        return r;
+    }
+    return Resultado(::CreateDirectoryW(sistema.c_str(), nullptr));
+}
+
+uint32_t RemovePastaDoSistema(const WideString& caminho) {
+    std::wstring sistema;
+    if (uint32_t r = win32::CaminhoDoSistema(caminho, sistema)) {
+        return r;
+    }
+    return Resultado(::RemoveDirectoryW(sistema.c_str()));  // 145 não vazia, 267 não é pasta
+}
+
+uint32_t RenomeiaArquivo(const WideString& de, const WideString& para) {
+    std::wstring sistemaDe, sistemaPara;
+    if (uint32_t r = Caminhos(de, para, sistemaDe, sistemaPara)) {
+        return r;
+    }
+    if (uint32_t r =
+            falhas::Confere(falhas::Chamada::Renomeia, win32::NativoDasFalhas(sistemaPara))) {
+        return r;
+    }
+    return Resultado(::MoveFileExW(sistemaDe.c_str(), sistemaPara.c_str(), 0));  // 183 já existe
+}
+
+uint32_t SubstituiArquivo(const WideString& de, const WideString& para) {
+    std::wstring sistemaDe, sistemaPara;
+    if (uint32_t r = Caminhos(de, para, sistemaDe, sistemaPara)) {
+        return r;
+    }
+    return Resultado(
+        ::MoveFileExW(sistemaDe.c_str(), sistemaPara.c_str(), MOVEFILE_REPLACE_EXISTING));
+}
+
+}  // namespace plataforma

@@ -1,0 +1,81 @@
+// No Windows o caminho do programa já é o nativo (ver Caminhos.h): a tradução só
+// tira o prefixo longo e acerta as barras; [UNIDADES] não entra.
+#include <vector>
+
+#include "platform/Caminhos.h"
+#include "platform/CodigosErro.h"
+#include "platform/win32/Win32.h"
+
+namespace plataforma {
+
+namespace {
+
+bool ComecaCom(WideStringView s, WideStringView prefixo) {
+    return s.substr(0, prefixo.size()) == prefixo;
+}
+
+bool Absoluto(WideStringView c) {
+    const bool letra =
+        c.size() >= 2 && ((c[0] >= u'A' && c[0] <= u'Z') || (c[0] >= u'a' && c[0] <= u'z'));
+    if (letra && c[1] == u':') {
+        return c.size() == 2 || c[2] == u'\\';
+    }
+    return c.size() > 2 && ComecaCom(c, u"\\\\") && c[2] != u'\\';
+}
+
+}  // namespace
+
+uint32_t CaminhoNativo(const WideString& entrada, std::string& nativo) {
+    WideString c = entrada;
+    for (auto& ch : c) {
+        if (ch == u'/') {
+            ch = u'\\';
+        }
+    }
+    if (c.find(u'\0') != WideString::npos) {
+        return erro::kNomeInvalido;
+    }
+    WideString sem = c;
+    if (ComecaCom(c, u"\\\\?\\UNC\\")) {
+        sem = u"\\\\" + c.substr(8);
+    } else if (ComecaCom(c, u"\\\\?\\")) {
+        sem = c.substr(4);
+    }
+    if (!Absoluto(sem)) {
+        // "\\?\Volume{...}\", "\\?\GLOBALROOT\...": só existem com o prefixo.
+        if (sem.size() == c.size()) {
+            return erro::kCaminhoNaoEncontrado;
+        }
+        sem = c;
+    }
+    if (sem.size() == 2 && sem[1] == u':') {
+        sem += u'\\';
+    }
+    nativo = texto::ParaUtf8(sem);
+    return erro::kSucesso;
+}
+
+WideString CaminhoDoPrograma(const std::string& nativo) {
+    std::wstring c = win32::Largo(texto::DeUtf8(nativo));
+    for (auto& ch : c) {
+        if (ch == L'/') {
+            ch = L'\\';
+        }
+    }
+    WideString r = win32::DoSistema(c);
+    if (!ComecaCom(r, u"\\\\?\\") && !ComecaCom(r, u"\\\\.\\")) {
+        std::vector<wchar_t> buf(c.size() + MAX_PATH);
+        const DWORD n =
+            ::GetFullPathNameW(c.c_str(), static_cast<DWORD>(buf.size()), buf.data(), nullptr);
+        if (n > 0 && n < buf.size()) {
+            r = win32::DoSistema(std::wstring_view(buf.data(), n));
+        }
+    }
+    // "C:\pasta\" -> "C:\pasta"; a raiz fica "C:\", um compartilhamento sem a barra.
+    while (r.size() > 3 && r.back() == u'\\') {
+        r.pop_back();
+    }
+    return r;
+}
+
+}  // namespace plataforma

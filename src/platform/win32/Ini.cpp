@@ -1,0 +1,127 @@
+// Os bytes do INI no disco pelo próprio sistema, e as pastas de configuração. As
+// regras são as comuns (Ini.cpp, em UTF-8), não as funções de perfil do sistema,
+// que não leem UTF-8: o mesmo KAP.ini dá o mesmo resultado nos dois sistemas.
+#include <random>
+
+#include "platform/Caminhos.h"
+#include "platform/CodigosErro.h"
+#include "platform/Ini.h"
+#include "platform/IniNoDisco.h"
+#include "platform/win32/Win32.h"
+
+namespace plataforma {
+
+namespace {
+
+// "~kap" + 8 dígitos hexadecimais, para os arquivos ao lado.
+std::wstring Sufixo() {
+    static constexpr wchar_t kHex[] = L"0123456789abcdef";
+    std::random_device aleatorio;
+    uint32_t v = aleatorio();
+    std::wstring s = L".kap-";
+    for (int i = 0; i < 8; ++i, v >>= 4) {
+        s += kHex[v & 0xF];
+    }
+    return s;
+}
+
+uint32_t GravaTudo(HANDLE h, const std::string& bytes) {
+    size_t feito = 0;
+    while (feito < bytes.size()) {
+        DWORD agora = 0;
+        if (!::WriteFile(h, bytes.data() + feito, static_cast<DWORD>(bytes.size() - feito), &agora,
+                         nullptr)) {
+            return win32::UltimoErro();
+        }
+        feito += agora;
+    }
+    return ::FlushFileBuffers(h) ? erro::kSucesso : win32::UltimoErro();
+}
+
+}  // namespace
+
+uint32_t LeBytesDoIni(const WideString& arquivo, std::string& bytes) {
+    bytes.clear();
+    std::wstring sistema;
+    if (uint32_t r = win32::CaminhoDoSistema(arquivo, sistema)) {
+        return r;
+    }
+    win32::HandleDoSistema h(::CreateFileW(sistema.c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.Valido()) {
+        const uint32_t e = win32::UltimoErro();
+        return e == erro::kArquivoNaoEncontrado || e == erro::kCaminhoNaoEncontrado ? erro::kSucesso
+                                                                                    : e;
+    }
+    char buf[8192];
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(h.Get(), buf, sizeof buf, &n, nullptr)) {
+            return win32::UltimoErro();
+        }
+        if (n == 0) {
+            return erro::kSucesso;
+        }
+        bytes.append(buf, n);
+    }
+}
+
+uint32_t TrocaBytesDoIni(const WideString& arquivo, const std::string& bytes) {
+    std::wstring sistema;
+    if (uint32_t r = win32::CaminhoDoSistema(arquivo, sistema)) {
+        return r;
+    }
+    const std::wstring temporario = sistema + Sufixo();
+    uint32_t r = erro::kSucesso;
+    {
+        win32::HandleDoSistema h(::CreateFileW(temporario.c_str(), GENERIC_WRITE, 0, nullptr,
+                                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!h.Valido()) {
+            return win32::UltimoErro();
+        }
+        r = GravaTudo(h.Get(), bytes);
+    }
+    if (r == erro::kSucesso && !::MoveFileExW(temporario.c_str(), sistema.c_str(),
+                                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        r = win32::UltimoErro();
+    }
+    if (r != erro::kSucesso) {
+        ::DeleteFileW(temporario.c_str());
+    }
+    return r;
+}
+
+WideString PastaAlternativaDeConfiguracao() {
+    wchar_t buf[32768];
+    const DWORD n = ::GetEnvironmentVariableW(L"LOCALAPPDATA", buf, 32768);
+    if (n == 0 || n >= 32768) {
+        return WideString();
+    }
+    const WideString base = CaminhoDoPrograma(texto::ParaUtf8(win32::DoSistema({buf, n})));
+    const WideString pasta = base + u"\\kap-restaura";
+    const uint32_t r = CriaPastaDoSistema(pasta);
+    if (r != erro::kSucesso && r != erro::kJaExiste) {
+        return WideString();
+    }
+    return pasta;
+}
+
+bool PastaAceitaGravacao(const WideString& pasta) {
+    std::wstring sistema;
+    if (win32::CaminhoDoSistema(pasta, sistema) != erro::kSucesso) {
+        return false;
+    }
+    const DWORD a = ::GetFileAttributesW(sistema.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY)) {
+        return false;
+    }
+    // A prova é criar: um arquivo temporário que o sistema apaga ao fechar.
+    const std::wstring teste = sistema + L"\\~kap" + Sufixo() + L".tmp";
+    win32::HandleDoSistema h(::CreateFileW(
+        teste.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return h.Valido();
+}
+
+}  // namespace plataforma
