@@ -22,4 +22,12 @@ Arquivo& Arquivo::operator=(Arquivo&& outro) noexcept {
     return *this;
 }
 
+uint32_t Arquivo::Le(void* destino, uint32_t n, uint32_t& lidos) {
+    return LeAte(static_cast<char*>(destino), n, lidos, -1);
+}
+
+uint32_t Arquivo::LeEm(uint64_t deslocamento, void* destino, uint32_t n, uint32_t& lidos) {
+    return LeAte(static_cast<char*>(destino), n, lidos, static_cast<int64_t>(deslocamento));
+}
+
 }  // namespace plataforma

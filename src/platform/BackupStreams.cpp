@@ -71,6 +71,21 @@ void ContextoBackupWrite::ReiniciaPercurso() {
     pAcumulado.clear();
 }
 
+uint32_t ContextoBackupWrite::Grava(const Arquivo& arquivo, const void* dados, uint32_t n,
+                                    uint32_t& consumidos, bool processarSeguranca) {
+    consumidos = 0;
+    pIdentificador = arquivo.Identificador();
+    pVigiado = arquivo.Vigiado();
+    if (pEstado == Estado::Abortado || !arquivo.Aberto()) {
+        return erro::kIdentificadorInvalido;
+    }
+    if (pEstado == Estado::Erro) {
+        return pCodigoErro;
+    }
+    pProcessarSeguranca = processarSeguranca;
+    return GravaNoSistema(static_cast<const uint8_t*>(dados), n, consumidos);
+}
+
 uint32_t ContextoBackupWrite::Consome(const uint8_t* p, uint32_t n, uint32_t& consumidos) {
     consumidos = 0;
     while (consumidos < n) {

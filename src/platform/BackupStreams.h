@@ -97,8 +97,10 @@ class ContextoBackupWrite {
     uint32_t Falha(uint32_t codigo);
     void ReiniciaPercurso();
 
-    // O que cada sistema faz com o que o percurso acha (posix/, win32/): os bytes
-    // de dados em posicao, o arquivo estendido até tamanho, o fluxo acumulado.
+    // O que cada sistema faz (posix/, win32/): a gravação conferida, e o que o
+    // percurso acha quando aplica: os bytes de dados em posicao, o arquivo
+    // estendido até tamanho, o fluxo acumulado.
+    uint32_t GravaNoSistema(const uint8_t* p, uint32_t n, uint32_t& consumidos);
     uint32_t GravaDados(const uint8_t* p, uint32_t n, uint64_t posicao);
     uint32_t EstendeAte(uint64_t tamanho);
     void GuardaFluxo();

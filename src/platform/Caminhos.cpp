@@ -42,4 +42,20 @@ std::string MapaDeUnidades::PastaDoCompartilhamento(const WideString& compartilh
     return it == pCompartilhamentos.end() ? std::string() : it->second;
 }
 
+WideString SemPrefixoLongo(const WideString& caminho) {
+    WideString c = caminho;
+    for (auto& ch : c) {
+        if (ch == u'/') {
+            ch = u'\\';
+        }
+    }
+    if (c.rfind(u"\\\\?\\UNC\\", 0) == 0) {
+        return u"\\\\" + c.substr(8);
+    }
+    if (c.rfind(u"\\\\?\\", 0) == 0) {
+        return c.substr(4);
+    }
+    return c;
+}
+
 }  // namespace plataforma

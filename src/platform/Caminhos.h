@@ -37,6 +37,10 @@ class MapaDeUnidades : public estado::Reiniciavel {
     std::map<WideString, std::string> pCompartilhamentos;  // chave em maiúsculas
 };
 
+// O caminho com "\" no lugar de "/" e sem o prefixo longo: "\\?\C:\a" -> "C:\a",
+// "\\?\UNC\srv\sh\a" -> "\\srv\sh\a".
+WideString SemPrefixoLongo(const WideString& caminho);
+
 // Traduz um caminho do programa; devolve 0 e o caminho nativo (UTF-8), ou o
 // código de erro: 3 (unidade não mapeada ou caminho relativo), 53
 // (compartilhamento não mapeado), 123 (nome com caractere que o nativo não

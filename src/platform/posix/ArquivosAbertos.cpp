@@ -138,14 +138,6 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
     return erro::kSucesso;
 }
 
-uint32_t Arquivo::Le(void* destino, uint32_t n, uint32_t& lidos) {
-    return LeAte(static_cast<char*>(destino), n, lidos, -1);
-}
-
-uint32_t Arquivo::LeEm(uint64_t deslocamento, void* destino, uint32_t n, uint32_t& lidos) {
-    return LeAte(static_cast<char*>(destino), n, lidos, static_cast<int64_t>(deslocamento));
-}
-
 // Junta leituras até n bytes, o fim do arquivo ou um erro. Com deslocamento >= 0
 // lê dali sem mexer na posição (pread); senão, da posição atual.
 uint32_t Arquivo::LeAte(char* p, uint32_t n, uint32_t& lidos, int64_t deslocamento) {

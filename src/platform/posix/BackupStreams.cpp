@@ -20,19 +20,8 @@ void LiberaChamadaDeBackup::operator()(ChamadaDeBackupDoSistema* chamada) const 
     delete chamada;
 }
 
-uint32_t ContextoBackupWrite::Grava(const Arquivo& arquivo, const void* dados, uint32_t n,
-                                    uint32_t& consumidos, bool processarSeguranca) {
-    consumidos = 0;
-    pIdentificador = arquivo.Identificador();
-    pVigiado = arquivo.Vigiado();
-    if (pEstado == Estado::Abortado || !arquivo.Aberto()) {
-        return erro::kIdentificadorInvalido;
-    }
-    if (pEstado == Estado::Erro) {
-        return pCodigoErro;
-    }
-    pProcessarSeguranca = processarSeguranca;
-    return Consome(static_cast<const uint8_t*>(dados), n, consumidos);
+uint32_t ContextoBackupWrite::GravaNoSistema(const uint8_t* p, uint32_t n, uint32_t& consumidos) {
+    return Consome(p, n, consumidos);  // a emulação aplica cada registro
 }
 
 // Grava tudo em posicao; 0 ou o código Windows do erro.

@@ -48,17 +48,7 @@ uint32_t Junta(std::string pasta, WideStringView resto, std::string& nativo) {
 }  // namespace
 
 uint32_t CaminhoNativo(const WideString& entrada, std::string& nativo) {
-    WideString c = entrada;
-    for (auto& ch : c) {
-        if (ch == u'/') {
-            ch = u'\\';
-        }
-    }
-    if (ComecaCom(c, u"\\\\?\\UNC\\")) {
-        c = u"\\\\" + c.substr(8);
-    } else if (ComecaCom(c, u"\\\\?\\")) {
-        c = c.substr(4);
-    }
+    const WideString c = SemPrefixoLongo(entrada);
     if (c.size() >= 2 && c[1] == u':' &&
         ((c[0] >= u'A' && c[0] <= u'Z') || (c[0] >= u'a' && c[0] <= u'z'))) {
         if (c.size() > 2 && c[2] != u'\\') {

@@ -34,19 +34,7 @@ void LiberaChamadaDeBackup::operator()(ChamadaDeBackupDoSistema* chamada) const 
     delete chamada;
 }
 
-uint32_t ContextoBackupWrite::Grava(const Arquivo& arquivo, const void* dados, uint32_t n,
-                                    uint32_t& consumidos, bool processarSeguranca) {
-    consumidos = 0;
-    pIdentificador = arquivo.Identificador();
-    pVigiado = arquivo.Vigiado();
-    if (pEstado == Estado::Abortado || !arquivo.Aberto()) {
-        return erro::kIdentificadorInvalido;
-    }
-    if (pEstado == Estado::Erro) {
-        return pCodigoErro;
-    }
-    pProcessarSeguranca = processarSeguranca;
-    const auto* p = static_cast<const uint8_t*>(dados);
+uint32_t ContextoBackupWrite::GravaNoSistema(const uint8_t* p, uint32_t n, uint32_t& consumidos) {
     if (pSemChamadaDoSistema) {
         return Consome(p, n, consumidos);  // o sistema não tem a chamada: aplica aqui
     }
@@ -60,7 +48,7 @@ uint32_t ContextoBackupWrite::Grava(const Arquivo& arquivo, const void* dados, u
     DWORD gravados = 0;
     if (conferidos > 0 &&
         !::BackupWrite(pSistema->pArquivo, const_cast<uint8_t*>(p), conferidos, &gravados, FALSE,
-                       processarSeguranca ? TRUE : FALSE, &pSistema->pContexto)) {
+                       pProcessarSeguranca ? TRUE : FALSE, &pSistema->pContexto)) {
         const uint32_t e = win32::UltimoErro();
         if (!pSistema->pUsada && (e == erro::kNaoSuportado || e == kNaoImplementada)) {
             // Recomeça o percurso aplicando; nada chegou ao arquivo ainda.

@@ -26,27 +26,16 @@ bool Absoluto(WideStringView c) {
 }  // namespace
 
 uint32_t CaminhoNativo(const WideString& entrada, std::string& nativo) {
-    WideString c = entrada;
-    for (auto& ch : c) {
-        if (ch == u'/') {
-            ch = u'\\';
-        }
-    }
-    if (c.find(u'\0') != WideString::npos) {
+    if (entrada.find(u'\0') != WideString::npos) {
         return erro::kNomeInvalido;
     }
-    WideString sem = c;
-    if (ComecaCom(c, u"\\\\?\\UNC\\")) {
-        sem = u"\\\\" + c.substr(8);
-    } else if (ComecaCom(c, u"\\\\?\\")) {
-        sem = c.substr(4);
-    }
+    WideString sem = SemPrefixoLongo(entrada);
     if (!Absoluto(sem)) {
         // "\\?\Volume{...}\", "\\?\GLOBALROOT\...": só existem com o prefixo.
-        if (sem.size() == c.size()) {
+        if (sem.size() == entrada.size()) {
             return erro::kCaminhoNaoEncontrado;
         }
-        sem = c;
+        sem = u"\\\\?\\" + sem;
     }
     if (sem.size() == 2 && sem[1] == u':') {
         sem += u'\\';
