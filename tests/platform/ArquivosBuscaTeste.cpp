@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PastaTemporaria.h"
+#include "SobOWine.h"
 #include "platform/Arquivos.h"
 
 using namespace plataforma;
@@ -81,7 +82,6 @@ TEST(ArquivosBusca, PadroesSobreUmaPastaReal) {
         {"\\*.*", 0, V{".", "..", "a.txt", "b", "C.TXT", "sub", "x.y.z"}},
         {"\\*", 0, V{".", "..", "a.txt", "b", "C.TXT", "sub", "x.y.z"}},
         {"\\*.txt", 0, V{"a.txt", "C.TXT"}},
-        {"\\?", 0, V{"b"}},  // "?" não casa com o ponto de "."
         {"\\b", 0, V{"b"}},
         {"\\sub", 0, V{"sub"}},
         {"\\falta", 2, V{}},
@@ -94,6 +94,19 @@ TEST(ArquivosBusca, PadroesSobreUmaPastaReal) {
         EXPECT_EQ(Nomes(pasta.Programa() + W(c.padrao), codigo), c.nomes) << c.padrao;
         EXPECT_EQ(codigo, c.codigo) << c.padrao;
     }
+}
+
+TEST(ArquivosBusca, InterrogacaoNaoCasaComOPonto) {
+    if (SobOWine()) {
+        GTEST_SKIP() << kWineSemCuringasDos;
+    }
+    PastaDeTeste pasta;
+    GravaArquivoInteiro(pasta / "b", "1");
+    GravaArquivoInteiro(pasta / "cd", "1");
+    uint32_t codigo = 99;
+    // "?" some diante do fim do nome, mas não casa com o ponto de ".".
+    EXPECT_EQ(Nomes(pasta.Programa() + u"\\?", codigo), std::vector<std::string>{"b"});
+    EXPECT_EQ(codigo, 0u);
 }
 
 TEST(ArquivosBusca, DadosDeCadaItemEFimComDezoito) {

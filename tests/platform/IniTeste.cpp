@@ -153,29 +153,48 @@ TEST(Ini, FalhasRespondemCodigo) {
     EXPECT_EQ(plataforma::LeTextoIni(u"Q:\\nao\\mapeada.ini", u"A", u"x", u"p"), u"p");
 }
 
-TEST(Ini, PastaAlternativaEGravavel) {
+TEST(Ini, PastaQueAceitaGravacao) {
     PastaDeTeste pasta;
     EXPECT_TRUE(plataforma::PastaAceitaGravacao(pasta.Programa()));
     EXPECT_FALSE(plataforma::PastaAceitaGravacao(pasta.Programa() + u"\\falta"));
     GravaArquivoInteiro(pasta / "arquivo", "x");
     EXPECT_FALSE(plataforma::PastaAceitaGravacao(pasta.Programa() + u"\\arquivo"));
+}
 
-    const char* antesEstado = std::getenv("XDG_STATE_HOME");
-    const std::string guardaEstado = antesEstado ? antesEstado : "";
-    const std::string guardaCasa = std::getenv("HOME") ? std::getenv("HOME") : "";
-    setenv("XDG_STATE_HOME", (pasta / "estado").c_str(), 1);
-    WideString comEstado = plataforma::PastaAlternativaDeConfiguracao();
-    unsetenv("XDG_STATE_HOME");
-    setenv("HOME", (pasta / "casa").c_str(), 1);
-    WideString comCasa = plataforma::PastaAlternativaDeConfiguracao();
-    setenv("HOME", guardaCasa.c_str(), 1);
-    if (antesEstado) {
-        setenv("XDG_STATE_HOME", guardaEstado.c_str(), 1);
+#ifndef _WIN32
+TEST(Ini, PastaAlternativaNoEstadoDoXdg) {
+    PastaDeTeste pasta;
+    WideString comEstado, comCasa;
+    {
+        AmbienteTrocado estado("XDG_STATE_HOME", TextoUtf8(pasta / "estado"));
+        comEstado = plataforma::PastaAlternativaDeConfiguracao();
+    }
+    {
+        AmbienteTrocado estado("XDG_STATE_HOME", "");
+        AmbienteTrocado casa("HOME", TextoUtf8(pasta / "casa"));
+        comCasa = plataforma::PastaAlternativaDeConfiguracao();
     }
     EXPECT_EQ(comEstado, pasta.Programa() + u"\\estado\\kap-restaura");
     EXPECT_EQ(comCasa, pasta.Programa() + u"\\casa\\.local\\state\\kap-restaura");
     EXPECT_TRUE(
         std::filesystem::is_directory(pasta / "casa" / ".local" / "state" / "kap-restaura"));
 }
+#else
+TEST(Ini, PastaAlternativaNosDadosLocaisDoUsuario) {
+    PastaDeTeste pasta;
+    WideString alternativa;
+    {
+        AmbienteTrocado locais("LOCALAPPDATA", TextoUtf8(pasta / "locais"));
+        std::filesystem::create_directory(pasta / "locais");
+        alternativa = plataforma::PastaAlternativaDeConfiguracao();
+    }
+    EXPECT_EQ(alternativa, pasta.Programa() + u"\\locais\\kap-restaura");
+    EXPECT_TRUE(std::filesystem::is_directory(pasta / "locais" / "kap-restaura"));
+    {
+        AmbienteTrocado locais("LOCALAPPDATA", TextoUtf8(pasta / "falta" / "mais"));
+        EXPECT_EQ(plataforma::PastaAlternativaDeConfiguracao(), u"");
+    }
+}
+#endif
 
 }  // namespace

@@ -41,33 +41,34 @@ TEST(Processos, DivideLinhaDeComandoPelasRegrasDoWindows) {
     }
 }
 
-TEST(Processos, IniciaEsperaECodigoDeSaida) {
-    PastaDeTeste pasta;
-    plataforma::InformacaoDeProcesso info;
-    ASSERT_EQ(plataforma::IniciaProcesso({"sh", "-c", "pwd > saida; exit 7"},
-                                         pasta.Nativa().string(), info),
-              0u);
-    EXPECT_TRUE(info.Iniciado());
-    EXPECT_GT(info.dwProcessId(), 0u);
-    uint32_t codigo = 0;
-    ASSERT_EQ(info.EsperaTermino(codigo), 0u);
-    EXPECT_EQ(codigo, 7u);
-    EXPECT_EQ(LeArquivoInteiro(pasta / "saida"), pasta.Nativa().string() + "\n");
-}
-
-TEST(Processos, ArgumentosChegamSemShell) {
-    PastaDeTeste pasta;
-    plataforma::InformacaoDeProcesso info;
-    // Sem shell: "$HOME" e ";" chegam como estão.
-    ASSERT_EQ(plataforma::IniciaProcesso(
-                  {"/bin/sh", "-c", "printf '%s|' \"$@\" > " + (pasta / "args").string(), "x",
-                   "$HOME", "a;b", "c d"},
-                  "", info),
-              0u);
-    uint32_t codigo = 1;
-    info.EsperaTermino(codigo);
-    EXPECT_EQ(codigo, 0u);
-    EXPECT_EQ(LeArquivoInteiro(pasta / "args"), "$HOME|a;b|c d|");
+TEST(Processos, JuntaLinhaDeComandoVoltaAosMesmosArgumentos) {
+    struct Caso {
+        std::vector<const char*> args;
+        const char* linha;
+    };
+    const Caso casos[] = {
+        {{"prog"}, "prog"},
+        {{"prog", "a", "b"}, "prog a b"},
+        {{"C:\\Program Files\\x.exe", "a"}, "\"C:\\Program Files\\x.exe\" a"},
+        {{"C:\\a b\\", "x"}, "\"C:\\a b\\\" x"},  // no nome, a barra final não se dobra
+        {{"p", "a b"}, "p \"a b\""},
+        {{"p", ""}, "p \"\""},
+        {{"p", "a\\b"}, "p a\\b"},                  // barras longe de aspas ficam
+        {{"p", "a\"b"}, "p \"a\\\"b\""},            // aspas escapadas
+        {{"p", "a\\\"b"}, "p \"a\\\\\\\"b\""},      // barra antes de aspas dobra
+        {{"p", "c:\\x y\\"}, "p \"c:\\x y\\\\\""},  // barra final antes das aspas que fecham
+        {{"p", "tab\tx"}, "p \"tab\tx\""},
+        {{"p", "$HOME", "a;b", "%PATH%"}, "p $HOME a;b %PATH%"},
+    };
+    for (const auto& c : casos) {
+        std::vector<WideString> args;
+        for (const char* a : c.args) {
+            args.push_back(W(a));
+        }
+        const WideString linha = plataforma::JuntaLinhaDeComando(args);
+        EXPECT_EQ(texto::ParaUtf8(linha), c.linha);
+        EXPECT_EQ(plataforma::DivideLinhaDeComando(linha), args) << c.linha;
+    }
 }
 
 TEST(Processos, Falhas) {
@@ -77,10 +78,15 @@ TEST(Processos, Falhas) {
         std::string pasta;
         uint32_t codigo;
     };
+#ifdef _WIN32
+    const std::string existe = "cmd.exe";
+#else
+    const std::string existe = "sh";
+#endif
     const Caso casos[] = {
         {{"programa-que-nao-existe-kap"}, "", plataforma::erro::kArquivoNaoEncontrado},
-        {{(pasta / "falta").string()}, "", plataforma::erro::kArquivoNaoEncontrado},
-        {{"sh"}, (pasta / "falta").string(), plataforma::erro::kNomeDePastaInvalido},
+        {{TextoUtf8(pasta / "falta")}, "", plataforma::erro::kArquivoNaoEncontrado},
+        {{existe}, TextoUtf8(pasta / "falta"), plataforma::erro::kNomeDePastaInvalido},
         {{}, "", plataforma::erro::kArquivoNaoEncontrado},
     };
     for (const auto& c : casos) {

@@ -78,6 +78,8 @@ TEST_F(Registro, ChaveAbertaSobreviveATrocaDaFonte) {
     EXPECT_EQ(v, u"valor");
 }
 
+// A fonte do POSIX (no Windows a padrão lê o registro do sistema: win32/).
+#ifndef _WIN32
 TEST_F(Registro, FontePadraoDoPosix) {
     plataforma::DefineFonteDoRegistro(nullptr);
     ChaveDoRegistro chave;
@@ -114,5 +116,6 @@ TEST_F(Registro, MontadorDeHardwareEntraNaFontePosix) {
     EXPECT_EQ(na, 1u);
     EXPECT_EQ(nb, 2u);
 }
+#endif
 
 }  // namespace
