@@ -67,8 +67,24 @@ uint32_t SubstituiArquivo(const WideString& de, const WideString& para) {
     if (uint32_t r = Caminhos(de, para, sistemaDe, sistemaPara)) {
         return r;
     }
-    return Resultado(
-        ::MoveFileExW(sistemaDe.c_str(), sistemaPara.c_str(), MOVEFILE_REPLACE_EXISTING));
+    if (::MoveFileExW(sistemaDe.c_str(), sistemaPara.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        return erro::kSucesso;
+    }
+    const uint32_t r = win32::UltimoErro();
+    // Um somente leitura no destino também é substituído, como no POSIX (o sistema
+    // recusa com 5): sem o atributo, e de volta com ele se ainda assim falhar.
+    const DWORD a = ::GetFileAttributesW(sistemaPara.c_str());
+    if (r != erro::kAcessoNegado || a == INVALID_FILE_ATTRIBUTES ||
+        (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != FILE_ATTRIBUTE_READONLY ||
+        !::SetFileAttributesW(sistemaPara.c_str(), a & ~FILE_ATTRIBUTE_READONLY)) {
+        return r;
+    }
+    if (::MoveFileExW(sistemaDe.c_str(), sistemaPara.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        return erro::kSucesso;
+    }
+    const uint32_t denovo = win32::UltimoErro();
+    ::SetFileAttributesW(sistemaPara.c_str(), a);
+    return denovo;
 }
 
 }  // namespace plataforma

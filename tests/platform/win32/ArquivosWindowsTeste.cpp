@@ -2,6 +2,7 @@
 // sistema e os códigos de erro que o resto do programa espera (os do sistema).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -240,9 +241,12 @@ TEST(ArquivosWindows, CodigosDeErroDoSistema) {
     uint32_t n = 0;
     char buf[4];
     EXPECT_EQ(leitor.Le(buf, 4, n), erro::kIdentificadorInvalido);
-    // Substituir troca o conteúdo numa operação; o de origem some.
+    // Substituir troca o conteúdo numa operação; o de origem some. Um somente
+    // leitura no destino também é substituído, como no POSIX.
+    ASSERT_EQ(DefineAtributos(base + u"\\existe.txt", atributo::kSomenteLeitura), 0u);
     EXPECT_EQ(SubstituiArquivo(base + u"\\outro.txt", base + u"\\existe.txt"), 0u);
     EXPECT_EQ(LeArquivoInteiro(pasta / "existe.txt"), "5");
+    EXPECT_FALSE(std::filesystem::exists(pasta / "outro.txt"));
 }
 
 TEST(ArquivosWindows, LeituraPosicionadaNaoMexeNaPosicao) {
