@@ -66,8 +66,9 @@ TCentralDirectoryEntry::TCentralDirectoryEntry(TDCLCompressionMode compressionMo
                                                              ftCreationTime)),
       pUnicodeStr(_unicodeStr) {}
 
+// Sem o campo NTFS montado: os tempos dele são zero até Load encontrar um.
 TCentralDirectoryEntry::TCentralDirectoryEntry(bool _unicodeStr, uint16_t _compressionMethod)
-    : TCentralDirectoryEntry(_Normal, false, 0, 0, 0, _unicodeStr, _compressionMethod) {}
+    : pCompressionMethod(_compressionMethod), pUnicodeStr(_unicodeStr) {}
 
 void TCentralDirectoryEntry::FreeACLBuffer() {
     pACL.clear();

@@ -32,7 +32,6 @@ class TCentralDirectoryEntry {
                            uint16_t _compressionMethod);
     // Como o leitor cria: _Normal, sem NTFS, tempos zero.
     TCentralDirectoryEntry(bool _unicodeStr, uint16_t _compressionMethod);
-    ~TCentralDirectoryEntry() { FreeACLBuffer(); }
 
     // Lê uma entrada na posição atual. Regra quebrada: EDCLExplode (vazia); fim do
     // disco no início: EDCLEOD; registro incompleto ou erro: EFileRead(zipFileName).

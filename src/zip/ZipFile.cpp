@@ -120,17 +120,20 @@ void TZIPFile::LeDiretorioCentral(TJanelaPesquisa& janela) {
     }
     // A lista cresce de uma vez, pelo que o fim do arquivo declara; valores hostis
     // ficam limitados pelo tamanho do diretório e por um teto.
+    // Uma leitura nova faz uma listagem nova (a lista pode mudar de lugar ao crescer).
+    zipEntryList.reset();
+    centralDirectoryList.clear();
     constexpr int64_t kReservaMaxima = int64_t{1} << 20;
     const int64_t cabem =
         endCentralDirectoryRestoreInfo.SizeOfCentralDirectory / zip::kTamanhoCentral;
     centralDirectoryList.reserve(
         static_cast<size_t>(std::max<int64_t>(0, std::min({total, cabem, kReservaMaxima}))));
     for (int64_t i = 0; i < total; ++i) {
-        auto entrada = std::make_unique<TCentralDirectoryEntry>(pUnicodeStr, compressionMethod);
+        TCentralDirectoryEntry entrada(pUnicodeStr, compressionMethod);
         // O leitor de discos passa ao próximo disco quando o atual acaba.
-        entrada->Load(discos, pZipFileName, BackupACL());
-        compressionMethod = entrada->pCompressionMethod;
-        pTemSenha = pTemSenha || entrada->pTemSenha;
+        entrada.Load(discos, pZipFileName, BackupACL());
+        compressionMethod = entrada.pCompressionMethod;
+        pTemSenha = pTemSenha || entrada.pTemSenha;
         centralDirectoryList.push_back(std::move(entrada));
         janela.SetParcial(i + 1);
         if (!janela.SetProgress()) {
@@ -149,15 +152,15 @@ const TListaZIPEntry& TZIPFile::ZIPDirectory(int64_t& filesCount, int64_t& files
     filesCount = 0;
     filesSize = 0;
     lastZipDirectoryMode = zipDirectoryMode;
-    for (const auto& cd : centralDirectoryList) {
-        const bool pasta = cd->EhPasta();
+    for (auto& cd : centralDirectoryList) {
+        const bool pasta = cd.EhPasta();
         if ((zipDirectoryMode == _OnlyFiles && pasta) ||
             (zipDirectoryMode == _OnlyDirs && !pasta)) {
             continue;
         }
         auto e = std::make_unique<TZIPEntry>();
         // Pasta e nome direto do nome guardado, sem uma cópia inteira no meio.
-        const WideString& nome = cd->pFileName;
+        const WideString& nome = cd.pFileName;
         size_t inicioDoNome = nome.size();
         while (inicioDoNome > 0 && nome[inicioDoNome - 1] != u'\\' &&
                nome[inicioDoNome - 1] != u'/') {
@@ -165,21 +168,21 @@ const TListaZIPEntry& TZIPFile::ZIPDirectory(int64_t& filesCount, int64_t& files
         }
         e->pPath = ComBarrasInvertidas(nome.substr(0, inicioDoNome));
         e->pName = nome.substr(inicioDoNome);
-        e->pModified = DataHoraDOS(cd->pLastModFileDate, cd->pLastModFileTime);
-        e->pUncompressedSize = cd->pUncompressedSize;
-        e->pCompressedSize = cd->pCompressedSize;
-        e->pCentralDir = cd.get();
+        e->pModified = DataHoraDOS(cd.pLastModFileDate, cd.pLastModFileTime);
+        e->pUncompressedSize = cd.pUncompressedSize;
+        e->pCompressedSize = cd.pCompressedSize;
+        e->pCentralDir = &cd;
         ++filesCount;
-        AcumulaLimitado(filesSize, cd->pUncompressedSize);
+        AcumulaLimitado(filesSize, cd.pUncompressedSize);
         zipEntryList->push_back(std::move(e));
     }
     return *zipEntryList;
 }
 
 TCentralDirectoryEntry* TZIPFile::FindCentralDirectoryEntry(const WideString& name) {
-    for (const auto& cd : centralDirectoryList) {
-        if (IgualComBarrasInvertidas(cd->pFileName, name)) {
-            return cd.get();
+    for (auto& cd : centralDirectoryList) {
+        if (IgualComBarrasInvertidas(cd.pFileName, name)) {
+            return &cd;
         }
     }
     throw EFind(u"TZIPFile.FindCentralDirectoryEntry()");

@@ -123,7 +123,9 @@ class TZIPFile {
     TInteracao& porta;
     plataforma::Arquivo zipFileHandle;
     TBufferDeLeitura pBufferLeitura;  // das leituras de zipFileHandle pelo leitor de discos
-    std::vector<std::unique_ptr<TCentralDirectoryEntry>> centralDirectoryList;
+    // As entradas por valor, numa só área: os endereços que a listagem guarda
+    // (pCentralDir) valem do fim da leitura até EndExtracting.
+    std::vector<TCentralDirectoryEntry> centralDirectoryList;
     std::unique_ptr<TEndCentralDirectory> endCentralDirectory;
     TEndCentralDirectoryRestoreInfo endCentralDirectoryRestoreInfo;
     TZIPDirectoryMode lastZipDirectoryMode = _AllEntries;

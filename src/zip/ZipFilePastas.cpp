@@ -71,11 +71,11 @@ bool TZIPFile::ContinuaComPasta(const WideString& pasta, const WideString& detal
 std::vector<WideString> TZIPFile::NomesDasPastas(const WideString& pathDestino) const {
     std::vector<WideString> nomes;
     for (const auto& cd : centralDirectoryList) {
-        if (cd->EhPasta()) {
-            WideString stored = cd->pFileName;
+        if (cd.EhPasta()) {
+            WideString stored = cd.pFileName;
             std::replace(stored.begin(), stored.end(), u'/', u'\\');
             nomes.push_back(
-                NomeDestinoZip(pPathCompleto, pathDestino, stored, true, cd->pArquivoUNC));
+                NomeDestinoZip(pPathCompleto, pathDestino, stored, true, cd.pArquivoUNC));
         }
     }
     return nomes;
