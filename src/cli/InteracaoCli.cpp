@@ -429,21 +429,17 @@ bool TInteracaoCli::MarcaNoModelo(Modelo& modelo) {
     std::set<WideString> vistas;
     for (const auto& nome : modelo.Resultado().nomes) {
         const WideString raiz = RaizGravada(nome);
-        std::string nativo;
-        if (raiz.empty() || !vistas.insert(raiz).second ||
-            plataforma::CaminhoNativo(raiz, nativo) == 0) {
+        if (raiz.empty() || !vistas.insert(raiz).second || RaizExiste(raiz)) {
             continue;
         }
         const bool unidade = raiz.size() == 3;
+        const std::string raizMostrada =
+            NomeParaTerminal(unidade ? raiz.substr(0, 2) : raiz.substr(0, raiz.size() - 1));
+        const std::string sugestao = ComoTerARaiz(unidade, raizMostrada);
         UsoErrado(
             "--local-original: " + std::string(unidade ? "a unidade " : "o compartilhamento ") +
-            NomeParaTerminal(unidade ? raiz.substr(0, 2) : raiz.substr(0, raiz.size() - 1)) +
-            " dos caminhos gravados no backup não existe neste computador; mapeie-" +
-            (unidade ? "a" : "o") + " na seção [UNIDADES] do KAP.ini (por exemplo " +
-            (unidade ? NomeParaTerminal(raiz.substr(0, 1)) + "=/srv/restauracao/" +
-                           NomeParaTerminal(raiz.substr(0, 1))
-                     : NomeParaTerminal(raiz.substr(0, raiz.size() - 1)) + "=/mnt/pasta") +
-            ") ou use --destino");
+            raizMostrada + " dos caminhos gravados no backup não existe neste computador; " +
+            (sugestao.empty() ? "" : sugestao + " ") + "ou use --destino");
         return false;
     }
     return true;

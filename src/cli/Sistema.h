@@ -59,9 +59,18 @@ bool EsperaOutroPedido(int ms);
 std::string CriaPastaTemporariaCli(const std::string& prefixo);
 
 // Faz `link` apontar para `alvo` (cópia de um disco), trocando o que havia. No
-// POSIX um link simbólico; no Windows um link simbólico quando o sistema deixa, ou
-// um link físico na mesma unidade, ou por fim uma cópia. false quando nada deu.
+// POSIX um link simbólico; no Windows um link físico na mesma unidade, ou uma cópia
+// (um link simbólico pede privilégio, e o arquivo do backup não é aberto através de
+// pontos de nova análise). false quando nada deu.
 bool ApontaLink(const std::filesystem::path& link, const std::filesystem::path& alvo);
+
+// A unidade ou o compartilhamento (raiz do programa com a barra final: "Q:\\",
+// "\\\\srv\\pasta\\") existe neste computador. No POSIX, quando o KAP.ini (ou Z:) o
+// mapeia; no Windows, quando está montado.
+bool RaizExiste(const std::u16string& raiz);
+// O que a mensagem sugere para a raiz que falta, antes de "ou use --destino" (vazio:
+// nada a sugerir). `nome`: "Q:" ou "\\\\srv\\pasta".
+std::string ComoTerARaiz(bool unidade, const std::string& nome);
 
 // Caminhos nativos em UTF-8 para std::filesystem e de volta, sem passar pela página
 // de código do sistema (no Windows, path(std::string) usaria a ANSI).

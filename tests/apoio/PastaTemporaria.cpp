@@ -43,7 +43,8 @@ WideString PastaDeTeste::Programa() const {
 }
 
 std::filesystem::path PastaDeTeste::operator/(const std::string& nome) const {
-    return pNativa / CaminhoUtf8(nome);
+    // "a/b" com o separador do sistema (no Windows, "a\\b", como os programas mostram).
+    return (pNativa / CaminhoUtf8(nome)).make_preferred();
 }
 
 std::filesystem::path CaminhoUtf8(const std::string& utf8) {

@@ -16,7 +16,7 @@ class PastaDeTeste {
     const std::filesystem::path& Nativa() const { return pNativa; }
     // A mesma pasta na forma do programa (Z:\...), sem barra final.
     WideString Programa() const;
-    // Caminho nativo de um item dentro da pasta (nome em UTF-8).
+    // Caminho nativo de um item dentro da pasta (nome em UTF-8, "/" entre as pastas).
     std::filesystem::path operator/(const std::string& nome) const;
 
   private:

@@ -91,7 +91,8 @@ TEST_F(CliAbertura, NaoEhDoProdutoSaiCom4SemPedirDisco) {
         EXPECT_FALSE(fs::exists(pasta / "rest"));
         const auto e = RodaCli({"listar", zip, "--json"}, pasta.Nativa());
         EXPECT_EQ(e.codigo, 4);
-        EXPECT_EQ(e.saida, "{\"erro\":{\"codigo\":4,\"mensagem\":\"O arquivo \\\"" + zip +
+        EXPECT_EQ(e.saida, "{\"erro\":{\"codigo\":4,\"mensagem\":\"O arquivo \\\"" +
+                               CaminhoNoJson(zip) +
                                "\\\" não foi gerado pelo K.A.P Backup, ou está corrompido.\"}}\n");
     }
 }

@@ -149,7 +149,9 @@ TEST_F(CliSaida, JsonNasFalhas) {
         std::string mensagem;
     };
     const Caso casos[] = {
-        {{"listar", falta, "--json"}, 2, "O arquivo \\\"" + falta + "\\\" não existe."},
+        {{"listar", falta, "--json"},
+         2,
+         "O arquivo \\\"" + CaminhoNoJson(falta) + "\\\" não existe."},
         {{"listar", "--json"}, 2, "falta o arquivo BACKUP.zip (ou --disco)"},
         {{"listar", Zip(), "--json", "--opcao-que-nao-existe"},
          2,
@@ -162,7 +164,7 @@ TEST_F(CliSaida, JsonNasFalhas) {
          "Tamanho de bloco inválido."},
         {{"fita", "volumes", "--json", "--imagem", (pasta / "nao.tap").string()},
          2,
-         "a imagem \\\"" + (pasta / "nao.tap").string() + "\\\" não existe."},
+         "a imagem \\\"" + CaminhoNoJson((pasta / "nao.tap").string()) + "\\\" não existe."},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(::testing::PrintToString(caso.args));
@@ -254,7 +256,12 @@ TEST_F(CliSaida, LocalOriginalComUnidadeQueNaoExiste) {
                            "existe neste computador"),
               std::string::npos)
         << e.erros;
-    EXPECT_NE(e.erros.find("[UNIDADES]"), std::string::npos);
+    // A sugestão: no POSIX o mapa do KAP.ini; no Windows, conectar a unidade.
+#ifdef _WIN32
+    EXPECT_NE(e.erros.find("conecte-a"), std::string::npos) << e.erros;
+#else
+    EXPECT_NE(e.erros.find("[UNIDADES]"), std::string::npos) << e.erros;
+#endif
     EXPECT_EQ(e.erros.find("A pasta \"\""), std::string::npos);
 }
 

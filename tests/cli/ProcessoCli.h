@@ -88,6 +88,16 @@ class TProcessoCli {
     std::filesystem::path pSaida, pErros;
 };
 
+// Um caminho nativo como ele aparece dentro de um texto JSON (no Windows, as barras
+// invertidas dobradas).
+inline std::string CaminhoNoJson(const std::string& caminho) {
+    std::string r;
+    for (char c : caminho) {
+        r += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    return r;
+}
+
 // Roda o programa de $KAP_BIN com os argumentos, sem terminal, até o fim.
 TExecucaoCli RodaCli(const std::vector<std::string>& args, const std::filesystem::path& pasta,
                      const TOpcoesProcessoCli& opcoes = {});

@@ -62,16 +62,19 @@ class CaminhosDaSaida : public ::testing::Test {
 };
 
 TEST_F(CaminhosDaSaida, CaminhosDoProgramaViramNativos) {
+    // No Windows os caminhos do programa já são os nativos: o texto sai como está,
+    // menos o prefixo \\?\ (coluna `windows`, quando difere do texto).
     struct Caso {
         std::u16string texto;
         const char* esperado;
+        const char* windows = nullptr;
     };
     const Caso casos[] = {
         {u"O arquivo \"Z:\\tmp\\b.zip\" não existe.", "O arquivo \"/tmp/b.zip\" não existe."},
         {u"Z:\\home\\ana\\a.txt: Erro: problemas no CRC.",
          "/home/ana/a.txt: Erro: problemas no CRC."},
         {u"já existe: Z:\\x\\y.", "já existe: /x/y."},
-        {u"\\\\?\\Z:\\longo\\a.txt", "/longo/a.txt"},
+        {u"\\\\?\\Z:\\longo\\a.txt", "/longo/a.txt", "Z:\\longo\\a.txt"},
         {u"C:\\dados\\a.txt e D:\\b.txt", "/srv/c/dados/a.txt e D:\\b.txt"},
         {u"\"\\\\servidor\\dados\\a.txt\"", "\"/mnt/dados/a.txt\""},
         {u"\\\\outro\\x\\a.txt", "\\\\outro\\x\\a.txt"},
@@ -80,7 +83,12 @@ TEST_F(CaminhosDaSaida, CaminhosDoProgramaViramNativos) {
         {u"Z:\\minha pasta\\a b.txt", "/minha pasta/a b.txt"},
     };
     for (const auto& c : casos) {
-        EXPECT_EQ(texto::ParaUtf8(CaminhosNativos(c.texto)), c.esperado);
+#ifdef _WIN32
+        const std::string esperado = c.windows ? c.windows : texto::ParaUtf8(c.texto);
+#else
+        const std::string esperado = c.esperado;
+#endif
+        EXPECT_EQ(texto::ParaUtf8(CaminhosNativos(c.texto)), esperado);
     }
 }
 

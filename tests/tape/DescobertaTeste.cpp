@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "DispositivoFalsoTeste.h"
+#include "platform/Registro.h"
+#ifndef _WIN32
 #include "platform/posix/RegistroScsi.h"
+#endif
 #include "tape/device/Descoberta.h"
 
 using namespace plataforma;
@@ -182,6 +185,8 @@ TEST_F(Descoberta, MediumControlDoProcessoReiniciavel) {
     EXPECT_FALSE(mediumControl.Existe());
 }
 
+// O mapa SCSI do POSIX sai do /sys/class/scsi_tape (só no Linux).
+#ifndef _WIN32
 TEST_F(Descoberta, MapaScsiDoPosix) {
     namespace fs = std::filesystem;
     const fs::path sysfs = pasta / "scsi_tape";
@@ -219,5 +224,6 @@ TEST_F(Descoberta, MapaScsiDoPosix) {
     };
     EXPECT_EQ(Textos(lista), esperado);
 }
+#endif
 
 }  // namespace

@@ -7,10 +7,6 @@
 
 #include "cli/Sistema.h"
 
-#ifndef SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
-#define SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE 0x2
-#endif
-
 std::string CriaPastaTemporariaCli(const std::string& prefixo) {
     std::error_code ec;
     const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
@@ -38,10 +34,7 @@ bool ApontaLink(const std::filesystem::path& link, const std::filesystem::path& 
     if (ec) {
         return false;
     }
-    // Links simbólicos pedem o modo de desenvolvedor ou o privilégio; um link físico,
-    // a mesma unidade; a cópia serve sempre.
-    return CreateSymbolicLinkW(link.c_str(), absoluto.c_str(),
-                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
-           CreateHardLinkW(link.c_str(), absoluto.c_str(), nullptr) ||
+    // Um link físico pede a mesma unidade; a cópia serve sempre.
+    return CreateHardLinkW(link.c_str(), absoluto.c_str(), nullptr) ||
            CopyFileW(absoluto.c_str(), link.c_str(), TRUE);
 }

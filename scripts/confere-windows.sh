@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Confere a construção para o Windows contra a do Linux nos exemplos: o
+# kap-restaura-cli.exe (sob o Wine) lista, testa e restaura o exemplo.zip e a
+# exemplo.tap da própria construção, e o que ele restaura tem os mesmos arquivos,
+# bytes e datas de modificação que a restauração do kap-restaura-cli do Linux.
+# Precisa de build/ (scripts/constroi.sh) e build-windows/ (scripts/constroi-windows.sh).
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+linux="$raiz/build/bin"
+windows="$raiz/build-windows/bin"
+. "$raiz/scripts/wine.sh"
+prepara_wine "$raiz/build-windows/wine"
+
+trabalho=$(mktemp -d "${TMPDIR:-/tmp}/kap-confere-windows-XXXXXX")
+trap 'rm -rf "$trabalho"' EXIT
+# Caminhos nativos do Windows para o programa sob o Wine (unidade Z:).
+win() { winepath -w "$1" 2>/dev/null; }
+cli_win() { wine "$windows/kap-restaura-cli.exe" "$@"; }
+
+# As mesmas fontes para os dois programas: os exemplos da construção do Linux.
+zip="$linux/exemplos/exemplo.zip"
+tap="$linux/exemplos/exemplo.tap"
+cmp "$zip" "$raiz/build-windows/bin/exemplos/exemplo.zip"
+cmp "$tap" "$raiz/build-windows/bin/exemplos/exemplo.tap"
+
+# Lista de arquivos com tamanho e data de modificação (segundos), para comparar; uma
+# data desta execução (pasta que o backup não data) aparece como "agora".
+inicio=$(date +%s)
+retrato() {
+  (cd "$1" && find . -mindepth 1 -printf '%y %s %T@ %p\n' |
+    awk -v i="$inicio" '{ t = int($3); $3 = (t >= i - 1 ? "agora" : t); print }' | sort)
+}
+
+falhou=0
+compara() {  # nome pasta-linux pasta-windows
+  if ! diff <(retrato "$2") <(retrato "$3") >"$trabalho/$1.diff" ||
+     ! diff -r "$2" "$3" >>"$trabalho/$1.diff"; then
+    echo "DIFERENTE: $1"; cat "$trabalho/$1.diff"; falhou=1
+  else
+    echo "igual: $1 ($(find "$2" -type f | wc -l) arquivos)"
+  fi
+}
+
+# listar: o mesmo texto (os caminhos não aparecem na lista).
+diff <("$linux/kap-restaura-cli" listar "$zip") <(cli_win listar "$(win "$zip")") &&
+  echo "igual: listar exemplo.zip" || falhou=1
+diff <("$linux/kap-restaura-cli" fita listar --imagem "$tap" --volume 1) \
+     <(cli_win fita listar --imagem "$(win "$tap")" --volume 1) &&
+  echo "igual: fita listar exemplo.tap" || falhou=1
+# testar
+cli_win testar "$(win "$zip")" >/dev/null && echo "ok: testar exemplo.zip" || falhou=1
+cli_win fita testar --imagem "$(win "$tap")" --volume 1 >/dev/null &&
+  echo "ok: fita testar exemplo.tap" || falhou=1
+# restaurar
+for lado in linux windows; do mkdir -p "$trabalho/$lado"; done
+"$linux/kap-restaura-cli" restaurar "$zip" --destino "$trabalho/linux/zip" --quieto >/dev/null
+cli_win restaurar "$(win "$zip")" --destino "$(win "$trabalho/windows")\\zip" --quieto >/dev/null
+compara "restaurar exemplo.zip" "$trabalho/linux/zip" "$trabalho/windows/zip"
+"$linux/kap-restaura-cli" fita restaurar --imagem "$tap" --volume 1 --destino "$trabalho/linux/fita" \
+  --quieto >/dev/null
+cli_win fita restaurar --imagem "$(win "$tap")" --volume 1 \
+  --destino "$(win "$trabalho/windows")\\fita" --quieto >/dev/null
+compara "fita restaurar exemplo.tap" "$trabalho/linux/fita" "$trabalho/windows/fita"
+exit $falhou
