@@ -65,7 +65,13 @@ class ImagemDaFita {
         // Leituras posicionadas, sem buffer do sistema além da janela de um registro.
         const WideString nome = CaminhoDoPrograma(caminho);
         auto& arq = imagem->pArquivo;
-        if (Arquivo::Abre(nome, Acesso::LeituraEscrita, Compartilhamento::LeituraEscrita,
+        // O atributo somente leitura protege a fita mesmo de quem poderia gravar
+        // assim mesmo (o superusuário sob o Wine, por exemplo).
+        uint32_t atributos = 0;
+        const bool protegida = LeAtributos(nome, atributos) == erro::kSucesso &&
+                               (atributos & atributo::kSomenteLeitura) != 0;
+        if (protegida ||
+            Arquivo::Abre(nome, Acesso::LeituraEscrita, Compartilhamento::LeituraEscrita,
                           Criacao::SoExistente, arq) != erro::kSucesso) {
             imagem->pSomenteLeitura = true;
             Arquivo::Abre(nome, Acesso::Leitura, Compartilhamento::LeituraEscrita,
