@@ -191,7 +191,14 @@ TEST(Ini, PastaAlternativaNosDadosLocaisDoUsuario) {
     EXPECT_EQ(alternativa, pasta.Programa() + u"\\locais\\kap-restaura");
     EXPECT_TRUE(std::filesystem::is_directory(pasta / "locais" / "kap-restaura"));
     {
+        // As que faltam no caminho são criadas, como no POSIX.
         AmbienteTrocado locais("LOCALAPPDATA", TextoUtf8(pasta / "falta" / "mais"));
+        EXPECT_EQ(plataforma::PastaAlternativaDeConfiguracao(),
+                  pasta.Programa() + u"\\falta\\mais\\kap-restaura");
+    }
+    GravaArquivoInteiro(pasta / "arquivo", "x");
+    {
+        AmbienteTrocado locais("LOCALAPPDATA", TextoUtf8(pasta / "arquivo"));
         EXPECT_EQ(plataforma::PastaAlternativaDeConfiguracao(), u"");
     }
 }

@@ -3,6 +3,7 @@
 // que não leem UTF-8: o mesmo KAP.ini dá o mesmo resultado nos dois sistemas.
 #include <random>
 
+#include "platform/Arquivos.h"
 #include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
 #include "platform/Ini.h"
@@ -36,6 +37,22 @@ uint32_t GravaTudo(HANDLE h, const std::string& bytes) {
         feito += agora;
     }
     return ::FlushFileBuffers(h) ? erro::kSucesso : win32::UltimoErro();
+}
+
+// Cria as pastas que faltam, de cima para baixo (como mkdir -p no POSIX), depois
+// da raiz ("C:\\" ou "\\\\srv\\sh\\"); true quando a pasta existe no fim.
+bool CriaPastas(const WideString& pasta) {
+    size_t i = pasta.rfind(u"\\\\", 0) == 0 ? pasta.find(u'\\', pasta.find(u'\\', 2) + 1)
+                                            : pasta.find(u'\\');
+    while (i != WideString::npos) {
+        i = pasta.find(u'\\', i + 1);
+        const uint32_t r = CriaPastaDoSistema(pasta.substr(0, i));  // npos: a pasta inteira
+        if (r != erro::kSucesso && r != erro::kJaExiste) {
+            return false;
+        }
+    }
+    uint32_t atributos = 0;
+    return LeAtributos(pasta, atributos) == erro::kSucesso && (atributos & atributo::kPasta) != 0;
 }
 
 }  // namespace
@@ -100,11 +117,7 @@ WideString PastaAlternativaDeConfiguracao() {
     }
     const WideString base = CaminhoDoPrograma(texto::ParaUtf8(win32::DoSistema({buf, n})));
     const WideString pasta = base + u"\\kap-restaura";
-    const uint32_t r = CriaPastaDoSistema(pasta);
-    if (r != erro::kSucesso && r != erro::kJaExiste) {
-        return WideString();
-    }
-    return pasta;
+    return CriaPastas(pasta) ? pasta : WideString();
 }
 
 bool PastaAceitaGravacao(const WideString& pasta) {
