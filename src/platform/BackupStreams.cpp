@@ -58,19 +58,6 @@ uint32_t ContextoBackupWrite::Falha(uint32_t codigo) {
     return codigo;
 }
 
-void ContextoBackupWrite::ReiniciaPercurso() {
-    pEstado = Estado::Cabecalho;
-    pCodigoErro = 0;
-    pNoCabecalho = 0;
-    pRestante = 0;
-    pNome.clear();
-    pNoDeslocamento = 0;
-    pPosicao = 0;
-    pPosicaoDosDados = 0;
-    pAcumula = false;
-    pAcumulado.clear();
-}
-
 uint32_t ContextoBackupWrite::Grava(const Arquivo& arquivo, const void* dados, uint32_t n,
                                     uint32_t& consumidos, bool processarSeguranca) {
     consumidos = 0;

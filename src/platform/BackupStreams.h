@@ -11,8 +11,8 @@
 // descartado.
 //
 // No Windows, os bytes conferidos vão à chamada do sistema (BackupWrite), que
-// aplica tudo; quando o sistema não a oferece (responde 50 ou 120 na primeira
-// chamada), o contexto passa a aplicar ele mesmo os dados e os blocos esparsos,
+// aplica tudo; quando o sistema não a oferece (responde 50 ou 120 a uma primeira
+// chamada vazia), o contexto passa a aplicar ele mesmo os dados e os blocos esparsos,
 // e os outros fluxos se perdem. No POSIX a chamada é emulada, registro a registro:
 //  - dados (1): o conteúdo do arquivo, em sequência desde o início;
 //  - bloco esparso (9): os dados começam com o deslocamento (i64) em que os
@@ -95,7 +95,6 @@ class ContextoBackupWrite {
     uint32_t IniciaDados();
     uint32_t FimDoFluxo();
     uint32_t Falha(uint32_t codigo);
-    void ReiniciaPercurso();
 
     // O que cada sistema faz (posix/, win32/): a gravação conferida, e o que o
     // percurso acha quando aplica: os bytes de dados em posicao, o arquivo

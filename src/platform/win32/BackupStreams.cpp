@@ -1,7 +1,7 @@
 // Gravação de backup no Windows: os bytes conferidos pelo percurso comum (limites,
 // cabeçalhos malformados, falhas injetadas) vão à BackupWrite do sistema, que
 // aplica dados, fluxos alternativos, blocos esparsos e segurança. Quando o sistema
-// não oferece a chamada (50 ou 120 na primeira vez), o contexto aplica ele mesmo
+// não oferece a chamada (50 ou 120 numa primeira chamada vazia), o contexto aplica ele mesmo
 // os dados e os blocos esparsos pelo arquivo aberto; os outros fluxos se perdem,
 // e os bytes do arquivo saem exatos do mesmo jeito.
 #include "platform/BackupStreams.h"
@@ -27,7 +27,6 @@ class ChamadaDeBackupDoSistema {
     }
     HANDLE pArquivo = INVALID_HANDLE_VALUE;
     LPVOID pContexto = nullptr;
-    bool pUsada = false;  // o sistema já recebeu bytes deste contexto
 };
 
 void LiberaChamadaDeBackup::operator()(ChamadaDeBackupDoSistema* chamada) const {
@@ -35,12 +34,25 @@ void LiberaChamadaDeBackup::operator()(ChamadaDeBackupDoSistema* chamada) const 
 }
 
 uint32_t ContextoBackupWrite::GravaNoSistema(const uint8_t* p, uint32_t n, uint32_t& consumidos) {
+    if (!pSistema && !pSemChamadaDoSistema) {
+        // Na primeira gravação, uma chamada vazia diz se o sistema tem a
+        // BackupWrite, antes que o percurso conte qualquer byte.
+        pSistema.reset(new ChamadaDeBackupDoSistema);
+        pSistema->pArquivo = win32::Handle(pIdentificador);
+        DWORD nada = 0;
+        if (!::BackupWrite(pSistema->pArquivo, const_cast<uint8_t*>(p), 0, &nada, FALSE, FALSE,
+                           &pSistema->pContexto)) {
+            const uint32_t e = win32::UltimoErro();
+            if (e != erro::kNaoSuportado && e != kNaoImplementada) {
+                return Falha(e);
+            }
+            pSistema.reset();
+            pSemChamadaDoSistema = true;
+        }
+        pAplica = pSemChamadaDoSistema;
+    }
     if (pSemChamadaDoSistema) {
         return Consome(p, n, consumidos);  // o sistema não tem a chamada: aplica aqui
-    }
-    if (!pSistema) {
-        pSistema.reset(new ChamadaDeBackupDoSistema);
-        pAplica = false;
     }
     uint32_t conferidos = 0;
     const uint32_t conferencia = Consome(p, n, conferidos);
@@ -49,18 +61,8 @@ uint32_t ContextoBackupWrite::GravaNoSistema(const uint8_t* p, uint32_t n, uint3
     if (conferidos > 0 &&
         !::BackupWrite(pSistema->pArquivo, const_cast<uint8_t*>(p), conferidos, &gravados, FALSE,
                        pProcessarSeguranca ? TRUE : FALSE, &pSistema->pContexto)) {
-        const uint32_t e = win32::UltimoErro();
-        if (!pSistema->pUsada && (e == erro::kNaoSuportado || e == kNaoImplementada)) {
-            // Recomeça o percurso aplicando; nada chegou ao arquivo ainda.
-            pSistema.reset();
-            pAplica = true;
-            pSemChamadaDoSistema = true;
-            ReiniciaPercurso();
-            return Consome(p, n, consumidos);
-        }
-        return Falha(e);
+        return Falha(win32::UltimoErro());
     }
-    pSistema->pUsada = pSistema->pUsada || conferidos > 0;
     consumidos = gravados;
     return conferencia;
 }
