@@ -1,8 +1,10 @@
 // Arquivos, pastas, tempos e atributos com semântica Windows.
 //
-// Cada chamada recebe caminhos do programa (Windows; longos ou não), traduz com
-// CaminhoNativo e responde um código de erro Windows (0 = sucesso). Nada aqui
-// lança exceções do programa: quem chama decide (GeraExcecaoArquivo...).
+// Cada chamada recebe caminhos do programa (Windows; longos ou não), traduz (no
+// POSIX com CaminhoNativo; no Windows só com o prefixo longo, que nenhum caminho
+// absoluto deixa de ganhar) e responde um código de erro Windows (0 = sucesso; no
+// Windows, o GetLastError do próprio sistema). Nada aqui lança exceções do
+// programa: quem chama decide (GeraExcecaoArquivo...).
 #pragma once
 
 #include <cstdint>

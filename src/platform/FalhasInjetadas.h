@@ -3,7 +3,8 @@
 // Um teste programa "a n-ésima chamada de tal tipo responde tal código Windows"
 // (112 disco cheio, 1117 erro de E/S, 19 mídia protegida, 5 acesso negado...) ou,
 // na gravação, "grava só a metade e responde sucesso" (gravação curta). Só contam
-// as chamadas sobre caminhos nativos que começam com o prefixo dado; leituras,
+// as chamadas sobre caminhos nativos que começam com o prefixo dado (no Windows,
+// o caminho sem o prefixo longo: "C:\...", "\\srv\sh\..."); leituras,
 // gravações e tempos de um arquivo aberto contam quando o caminho da abertura
 // casava. Sem nada programado a camada não paga mais que uma leitura atômica.
 // Faz parte do estado reiniciável do processo (estado::ReiniciaTudo desliga).

@@ -117,7 +117,7 @@ NoDoRegistro& UnidadeDoMapaScsi(NoDoRegistro& hklm, uint32_t porta, uint32_t bar
 // Id = N / 32, com DeviceName "Tape" + N, Identifier e Type "TapePeripheral".
 void MontaUnidadesVirtuais(NoDoRegistro& hklm);
 
-// Fonte padrão do POSIX: HKCR\http\shell\open\command = "xdg-open" (o abridor da
+// Fonte padrão do POSIX (só existe lá): HKCR\http\shell\open\command = "xdg-open" (o abridor da
 // área de trabalho) e HKLM montada por montaHardware (vazia quando não há).
 using MontadorDoRegistro = std::function<void(NoDoRegistro& hklm)>;
 std::shared_ptr<FonteDoRegistro> FontePosixDoRegistro(MontadorDoRegistro montaHardware = {});
