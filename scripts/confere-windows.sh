@@ -3,10 +3,11 @@
 # kap-restaura-cli.exe (sob o Wine) lista, testa e restaura o exemplo.zip e a
 # exemplo.tap da própria construção, e o que ele restaura tem os mesmos arquivos,
 # bytes e datas de modificação que a restauração do kap-restaura-cli do Linux.
-# Precisa de build/ (scripts/constroi.sh) e build-windows/ (scripts/constroi-windows.sh).
+# Precisa de build/ (scripts/constroi.sh; outra pasta em KAP_BUILD) e build-windows/
+# (scripts/constroi-windows.sh).
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
-linux="$raiz/build/bin"
+linux="${KAP_BUILD:-$raiz/build}/bin"
 windows="$raiz/build-windows/bin"
 . "$raiz/scripts/wine.sh"
 prepara_wine "$raiz/build-windows/wine"

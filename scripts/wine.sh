@@ -10,7 +10,8 @@ prepara_wine() {
     WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1
     wineserver -w
   fi
-  wineserver -p300
+  # (um servidor que já roda neste prefixo fica como está)
+  wineserver -p300 2>/dev/null || true
   # Os processos de apoio do Wine (services, explorer) nascem com o primeiro programa
   # e ficam com o servidor: que nasçam aqui, sem herdar a saída do ctest, que
   # esperaria por eles até o fim de cada caso.

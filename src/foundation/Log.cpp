@@ -125,9 +125,13 @@ WideString PastaDeLogsEConfiguracao() {
 }
 
 WideString EscolhePastaDeLogsEConfiguracao(const WideString& pastaDoPrograma) {
-    const bool instalado = Existe(IncluiBarraFinal(pastaDoPrograma, false) + kMarcaDeInstalado);
-    if (!instalado && plataforma::PastaAceitaGravacao(pastaDoPrograma)) {
-        return IncluiBarraFinal(pastaDoPrograma, false);
+    const WideString pasta = IncluiBarraFinal(pastaDoPrograma, false);
+    const bool instalado = Existe(pasta + kMarcaDeInstalado);
+    // A prova de gravação recebe a pasta sem a barra final (uma raiz, "C:\", com ela):
+    // o sistema junta o nome do arquivo de prova com a sua barra.
+    const WideString semBarra = pasta.size() > 3 ? pasta.substr(0, pasta.size() - 1) : pasta;
+    if (!instalado && plataforma::PastaAceitaGravacao(semBarra)) {
+        return pasta;
     }
     WideString alternativa = plataforma::PastaAlternativaDeConfiguracao();
     return IncluiBarraFinal(alternativa.empty() ? pastaDoPrograma : alternativa, false);

@@ -28,14 +28,22 @@ PastaDeTeste::PastaDeTeste() {
 }
 
 PastaDeTeste::~PastaDeTeste() {
+    try {
+        ApagaArvore(pNativa);
+    } catch (const std::filesystem::filesystem_error&) {
+        // o que não der para apagar fica na pasta temporária
+    }
+}
+
+void ApagaArvore(const std::filesystem::path& raiz) {
     std::error_code ec;
     // Devolve a permissão de escrita a tudo antes de apagar (testes de somente leitura).
-    for (auto it = std::filesystem::recursive_directory_iterator(pNativa, ec);
+    for (auto it = std::filesystem::recursive_directory_iterator(raiz, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
     }
-    std::filesystem::remove_all(pNativa, ec);
+    std::filesystem::remove_all(raiz);
 }
 
 WideString PastaDeTeste::Programa() const {
@@ -58,9 +66,12 @@ std::string TextoUtf8(const std::filesystem::path& p) {
 
 namespace {
 
+// No Windows as duas cópias do ambiente: a do C (getenv) e a do sistema
+// (GetEnvironmentVariableW, que a camada do sistema lê).
 void DefineAmbiente(const std::string& nome, const std::string& valor) {
 #ifdef _WIN32
     _putenv_s(nome.c_str(), valor.c_str());
+    SetEnvironmentVariableW(CaminhoUtf8(nome).c_str(), CaminhoUtf8(valor).c_str());
 #else
     setenv(nome.c_str(), valor.c_str(), 1);
 #endif
@@ -69,6 +80,7 @@ void DefineAmbiente(const std::string& nome, const std::string& valor) {
 void RetiraAmbiente(const std::string& nome) {
 #ifdef _WIN32
     _putenv_s(nome.c_str(), "");  // valor vazio retira a variável
+    SetEnvironmentVariableW(CaminhoUtf8(nome).c_str(), nullptr);
 #else
     unsetenv(nome.c_str());
 #endif
@@ -78,8 +90,10 @@ void RetiraAmbiente(const std::string& nome) {
 
 #ifdef _WIN32
 const char* const kVariavelDaPastaTemporaria = "TMP";
+const char* const kVariavelDaPastaDeEstado = "LOCALAPPDATA";
 #else
 const char* const kVariavelDaPastaTemporaria = "TMPDIR";
+const char* const kVariavelDaPastaDeEstado = "XDG_STATE_HOME";
 #endif
 
 AmbienteTrocado::AmbienteTrocado(std::string nome, const std::string& valor)
@@ -106,6 +120,11 @@ std::filesystem::path ExecutavelDoTeste() {
 #else
     return std::filesystem::read_symlink("/proc/self/exe");
 #endif
+}
+
+void CopiaPorCima(const std::filesystem::path& de, const std::filesystem::path& para) {
+    std::filesystem::remove(para);
+    std::filesystem::copy_file(de, para);
 }
 
 std::string LeArquivoInteiro(const std::filesystem::path& p) {

@@ -43,9 +43,20 @@ class AmbienteTrocado {
 };
 // A variável que a pasta temporária do sistema segue: TMPDIR no POSIX, TMP no Windows.
 extern const char* const kVariavelDaPastaTemporaria;
+// A da pasta de estado do usuário (KAP.ini e logs de um programa instalado):
+// XDG_STATE_HOME no POSIX, LOCALAPPDATA no Windows.
+extern const char* const kVariavelDaPastaDeEstado;
 
 // O executável deste programa de teste.
 std::filesystem::path ExecutavelDoTeste();
+
+// Apaga a árvore (como remove_all), devolvendo antes a permissão de escrita a tudo:
+// no Windows um arquivo somente leitura não se apaga.
+void ApagaArvore(const std::filesystem::path& raiz);
+
+// Copia um arquivo por cima do que houver no destino (a copy_file com
+// overwrite_existing da libstdc++ do mingw recusa um destino que existe).
+void CopiaPorCima(const std::filesystem::path& de, const std::filesystem::path& para);
 
 // Lê e grava arquivos inteiros (nativos), para preparar e conferir testes.
 std::string LeArquivoInteiro(const std::filesystem::path& p);

@@ -136,8 +136,7 @@ class FalhasInjetadas : public CoordenadorTeste {
         if (o == Origem::ZipDiscos) {
             // O "drive": origem/b.zip recebe o disco que cada pedido quer.
             discos = mapa.arquivos;
-            fs::copy_file(discos.back(), pasta / "origem/b.zip",
-                          fs::copy_options::overwrite_existing);
+            CopiaPorCima(discos.back(), pasta / "origem/b.zip");
             for (int i = 0; i < 12; ++i) {
                 Porta().RespondeDisco(true, [this] { TrocaDisco(); });
             }
@@ -157,8 +156,7 @@ class FalhasInjetadas : public CoordenadorTeste {
         } else {
             discoNoDrive = discos.size() - 1;
         }
-        fs::copy_file(discos.at(discoNoDrive), pasta / "origem/b.zip",
-                      fs::copy_options::overwrite_existing);
+        CopiaPorCima(discos.at(discoNoDrive), pasta / "origem/b.zip");
     }
 
     void GravaFita(Origem o) {
@@ -299,8 +297,7 @@ const Falha kFalhas[] = {
     {"criação com acesso negado", Chamada::Cria, 5, false, false, Quando::Primeira, kNaoCriou},
     {"criação em mídia protegida", Chamada::Cria, 19, false, false, Quando::Ultima, kNaoCriou},
     {"atributos com acesso negado", Chamada::Atributos, 5, false, false, Quando::Ultima, nullptr},
-    {"erro de E/S na leitura da origem", Chamada::Le, 1117, false, true, Quando::Ultima,
-     kNaoLeu},
+    {"erro de E/S na leitura da origem", Chamada::Le, 1117, false, true, Quando::Ultima, kNaoLeu},
 };
 
 class CadaFalha : public FalhasInjetadas,

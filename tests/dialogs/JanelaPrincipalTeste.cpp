@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PastaTemporaria.h"
+#include "PulaNoWindows.h"
 #include "dialogs/ModeloJanelaPrincipal.h"
 #include "interacao/Interacao.h"
 
@@ -118,6 +119,9 @@ TEST(JanelaPrincipal, ValidacaoDaFita) {
 }
 
 TEST(JanelaPrincipal, ValidacaoDoArquivo) {
+    KAP_PULA_NO_WINDOWS(
+        "a forma nativa digitada e escolhida é a do POSIX (Z:, file://): o "
+        "programa com janelas não é construído no Windows");
     PastaDeTeste pasta;
     GravaArquivoInteiro(pasta / "backup.zip", "PK");
     const std::string nativo = (pasta / "backup.zip").string();
@@ -172,6 +176,9 @@ TEST(JanelaPrincipal, OrigemInvalidaMostraAFormaNativa) {
 }
 
 TEST(JanelaPrincipal, AberturaDoDialogoDeArquivo) {
+    KAP_PULA_NO_WINDOWS(
+        "a forma nativa digitada e escolhida é a do POSIX (Z:, file://): o "
+        "programa com janelas não é construído no Windows");
     struct Caso {
         const char* campo;
         const char* pasta;

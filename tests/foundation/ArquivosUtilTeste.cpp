@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "../platform/SobOWine.h"
 #include "PastaTemporaria.h"
 #include "PulaNoWindows.h"
 #include "foundation/Erros.h"
@@ -96,7 +97,10 @@ TEST_F(ArquivosUtil, CriaArquivoSubstituiENaoCompartilha) {
     EXPECT_EQ(Lanca<EFileCreate>([&] { CriaArquivo(P("\\nao\\b.txt")); }), P("\\nao\\b.txt"));
     GravaArquivoInteiro(pasta / "ro.txt", "r");
     SomenteLeitura(pasta / "ro.txt");
-    EXPECT_EQ(Lanca<EFileCreate>([&] { CriaArquivo(P("\\ro.txt")); }), P("\\ro.txt"));
+    // Sob o Wine o somente leitura fica nos bits do Unix, que o superusuário não respeita.
+    if (!SobOWine()) {
+        EXPECT_EQ(Lanca<EFileCreate>([&] { CriaArquivo(P("\\ro.txt")); }), P("\\ro.txt"));
+    }
 }
 
 TEST_F(ArquivosUtil, CriaArquivoACLDaOContextoDaGravacaoDeBackup) {
@@ -192,7 +196,7 @@ TEST_F(ArquivosUtil, ApagaPastaComExcecoes) {
         {"\\raiz\\guarda", false, false, false, false},  // sem a barra final não é a mesma
     };
     for (const auto& c : casos) {
-        fs::remove_all(pasta / "raiz");
+        ApagaArvore(pasta / "raiz");
         MontaArvore(pasta / "raiz");
         ApagaPasta(P("\\raiz"), {P(c.excecao)});
         EXPECT_EQ(fs::exists(pasta / "raiz"), c.raizFica) << c.excecao;
@@ -204,7 +208,7 @@ TEST_F(ArquivosUtil, ApagaPastaComExcecoes) {
         }
     }
     // Exceção com a barra final já no nome da pasta pedida.
-    fs::remove_all(pasta / "raiz");
+    ApagaArvore(pasta / "raiz");
     MontaArvore(pasta / "raiz");
     ApagaPasta(P("\\raiz\\"), {P("\\raiz\\")});
     EXPECT_TRUE(fs::exists(pasta / "raiz" / "a.txt"));

@@ -203,11 +203,13 @@ TEST_F(Log, PastaDoProgramaEADoExecutavel) {
 }
 
 TEST_F(Log, EscolhaDaPasta) {
-    // Pasta do programa gravável: ela mesma, com barra final.
+    // Pasta do programa gravável: ela mesma, com barra final (também dada com a barra,
+    // como PastaDoPrograma a devolve).
     EXPECT_EQ(EscolhePastaDeLogsEConfiguracao(pasta.Programa()), pasta.Programa() + u"\\");
+    EXPECT_EQ(EscolhePastaDeLogsEConfiguracao(pasta.Programa() + u"\\"), pasta.Programa() + u"\\");
     // Não gravável (aqui: não existe): a pasta de estado do usuário, criada.
     const WideString escolhida = [&] {
-        AmbienteTrocado estado("XDG_STATE_HOME", TextoUtf8(pasta / "estado"));
+        AmbienteTrocado estado(kVariavelDaPastaDeEstado, TextoUtf8(pasta / "estado"));
         return EscolhePastaDeLogsEConfiguracao(pasta.Programa() + u"\\usr\\bin");
     }();
     EXPECT_EQ(escolhida, pasta.Programa() + u"\\estado\\kap-restaura\\");
@@ -222,7 +224,7 @@ TEST_F(Log, ProgramaInstaladoUsaAPastaDeEstado) {
     EXPECT_EQ(EscolhePastaDeLogsEConfiguracao(programa), programa + u"\\");
     GravaArquivoInteiro(pasta / "lib" / "instalado", "");
     const WideString escolhida = [&] {
-        AmbienteTrocado estado("XDG_STATE_HOME", TextoUtf8(pasta / "estado"));
+        AmbienteTrocado estado(kVariavelDaPastaDeEstado, TextoUtf8(pasta / "estado"));
         return EscolhePastaDeLogsEConfiguracao(programa);
     }();
     EXPECT_EQ(escolhida, pasta.Programa() + u"\\estado\\kap-restaura\\");

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "PastaTemporaria.h"
+#include "PulaNoWindows.h"
 #include "foundation/Erros.h"
 #include "foundation/Log.h"
 #include "platform/Caminhos.h"
@@ -106,6 +107,7 @@ TEST(Utilitarios, MetadesDe64Bits) {
 }
 
 TEST(Utilitarios, PrivilegiosNaoConcedidosEmSilencio) {
+    KAP_PULA_NO_WINDOWS("no Windows os privilégios são os da conta (sob o Wine, todos concedidos)");
     for (const char16_t* nome : {u"SeBackupPrivilege", u"SeRestorePrivilege",
                                  u"SeTakeOwnershipPrivilege", u"sesecurityprivilege"}) {
         EXPECT_FALSE(AjustaPrivilegio(nome, true));
@@ -133,8 +135,15 @@ class ComPasta : public ::testing::Test {
 
 using CriaProcessoTeste = ComPasta;
 
+// Um programa do sistema que termina bem.
+#ifdef _WIN32
+const WideString kComandoQueTermina = u"cmd /c exit 0";
+#else
+const WideString kComandoQueTermina = u"sh -c true";
+#endif
+
 TEST_F(CriaProcessoTeste, LimiteDaLinhaDeComando) {
-    WideString aceita = u"sh -c true";
+    WideString aceita = kComandoQueTermina;
     aceita.resize(254, u' ');
     TInformacaoProcesso info;
     ASSERT_NO_THROW(info = CriaProcesso(aceita, u""));
@@ -153,6 +162,7 @@ TEST_F(CriaProcessoTeste, LimiteDaLinhaDeComando) {
 }
 
 TEST_F(CriaProcessoTeste, CaminhosDoProgramaViramNativos) {
+    KAP_PULA_NO_WINDOWS("no Windows o caminho do programa já é o nativo (não há Z: a converter)");
     GravaArquivoInteiro(pasta / "script.sh", "printf '%s|%s' \"$0\" \"$1\" > saida\n");
     fs::create_directories(pasta / "trabalho");
     const WideString linha =
@@ -175,23 +185,24 @@ TEST_F(CriaProcessoTeste, FalhaDevolveInformacaoVazia) {
         ASSERT_NO_THROW(info = CriaProcesso(linha, u""));
         EXPECT_FALSE(info.Iniciado()) << texto::ParaUtf8(linha);
     }
-    EXPECT_FALSE(CriaProcesso(u"sh -c true", pasta.Programa() + u"\\falta").Iniciado());
+    EXPECT_FALSE(CriaProcesso(kComandoQueTermina, pasta.Programa() + u"\\falta").Iniciado());
 }
 
 TEST_F(CriaProcessoTeste, DiagnosticoComModoDebug) {
     modoDebug = true;
-    CriaProcesso(u"sh -c true", u"");
+    CriaProcesso(kComandoQueTermina, u"");
     CriaProcesso(u"programa-que-nao-existe-kap", u"Z:\\");
     std::string log = LeArquivoInteiro(pasta / "KAP.log");
-    const char* trechos[] = {
-        " - SysUtils2.CriaProcesso() - cmdLine = sh -c true, currentDir = \r\n",
+    const std::string trechos[] = {
+        " - SysUtils2.CriaProcesso() - cmdLine = " + texto::ParaUtf8(kComandoQueTermina) +
+            ", currentDir = \r\n",
         " - SysUtils2.CriaProcesso() - createProcessResult = TRUE\r\n",
         " - SysUtils2.CriaProcesso() - SysUtils2.CriaProcesso() - END\r\n",
         (" - SysUtils2.CriaProcesso() - cmdLine = programa-que-nao-existe-kap, currentDir = "
          "Z:\\\r\n"),
         " - SysUtils2.CriaProcesso() - createProcessResult = FALSE, lasError = 2\r\n",
     };
-    for (const char* t : trechos) {
+    for (const std::string& t : trechos) {
         EXPECT_NE(log.find(t), std::string::npos) << t << "\n" << log;
     }
 }
@@ -250,6 +261,9 @@ TEST_F(Configuracoes, ErroDevolveOPadrao) {
 }
 
 TEST_F(Configuracoes, UnidadesDoIni) {
+    KAP_PULA_NO_WINDOWS(
+        "[UNIDADES] mapeia unidades para pastas do POSIX; no Windows os caminhos "
+        "do programa são os nativos");
     GravaArquivoInteiro(pasta / "KAP.ini",
                         "[UNIDADES]\r\n"
                         "C=/srv/c\r\n"

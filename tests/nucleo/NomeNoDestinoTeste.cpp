@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "PastaTemporaria.h"
+#include "PulaNoWindows.h"
 #include "base/EstadoGlobal.h"
 #include "foundation/Erros.h"
 #include "nucleo/NomeNoDestino.h"
@@ -71,6 +72,7 @@ TEST(NomeNoDestino, NomeInvalidoUsaOTextoDoSistema) {
 // Uma pasta do destino que é link simbólico para fora: nada é criado através
 // dela, e a conferência sem criar também a vê.
 TEST(NomeNoDestino, LinkDentroDoDestinoNaoESeguido) {
+    KAP_PULA_NO_WINDOWS(kSemLinksNoWindows);
     PastaDeTeste destino, fora;
     fs::create_directory(destino / "real");
     fs::create_directory_symlink(fora.Nativa(), destino / "link");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PastaTemporaria.h"
+#include "PulaNoWindows.h"
 #include "base/EstadoGlobal.h"
 #include "foundation/Erros.h"
 #include "interacao/InteracaoRoteirizada.h"
@@ -180,6 +181,7 @@ TEST_F(SaidaRestaurada, SobrescritaAtomica) {
 // Um link simbólico no lugar do destino (mesmo quebrado) nunca é seguido: o
 // arquivo restaurado toma o lugar do link e o alvo fica intacto.
 TEST_F(SaidaRestaurada, LinkNoLugarDoDestinoNaoESeguido) {
+    KAP_PULA_NO_WINDOWS(kSemLinksNoWindows);
     PastaDeTeste fora;
     GravaArquivoInteiro(fora / "alvo.txt", "de fora");
     for (const std::string alvo : {"alvo.txt", "nao-existe.txt"}) {

@@ -38,7 +38,11 @@ class FimNoDisco : public ::testing::Test {
   protected:
     void TearDown() override { estado::ReiniciaTudo(); }
 
-    void Grava(const std::string& conteudo) { GravaArquivoInteiro(pasta / "b.zip", conteudo); }
+    // Fecha o arquivo antes: aberto, ele não se deixa regravar no Windows.
+    void Grava(const std::string& conteudo) {
+        arquivo.Fecha();
+        GravaArquivoInteiro(pasta / "b.zip", conteudo);
+    }
     WideString Nome() const { return pasta.Programa() + u"\\b.zip"; }
     void Abre() {
         ASSERT_EQ(plataforma::Arquivo::Abre(Nome(), plataforma::Acesso::Leitura,

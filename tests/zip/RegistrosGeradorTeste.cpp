@@ -74,12 +74,10 @@ class RegistrosDoGerador : public ::testing::Test {
         const bool emDiscos = opcoes.divisao == gera::Divisao::Discos;
         // Em discos o usuário abre o último; cada pedido põe ali o disco pedido.
         const WideString nome = pasta.Programa() + u"\\" + texto::DeUtf8(caso) + u"\\b.zip";
-        std::filesystem::copy_file(mapa.arquivos.back(), aqui / "b.zip",
-                                   std::filesystem::copy_options::overwrite_existing);
+        CopiaPorCima(mapa.arquivos.back(), aqui / "b.zip");
         if (!emDiscos) {
             for (const auto& f : mapa.arquivos) {
-                std::filesystem::copy_file(f, aqui / f.filename(),
-                                           std::filesystem::copy_options::overwrite_existing);
+                CopiaPorCima(f, aqui / f.filename());
             }
         }
         TInteracaoRoteirizada porta;
@@ -91,8 +89,7 @@ class RegistrosDoGerador : public ::testing::Test {
                 noDrive = pedido.rfind(prefixo, 0) == 0
                               ? std::stoul(texto::ParaUtf8(pedido.substr(prefixo.size()))) - 1
                               : noDrive + 1;
-                std::filesystem::copy_file(mapa.arquivos.at(noDrive), aqui / "b.zip",
-                                           std::filesystem::copy_options::overwrite_existing);
+                CopiaPorCima(mapa.arquivos.at(noDrive), aqui / "b.zip");
             });
         }
 

@@ -396,7 +396,7 @@ class PortaDeDiscos : public TInteracaoRoteirizada {
         pedidos.push_back(pedido.texto);
         inserido = pedido.tipo == TPedidoDeDisco::Ultimo ? static_cast<uint32_t>(discos.size() - 1)
                                                          : pedido.disco;
-        fs::copy_file(discos.at(inserido), lugar, fs::copy_options::overwrite_existing);
+        CopiaPorCima(discos.at(inserido), lugar);
         return true;
     }
 };
