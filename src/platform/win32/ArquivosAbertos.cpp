@@ -59,6 +59,29 @@ DWORD CriacaoDoSistema(Criacao criacao) {
     return OPEN_ALWAYS;
 }
 
+// CreateFileW; com semântica de backup, também com os direitos de segurança, do
+// conjunto mais completo ao mais simples enquanto o sistema recusar o acesso.
+uint32_t TentaAbrir(const std::wstring& sistema, DWORD acesso, DWORD comp, DWORD criacao,
+                    DWORD flags, bool semanticaBackup, IdentificadorNativo& saida) {
+    static constexpr DWORD kDireitos[] = {WRITE_DAC | WRITE_OWNER | ACCESS_SYSTEM_SECURITY,
+                                          WRITE_DAC | WRITE_OWNER, WRITE_DAC, 0};
+    const size_t primeiro = semanticaBackup ? 0 : std::size(kDireitos) - 1;
+    uint32_t r = erro::kAcessoNegado;
+    for (size_t i = primeiro; i < std::size(kDireitos); ++i) {
+        HANDLE h = ::CreateFileW(sistema.c_str(), acesso | kDireitos[i], comp, nullptr, criacao,
+                                 flags, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            saida = win32::Identificador(h);
+            return erro::kSucesso;
+        }
+        r = win32::UltimoErro();
+        if (r != erro::kAcessoNegado && r != kPrivilegioNaoTido) {
+            break;
+        }
+    }
+    return r;
+}
+
 }  // namespace
 
 void Arquivo::Fecha() {
@@ -82,24 +105,20 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
         }
     }
     saida.pVigiado = falhas::Vigia(nativo);
-    const DWORD flags = FILE_ATTRIBUTE_NORMAL | (semanticaBackup ? FILE_FLAG_BACKUP_SEMANTICS : 0);
-    static constexpr DWORD kDireitos[] = {WRITE_DAC | WRITE_OWNER | ACCESS_SYSTEM_SECURITY,
-                                          WRITE_DAC | WRITE_OWNER, WRITE_DAC, 0};
-    const size_t primeiro = semanticaBackup ? 0 : std::size(kDireitos) - 1;
-    uint32_t r = erro::kAcessoNegado;
-    for (size_t i = primeiro; i < std::size(kDireitos); ++i) {
-        const DWORD extra = kDireitos[i];
-        HANDLE h = ::CreateFileW(sistema.c_str(), AcessoDoSistema(acesso) | extra,
-                                 CompartilhamentoDoSistema(comp), nullptr,
-                                 CriacaoDoSistema(criacao), flags, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            saida.pId = win32::Identificador(h);
-            return erro::kSucesso;
-        }
-        r = win32::UltimoErro();
-        if (r != erro::kAcessoNegado && r != kPrivilegioNaoTido) {
-            break;
-        }
+    DWORD flags = FILE_ATTRIBUTE_NORMAL | (semanticaBackup ? FILE_FLAG_BACKUP_SEMANTICS : 0);
+    uint32_t r = TentaAbrir(sistema, AcessoDoSistema(acesso), CompartilhamentoDoSistema(comp),
+                            CriacaoDoSistema(criacao), flags, semanticaBackup, saida.pId);
+    // Recriar um oculto ou de sistema pede os mesmos atributos (senão, 5); o POSIX
+    // recria qualquer um.
+    const DWORD existente = r == erro::kAcessoNegado && criacao == Criacao::CriaSempre
+                                ? ::GetFileAttributesW(sistema.c_str())
+                                : INVALID_FILE_ATTRIBUTES;
+    constexpr DWORD kOcultoOuSistema = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    if (existente != INVALID_FILE_ATTRIBUTES && (existente & kOcultoOuSistema) &&
+        !(existente & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+        flags = (flags & ~FILE_ATTRIBUTE_NORMAL) | (existente & kOcultoOuSistema);
+        r = TentaAbrir(sistema, AcessoDoSistema(acesso), CompartilhamentoDoSistema(comp),
+                       CriacaoDoSistema(criacao), flags, semanticaBackup, saida.pId);
     }
     return r;
 }

@@ -249,6 +249,27 @@ TEST(ArquivosWindows, CodigosDeErroDoSistema) {
     EXPECT_FALSE(std::filesystem::exists(pasta / "outro.txt"));
 }
 
+TEST(ArquivosWindows, RecriaOcultoEDeSistema) {
+    // Como no POSIX, criar sempre substitui também um arquivo oculto ou de sistema.
+    PastaDeTeste pasta;
+    const WideString arquivo = pasta.Programa() + u"\\o.txt";
+    for (uint32_t a :
+         {atributo::kOculto, atributo::kSistema, atributo::kOculto | atributo::kSistema}) {
+        GravaArquivoInteiro(pasta / "o.txt", "antigo");
+        ASSERT_EQ(DefineAtributos(arquivo, a), 0u);
+        Arquivo f;
+        ASSERT_EQ(Arquivo::Abre(arquivo, Acesso::LeituraEscrita, Compartilhamento::Nenhum,
+                                Criacao::CriaSempre, f),
+                  0u)
+            << a;
+        uint64_t tamanho = 9;
+        ASSERT_EQ(f.Tamanho(tamanho), 0u);
+        EXPECT_EQ(tamanho, 0u) << a;
+        f.Fecha();
+        ASSERT_EQ(DefineAtributos(arquivo, atributo::kNormal), 0u);
+    }
+}
+
 TEST(ArquivosWindows, LeituraPosicionadaNaoMexeNaPosicao) {
     PastaDeTeste pasta;
     GravaArquivoInteiro(pasta / "d.bin", "0123456789");
