@@ -93,8 +93,14 @@ TEST(BackupWriteWindows, BytesDoArquivoExatosEmQualquerCorte) {
     EXPECT_EQ(LeArquivoInteiro(pasta / "b31:resumo"), "oi");
 }
 
-TEST(BackupWriteWindows, BlocoEsparsoNoDeslocamento) {
+// Os blocos esparsos aplicados pelo próprio contexto (onde o sistema não tem a
+// chamada): o bloco nos seus bytes, o buraco em zeros, o bloco vazio estendendo.
+TEST(BackupWriteWindows, BlocoEsparsoAplicadoPeloContexto) {
     PastaDeTeste pasta;
+    if (SistemaTemBackupWrite(pasta.Programa())) {
+        GTEST_SKIP() << "com a BackupWrite do sistema, os blocos esparsos são aplicados por ele "
+                        "(este teste confere a aplicação do próprio contexto)";
+    }
     const WideString nome = pasta.Programa() + u"\\e";
     Arquivo f;
     ASSERT_EQ(Arquivo::Abre(nome, Acesso::Escrita, Compartilhamento::Nenhum, Criacao::CriaSempre, f,
