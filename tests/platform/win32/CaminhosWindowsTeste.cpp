@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "PastaTemporaria.h"
@@ -100,6 +101,29 @@ TEST(CaminhosWindows, CaminhosLongosSemPrefixoDeQuemChama) {
     for (int i = 11; i >= 0; --i) {
         EXPECT_EQ(RemovePastaDoSistema(caminho), 0u);
         caminho.resize(caminho.rfind(u'\\'));
+    }
+}
+
+TEST(CaminhosWindows, NomesForaDoAsciiChegamAoSistemaEmUtf16) {
+    // Letras acentuadas, fora da página 1252 e fora do plano básico (par substituto).
+    PastaDeTeste pasta;
+    const WideString nomes[] = {W("ação ç.txt"), W("Ωμέγα"), W("日本語"), W("emoji-😀.bin")};
+    for (const WideString& nome : nomes) {
+        const WideString caminho = pasta.Programa() + u"\\" + nome;
+        Arquivo f;
+        ASSERT_EQ(
+            Arquivo::Abre(caminho, Acesso::Escrita, Compartilhamento::Nenhum, Criacao::CriaNovo, f),
+            0u)
+            << texto::ParaUtf8(nome);
+        f.Fecha();
+        Busca busca;
+        DadosDeBusca d;
+        ASSERT_EQ(busca.Inicia(caminho, d), 0u) << texto::ParaUtf8(nome);
+        EXPECT_EQ(d.nome, nome);
+        // O nativo em UTF-8 é o mesmo arquivo para std::filesystem.
+        std::string nativo;
+        ASSERT_EQ(CaminhoNativo(caminho, nativo), 0u);
+        EXPECT_TRUE(std::filesystem::exists(CaminhoUtf8(nativo))) << nativo;
     }
 }
 
