@@ -1,10 +1,15 @@
 // Registro no Windows: as chaves que o programa lê (mapa SCSI, USBSTOR, o comando
-// do navegador) vêm do registro do sistema a cada pedido; as unidades virtuais do
-// KAP.ini entram no mapa SCSI como no POSIX.
+// do navegador) vêm do registro do sistema (relidas depois de um segundo); as
+// unidades virtuais do KAP.ini entram no mapa SCSI como no POSIX.
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <mutex>
+#include <span>
 #include <vector>
 
 #include "platform/CodigosErro.h"
+#include "platform/UnidadesDeFita.h"
 #include "platform/win32/RegistroWindows.h"
 #include "platform/win32/Win32.h"
 
@@ -36,8 +41,8 @@ class ChaveAberta {
 constexpr DWORD kMaiorNome = 256;
 constexpr DWORD kMaiorValor = 64 * 1024;
 
-void CopiaValores(HKEY chave, NoDoRegistro& destino) {
-    std::vector<BYTE> dados(kMaiorValor);
+// dados: o buffer de um valor (kMaiorValor bytes), um só para a cópia inteira.
+void CopiaValores(HKEY chave, std::vector<BYTE>& dados, NoDoRegistro& destino) {
     for (DWORD i = 0;; ++i) {
         wchar_t nome[16384];
         DWORD tamanhoNome = 16384;
@@ -67,8 +72,8 @@ void CopiaValores(HKEY chave, NoDoRegistro& destino) {
     }
 }
 
-void CopiaChave(HKEY chave, uint32_t niveis, NoDoRegistro& destino) {
-    CopiaValores(chave, destino);
+void CopiaChave(HKEY chave, uint32_t niveis, std::vector<BYTE>& dados, NoDoRegistro& destino) {
+    CopiaValores(chave, dados, destino);
     if (niveis == 0) {
         return;
     }
@@ -85,7 +90,7 @@ void CopiaChave(HKEY chave, uint32_t niveis, NoDoRegistro& destino) {
         }
         ChaveAberta sub;
         if (::RegOpenKeyExW(chave, nome, 0, KEY_READ, sub.Endereco()) == ERROR_SUCCESS) {
-            CopiaChave(sub.Get(), niveis - 1, destino.Subchave(DoSistema({nome, tamanho})));
+            CopiaChave(sub.Get(), niveis - 1, dados, destino.Subchave(DoSistema({nome, tamanho})));
         }
     }
 }
@@ -99,7 +104,8 @@ uint32_t CopiaDoRegistro(HKEY raiz, const WideString& caminho, uint32_t niveis,
     if (r != ERROR_SUCCESS) {
         return static_cast<uint32_t>(r);
     }
-    CopiaChave(chave.Get(), niveis, arvore.Caminho(caminho));
+    std::vector<BYTE> dados(kMaiorValor);
+    CopiaChave(chave.Get(), niveis, dados, arvore.Caminho(caminho));
     return erro::kSucesso;
 }
 
@@ -123,22 +129,52 @@ const ChaveLida kClasses[] = {
     {HKEY_CLASSES_ROOT, u"http\\shell\\open\\command", 0},
 };
 
+bool MesmasUnidades(const std::vector<UnidadeRegistrada>& a,
+                    const std::vector<UnidadeRegistrada>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const UnidadeRegistrada& x, const UnidadeRegistrada& y) {
+                          return x.numero == y.numero && x.identificador == y.identificador &&
+                                 x.virtual_ == y.virtual_;
+                      });
+}
+
+// A árvore de uma raiz, montada há pouco: a descoberta dos drives abre centenas
+// de chaves seguidas, e cada abertura pede a raiz inteira. Vale por um segundo e
+// enquanto as unidades registradas forem as mesmas.
+struct Montada {
+    std::chrono::steady_clock::time_point quando;
+    std::vector<UnidadeRegistrada> unidades;
+    std::shared_ptr<const NoDoRegistro> arvore;
+};
+
 class RegistroWindows : public FonteDoRegistro {
   public:
     std::shared_ptr<const NoDoRegistro> Raiz(RaizDoRegistro raiz) override {
-        auto no = std::make_shared<NoDoRegistro>();
-        if (raiz == kRaizDaMaquina) {
-            for (const ChaveLida& c : kMaquina) {
-                win32::CopiaDoRegistro(c.raiz, c.caminho, c.niveis, *no);
-            }
-            MontaUnidadesVirtuais(*no);
-        } else {
-            for (const ChaveLida& c : kClasses) {
-                win32::CopiaDoRegistro(c.raiz, c.caminho, c.niveis, *no);
-            }
+        const bool maquina = raiz == kRaizDaMaquina;
+        const auto agora = std::chrono::steady_clock::now();
+        std::vector<UnidadeRegistrada> unidades =
+            maquina ? UnidadesDeFita::Global().Registradas() : std::vector<UnidadeRegistrada>();
+        std::lock_guard<std::mutex> trava(pTrava);
+        Montada& m = maquina ? pMaquina : pClasses;
+        if (m.arvore && agora - m.quando < std::chrono::seconds(1) &&
+            MesmasUnidades(m.unidades, unidades)) {
+            return m.arvore;
         }
+        auto no = std::make_shared<NoDoRegistro>();
+        for (const ChaveLida& c : maquina ? std::span<const ChaveLida>(kMaquina)
+                                          : std::span<const ChaveLida>(kClasses)) {
+            win32::CopiaDoRegistro(c.raiz, c.caminho, c.niveis, *no);
+        }
+        if (maquina) {
+            MontaUnidadesVirtuais(*no);
+        }
+        m = Montada{agora, std::move(unidades), no};
         return no;
     }
+
+  private:
+    std::mutex pTrava;
+    Montada pMaquina, pClasses;
 };
 
 }  // namespace

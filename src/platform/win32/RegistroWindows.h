@@ -1,6 +1,6 @@
 // O registro do sistema copiado para a árvore do programa (Registro.h): só as
-// chaves que o programa consulta, lidas a cada pedido pela API do registro
-// (RegOpenKeyExW, RegEnumKeyExW, RegEnumValueW), só para leitura.
+// chaves que o programa consulta, lidas pela API do registro (RegOpenKeyExW,
+// RegEnumKeyExW, RegEnumValueW), só para leitura.
 #pragma once
 
 #include <windows.h>

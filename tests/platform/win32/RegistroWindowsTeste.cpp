@@ -123,6 +123,13 @@ TEST(RegistroWindows, FontePadraoJuntaAsUnidadesVirtuais) {
     EXPECT_EQ(valor, u"Tape37");
     EXPECT_EQ(chave.LeTexto(u"Identifier", valor), 0u);
     EXPECT_EQ(valor, u"Fita de teste");
+    // Uma unidade registrada depois aparece logo, sem esperar a releitura do sistema.
+    UnidadesDeFita::Global().RegistraVirtual(38, cfg);
+    EXPECT_EQ(AbreChaveDoRegistro(kRaizDaMaquina,
+                                  u"HARDWARE\\DEVICEMAP\\Scsi\\Scsi Port 99\\Scsi Bus 0\\Target "
+                                  u"Id 6\\Logical Unit Id 1",
+                                  chave),
+              0u);
     // O que o sistema não tem não existe: nada é inventado fora das chaves lidas.
     EXPECT_EQ(AbreChaveDoRegistro(kRaizDaMaquina, u"SOFTWARE\\Microsoft", chave),
               erro::kArquivoNaoEncontrado);
