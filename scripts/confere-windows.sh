@@ -52,6 +52,9 @@ diff <("$linux/kap-restaura-cli" fita listar --imagem "$tap" --volume 1) \
 cli_win testar "$(win "$zip")" >/dev/null && echo "ok: testar exemplo.zip" || falhou=1
 cli_win fita testar --imagem "$(win "$tap")" --volume 1 >/dev/null &&
   echo "ok: fita testar exemplo.tap" || falhou=1
+# A unidade virtual 0 do KAP.ini ao lado do programa (sobre a fita de exemplo).
+diff <("$linux/kap-restaura-cli" fita volumes --unidade 0) <(cli_win fita volumes --unidade 0) &&
+  echo "igual: fita volumes --unidade 0 (KAP.ini ao lado do programa)" || falhou=1
 # restaurar
 for lado in linux windows; do mkdir -p "$trabalho/$lado"; done
 "$linux/kap-restaura-cli" restaurar "$zip" --destino "$trabalho/linux/zip" --quieto >/dev/null

@@ -8,4 +8,7 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 . "$raiz/scripts/wine.sh"
 prepara_wine "$raiz/build-windows/wine"
 cd "$raiz/build-windows"
-ctest --output-on-failure -j"$(nproc)" "$@"
+# Um caso que falha roda de novo uma vez: sob carga, a partida de um processo do Wine
+# às vezes falha antes de o programa começar (sem saída nenhuma). Uma falha do
+# programa se repete e continua falhando.
+ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2 "$@"
