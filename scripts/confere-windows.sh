@@ -2,7 +2,9 @@
 # Confere a construção para o Windows contra a do Linux nos exemplos: o
 # kap-restaura-cli.exe (sob o Wine) lista, testa e restaura o exemplo.zip e a
 # exemplo.tap da própria construção, e o que ele restaura tem os mesmos arquivos,
-# bytes e datas de modificação que a restauração do kap-restaura-cli do Linux.
+# bytes e datas de modificação que a restauração do kap-restaura-cli do Linux. E o
+# console: num pseudoterminal o Wine dá um console ao programa, onde o pedido de disco
+# espera a resposta e o Ctrl+C interrompe (scripts/console-windows.py).
 # Precisa de build/ (scripts/constroi.sh; outra pasta em KAP_BUILD) e build-windows/
 # (scripts/constroi-windows.sh).
 set -euo pipefail
@@ -65,4 +67,25 @@ compara "restaurar exemplo.zip" "$trabalho/linux/zip" "$trabalho/windows/zip"
 cli_win fita restaurar --imagem "$(win "$tap")" --volume 1 \
   --destino "$(win "$trabalho/windows")\\fita" --quieto >/dev/null
 compara "fita restaurar exemplo.tap" "$trabalho/linux/fita" "$trabalho/windows/fita"
+
+# O console do Windows (o Wine dá um ao programa num pseudoterminal): o pedido de
+# disco aparece nele e espera; "c" e Enter cancelam (3); Ctrl+C interrompe (3 e
+# "interrompido.") em menos de um segundo.
+mkdir -p "$trabalho/discos"
+wine "$windows/kap-gera-exemplo.exe" zip "$(win "$trabalho/discos")\\b.zip" --grande 300000 \
+  --discos 2 >/dev/null
+ultimo="$(win "$trabalho/discos")\\disco2\\b.zip"
+console() { python3 "$raiz/scripts/console-windows.py" "$windows/kap-restaura-cli.exe" "$@"; }
+confere_console() {  # nome teclas padrão-esperado
+  local r
+  r=$(console "Cancelar:" "$2" testar "$ultimo")
+  if [[ "$r" =~ $3 ]]; then
+    echo "ok: console, $1 (${r%%$'\n'*})"
+  else
+    echo "FALHOU: console, $1"; echo "$r"; falhou=1
+  fi
+}
+confere_console "pedido de disco cancelado com c" 'c\r' '^codigo 3 .*Por favor, insira o disco #1'
+confere_console "Ctrl+C no pedido de disco" '\x03' \
+  '^codigo 3 segundos 0\.[0-9]+.*kap-restaura-cli: interrompido\.'
 exit $falhou
