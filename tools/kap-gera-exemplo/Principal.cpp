@@ -1,4 +1,10 @@
 // kap-gera-exemplo: escreve backups do produto para testes, benchmarks e exemplos.
+#ifdef _WIN32
+#include <windows.h>
+// depois do windows.h
+#include <shellapi.h>
+#endif
+
 #include <cstdio>
 #include <string>
 
@@ -34,7 +40,33 @@ void Uso() {
     }
 }
 
+// Os argumentos em UTF-8, sem o nome do programa; no Windows, da linha de comando
+// larga (os de main viriam na página ANSI).
+ArgumentosSubcomando Argumentos(int argc, char** argv) {
+#ifdef _WIN32
+    ArgumentosSubcomando r;
+    int n = 0;
+    wchar_t** largos = CommandLineToArgvW(GetCommandLineW(), &n);
+    for (int i = 1; largos != nullptr && i < n; ++i) {
+        r.push_back(TextoDoCaminho(std::filesystem::path(largos[i])));
+    }
+    LocalFree(largos);
+    return r;
+#else
+    return ArgumentosSubcomando(argv + 1, argv + argc);
+#endif
+}
+
 }  // namespace
+
+std::filesystem::path CaminhoDoArgumento(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string TextoDoCaminho(const std::filesystem::path& caminho) {
+    const std::u8string u = caminho.u8string();
+    return std::string(u.begin(), u.end());
+}
 
 const std::string& LeitorDeOpcoes::Valor(const std::string& opcao) {
     if (Fim()) {
@@ -57,12 +89,13 @@ uint64_t LeitorDeOpcoes::Numero(const std::string& opcao) {
 }
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
+    ArgumentosSubcomando args = Argumentos(argc, argv);
+    if (args.empty()) {
         Uso();
         return 2;
     }
-    std::string nome = argv[1];
-    ArgumentosSubcomando args(argv + 2, argv + argc);
+    const std::string nome = args.front();
+    args.erase(args.begin());
     for (const Subcomando& s : kSubcomandos) {
         if (nome != s.nome) {
             continue;

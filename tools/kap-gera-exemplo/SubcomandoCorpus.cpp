@@ -280,7 +280,7 @@ int ExecutaCorpus(const ArgumentosSubcomando& args) {
     if (args.size() != 1) {
         throw ErroDeUso{"falta a pasta"};
     }
-    Corpus c(args[0]);
+    Corpus c(CaminhoDoArgumento(args[0]));
     SementesZip(c);
     SementesDescompressao(c);
     SementesFluxo(c);

@@ -78,12 +78,12 @@ int ExecutaFita(const ArgumentosSubcomando& args) {
     };
     f.volumes = {documentos, planilhas};
 
-    std::filesystem::path caminho(saida);
+    const std::filesystem::path caminho = CaminhoDoArgumento(saida);
     if (caminho.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(caminho.parent_path(), ec);
     }
     gera::GravaImagemSimh(gera::MontaFitaSimples(f), caminho);
-    std::printf("%s\n", caminho.string().c_str());
+    std::printf("%s\n", TextoDoCaminho(caminho).c_str());
     return 0;
 }

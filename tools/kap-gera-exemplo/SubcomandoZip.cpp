@@ -50,7 +50,7 @@ PedidoZip LePedido(const ArgumentosSubcomando& args) {
     while (!l.Fim()) {
         const std::string& a = l.Proximo();
         if (a == "--de") {
-            p.pastas.emplace_back(l.Valor(a));
+            p.pastas.push_back(CaminhoDoArgumento(l.Valor(a)));
         } else if (a == "--grande") {
             p.grandes.push_back(l.Numero(a));
         } else if (a == "--muitos") {
@@ -94,7 +94,7 @@ PedidoZip LePedido(const ArgumentosSubcomando& args) {
         } else if (!a.empty() && a[0] == '-') {
             throw ErroDeUso{"opção desconhecida: " + a};
         } else if (p.saida.empty()) {
-            p.saida = a;
+            p.saida = CaminhoDoArgumento(a);
         } else {
             throw ErroDeUso{"mais de um arquivo de saída: " + a};
         }
@@ -182,7 +182,7 @@ int ExecutaZip(const ArgumentosSubcomando& args) {
         gera::AplicaDano(mapa, *dano, p.entradaDanificada);
     }
     for (const auto& a : mapa.arquivos) {
-        std::printf("%s\n", a.string().c_str());
+        std::printf("%s\n", TextoDoCaminho(a).c_str());
     }
     return 0;
 }

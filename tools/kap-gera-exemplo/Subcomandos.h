@@ -2,10 +2,17 @@
 // de Principal.cpp.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 using ArgumentosSubcomando = std::vector<std::string>;
+
+// Um caminho dado na linha de comando (UTF-8) e o texto de um caminho para a saída,
+// sem a página de código do sistema no meio (no Windows, path(std::string) e
+// string() passariam pela ANSI).
+std::filesystem::path CaminhoDoArgumento(const std::string& utf8);
+std::string TextoDoCaminho(const std::filesystem::path& caminho);
 
 int ExecutaZip(const ArgumentosSubcomando& args);
 int ExecutaExemplo(const ArgumentosSubcomando& args);
