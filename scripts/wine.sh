@@ -10,8 +10,9 @@ prepara_wine() {
     WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1
     wineserver -w
   fi
-  # (um servidor que já roda neste prefixo fica como está)
-  wineserver -p300 2>/dev/null || true
+  # (um servidor que já roda neste prefixo fica como está). Sem a saída de quem chamou:
+  # ele sobrevive ao script, e quem lê essa saída esperaria por ele.
+  wineserver -p300 </dev/null >/dev/null 2>&1 || true
   # Os processos de apoio do Wine (services, explorer) nascem com o primeiro programa
   # e ficam com o servidor: que nasçam aqui, sem herdar a saída do ctest, que
   # esperaria por eles até o fim de cada caso.
