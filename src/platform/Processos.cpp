@@ -92,16 +92,10 @@ std::vector<WideString> DivideLinhaDeComando(WideStringView linha) {
     return args;
 }
 
-namespace {
-
-// Um argumento depois do programa, entre aspas quando precisa.
-WideString Cita(const WideString& arg) {
-    if (!arg.empty() && arg.find_first_of(u" \t\"") == WideString::npos) {
-        return arg;
-    }
+WideString ArgumentoEntreAspas(WideStringView argumento) {
     WideString r = u"\"";
     size_t barras = 0;
-    for (char16_t c : arg) {
+    for (char16_t c : argumento) {
         if (c == u'\\') {
             ++barras;
             continue;
@@ -114,6 +108,16 @@ WideString Cita(const WideString& arg) {
     r.append(2 * barras, u'\\');  // antes das aspas que fecham
     r.push_back(u'"');
     return r;
+}
+
+namespace {
+
+// Um argumento depois do programa, entre aspas quando precisa.
+WideString Cita(const WideString& arg) {
+    if (!arg.empty() && arg.find_first_of(u" \t\"") == WideString::npos) {
+        return arg;
+    }
+    return ArgumentoEntreAspas(arg);
 }
 
 }  // namespace

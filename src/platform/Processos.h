@@ -24,6 +24,10 @@ std::vector<WideString> DivideLinhaDeComando(WideStringView linha);
 // as barras antes de aspas dobradas e as aspas escapadas.
 WideString JuntaLinhaDeComando(const std::vector<WideString>& argumentos);
 
+// Um argumento sempre entre aspas, que DivideLinhaDeComando devolve intacto: as
+// barras antes de aspas e as do fim dobradas, as aspas escapadas.
+WideString ArgumentoEntreAspas(WideStringView argumento);
+
 // Estado de um processo iniciado; o término é colhido sem deixar zumbis.
 class EstadoDeProcesso;
 

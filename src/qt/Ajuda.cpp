@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "interacao/Interacao.h"
 #include "platform/Caminhos.h"
+#include "platform/Processos.h"
 #include "platform/Registro.h"
 #include "qt/CaixaDeMensagem.h"
 
@@ -45,33 +46,12 @@ WideString PaginaDaAjuda(int32_t tipo, const WideString& contexto) {
     return WideString();
 }
 
-WideString ArgumentoEntreAspas(const WideString& argumento) {
-    WideString r = u"\"";
-    size_t barras = 0;
-    for (char16_t c : argumento) {
-        if (c == u'\\') {
-            ++barras;
-            continue;
-        }
-        if (c == u'"') {
-            r.append(barras * 2 + 1, u'\\');
-        } else {
-            r.append(barras, u'\\');
-        }
-        barras = 0;
-        r.push_back(c);
-    }
-    r.append(barras * 2, u'\\');  // as do fim não podem escapar a aspa final
-    r.push_back(u'"');
-    return r;
-}
-
 WideString LinhaDeComandoDaAjuda(int32_t tipo, const WideString& contexto,
                                  const WideString& pastaDoPrograma, const WideString& navegador) {
     // O caminho vai inteiro como um argumento: apóstrofos e brancos do caminho
     // ficam como estão.
     const WideString argumento =
-        u" " + ArgumentoEntreAspas(pastaDoPrograma + PaginaDaAjuda(tipo, contexto));
+        u" " + plataforma::ArgumentoEntreAspas(pastaDoPrograma + PaginaDaAjuda(tipo, contexto));
     // O nome do programa vai entre aspas, sem escapes (assim ele é separado).
     WideString comando = u"\"" + navegador + u"\"";
     if (comando.find(u"Chrome") != WideString::npos) {

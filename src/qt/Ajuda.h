@@ -20,10 +20,6 @@ WideString NavegadorPadrao();
 // SAC_SEM_HELP_DE_CONTEXT: o navegador recebe a pasta do programa).
 WideString PaginaDaAjuda(int32_t tipo, const WideString& contexto);
 
-// Um argumento entre aspas que a separação da linha de comando devolve intacto
-// (barras antes de aspas e no fim dobradas, aspas escapadas).
-WideString ArgumentoEntreAspas(const WideString& argumento);
-
 // A linha de comando: navegador entre aspas, o parâmetro dos navegadores
 // "Chrome", e o caminho completo da página como UM argumento.
 WideString LinhaDeComandoDaAjuda(int32_t tipo, const WideString& contexto,

@@ -41,6 +41,18 @@ TEST(Processos, DivideLinhaDeComandoPelasRegrasDoWindows) {
     }
 }
 
+TEST(Processos, ArgumentoEntreAspasVoltaIntacto) {
+    const WideString casos[] = {u"a b",          u"d'avila", u"fim\\",  u"a\\\"b",
+                                u"\\\\srv\\x\\", u"",        u"simples"};
+    for (const auto& c : casos) {
+        const WideString citado = plataforma::ArgumentoEntreAspas(c);
+        EXPECT_EQ(citado.front(), u'"');
+        const auto args = plataforma::DivideLinhaDeComando(u"p " + citado);
+        ASSERT_EQ(args.size(), 2u) << texto::ParaUtf8(c);
+        EXPECT_EQ(args[1], c);
+    }
+}
+
 TEST(Processos, JuntaLinhaDeComandoVoltaAosMesmosArgumentos) {
     struct Caso {
         std::vector<const char*> args;

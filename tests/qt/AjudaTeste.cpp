@@ -84,15 +84,6 @@ TEST_F(Ajuda, LinhaDeComandoSeparaEmNavegadorEPagina) {
     }
 }
 
-TEST_F(Ajuda, ArgumentoEntreAspasVoltaIntacto) {
-    const WideString casos[] = {u"a b", u"d'avila", u"fim\\", u"a\\\"b", u"\\\\srv\\x\\", u""};
-    for (const auto& c : casos) {
-        auto args = DivideLinhaDeComando(u"p " + ArgumentoEntreAspas(c));
-        ASSERT_EQ(args.size(), 2u) << texto::ParaUtf8(c);
-        EXPECT_EQ(args[1], c);
-    }
-}
-
 TEST_F(Ajuda, NavegadorPadraoDoRegistro) {
     struct Caso {
         WideString comando, navegador;
