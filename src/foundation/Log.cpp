@@ -127,10 +127,7 @@ WideString PastaDeLogsEConfiguracao() {
 WideString EscolhePastaDeLogsEConfiguracao(const WideString& pastaDoPrograma) {
     const WideString pasta = IncluiBarraFinal(pastaDoPrograma, false);
     const bool instalado = Existe(pasta + kMarcaDeInstalado);
-    // A prova de gravação recebe a pasta sem a barra final (uma raiz, "C:\", com ela):
-    // o sistema junta o nome do arquivo de prova com a sua barra.
-    const WideString semBarra = pasta.size() > 3 ? pasta.substr(0, pasta.size() - 1) : pasta;
-    if (!instalado && plataforma::PastaAceitaGravacao(semBarra)) {
+    if (!instalado && plataforma::PastaAceitaGravacao(pasta)) {
         return pasta;
     }
     WideString alternativa = plataforma::PastaAlternativaDeConfiguracao();

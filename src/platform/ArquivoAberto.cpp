@@ -1,6 +1,9 @@
-// O dono de um arquivo aberto: destruir fecha, mover passa o identificador (a
-// abertura e o fechamento são de cada sistema).
+// O dono de um arquivo aberto: destruir fecha, mover passa o identificador; ler e
+// gravar conferem o identificador e as falhas injetadas (a abertura, o fechamento e
+// as chamadas de leitura e gravação são de cada sistema).
 #include "platform/Arquivos.h"
+#include "platform/CodigosErro.h"
+#include "platform/FalhasInjetadas.h"
 
 namespace plataforma {
 
@@ -20,6 +23,31 @@ Arquivo& Arquivo::operator=(Arquivo&& outro) noexcept {
         outro.pId = kSemIdentificador;
     }
     return *this;
+}
+
+uint32_t Arquivo::LeAte(char* p, uint32_t n, uint32_t& lidos, int64_t deslocamento) {
+    lidos = 0;
+    if (!Aberto()) {
+        return erro::kIdentificadorInvalido;
+    }
+    if (uint32_t r = falhas::ConfereVigiado(falhas::Chamada::Le, pVigiado)) {
+        return r;
+    }
+    return LeDoSistema(p, n, lidos, deslocamento);
+}
+
+uint32_t Arquivo::Grava(const void* origem, uint32_t n, uint32_t& gravados) {
+    gravados = 0;
+    if (!Aberto()) {
+        return erro::kIdentificadorInvalido;
+    }
+    if (uint32_t r = falhas::ConfereVigiado(falhas::Chamada::Grava, pVigiado)) {
+        if (r != falhas::kGravacaoCurta) {
+            return r;
+        }
+        n /= 2;  // gravação curta: metade, e sucesso
+    }
+    return GravaNoSistema(static_cast<const char*>(origem), n, gravados);
 }
 
 uint32_t Arquivo::Le(void* destino, uint32_t n, uint32_t& lidos) {

@@ -81,7 +81,12 @@ class Arquivo {
     bool Vigiado() const { return pVigiado; }  // idem (falhas injetadas)
 
   private:
+    // Confere o identificador e as falhas injetadas, depois chama a de cada sistema.
     uint32_t LeAte(char* destino, uint32_t n, uint32_t& lidos, int64_t deslocamento);
+    // As de cada sistema, com o arquivo aberto: juntam leituras até n bytes, o fim ou
+    // um erro (deslocamento >= 0: dali, sem mudar a posição), e gravações até n bytes.
+    uint32_t LeDoSistema(char* destino, uint32_t n, uint32_t& lidos, int64_t deslocamento);
+    uint32_t GravaNoSistema(const char* origem, uint32_t n, uint32_t& gravados);
 
     IdentificadorNativo pId = kSemIdentificador;
     bool pVigiado = false;  // o caminho estava vigiado pelas falhas injetadas

@@ -59,7 +59,8 @@ int32_t InteiroDoPerfil(WideStringView valor);
 // Windows %LOCALAPPDATA%\kap-restaura; criada quando falta. Forma do programa,
 // sem barra final; vazio quando não dá.
 WideString PastaAlternativaDeConfiguracao();
-// A pasta (caminho do programa) existe e aceita criar arquivos?
+// A pasta (caminho do programa, com ou sem a barra final) existe e aceita criar
+// arquivos?
 bool PastaAceitaGravacao(const WideString& pasta);
 
 }  // namespace plataforma

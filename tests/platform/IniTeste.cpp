@@ -156,6 +156,7 @@ TEST(Ini, FalhasRespondemCodigo) {
 TEST(Ini, PastaQueAceitaGravacao) {
     PastaDeTeste pasta;
     EXPECT_TRUE(plataforma::PastaAceitaGravacao(pasta.Programa()));
+    EXPECT_TRUE(plataforma::PastaAceitaGravacao(pasta.Programa() + u"\\"));
     EXPECT_FALSE(plataforma::PastaAceitaGravacao(pasta.Programa() + u"\\falta"));
     GravaArquivoInteiro(pasta / "arquivo", "x");
     EXPECT_FALSE(plataforma::PastaAceitaGravacao(pasta.Programa() + u"\\arquivo"));

@@ -140,14 +140,7 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
 
 // Junta leituras até n bytes, o fim do arquivo ou um erro. Com deslocamento >= 0
 // lê dali sem mexer na posição (pread); senão, da posição atual.
-uint32_t Arquivo::LeAte(char* p, uint32_t n, uint32_t& lidos, int64_t deslocamento) {
-    lidos = 0;
-    if (!Aberto()) {
-        return erro::kIdentificadorInvalido;
-    }
-    if (uint32_t r = falhas::ConfereVigiado(falhas::Chamada::Le, pVigiado)) {
-        return r;
-    }
+uint32_t Arquivo::LeDoSistema(char* p, uint32_t n, uint32_t& lidos, int64_t deslocamento) {
     while (lidos < n) {
         ssize_t r = deslocamento < 0 ? read(posix::Fd(pId), p + lidos, n - lidos)
                                      : pread(posix::Fd(pId), p + lidos, n - lidos,
@@ -166,18 +159,7 @@ uint32_t Arquivo::LeAte(char* p, uint32_t n, uint32_t& lidos, int64_t deslocamen
     return erro::kSucesso;
 }
 
-uint32_t Arquivo::Grava(const void* origem, uint32_t n, uint32_t& gravados) {
-    gravados = 0;
-    if (!Aberto()) {
-        return erro::kIdentificadorInvalido;
-    }
-    const auto* p = static_cast<const char*>(origem);
-    if (uint32_t r = falhas::ConfereVigiado(falhas::Chamada::Grava, pVigiado)) {
-        if (r != falhas::kGravacaoCurta) {
-            return r;
-        }
-        n /= 2;  // gravação curta: metade, e sucesso
-    }
+uint32_t Arquivo::GravaNoSistema(const char* p, uint32_t n, uint32_t& gravados) {
     while (gravados < n) {
         ssize_t r = write(posix::Fd(pId), p + gravados, n - gravados);
         if (r < 0 && errno == EINTR) {

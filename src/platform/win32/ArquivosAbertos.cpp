@@ -125,14 +125,7 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
 
 // Junta leituras até n bytes, o fim do arquivo ou um erro. Com deslocamento >= 0
 // lê dali (OVERLAPPED) e devolve a posição de antes, que a leitura síncrona move.
-uint32_t Arquivo::LeAte(char* p, uint32_t n, uint32_t& lidos, int64_t deslocamento) {
-    lidos = 0;
-    if (!Aberto()) {
-        return erro::kIdentificadorInvalido;
-    }
-    if (uint32_t r = falhas::ConfereVigiado(falhas::Chamada::Le, pVigiado)) {
-        return r;
-    }
+uint32_t Arquivo::LeDoSistema(char* p, uint32_t n, uint32_t& lidos, int64_t deslocamento) {
     const HANDLE h = win32::Handle(pId);
     LARGE_INTEGER antes{};
     if (deslocamento >= 0 && !::SetFilePointerEx(h, LARGE_INTEGER{}, &antes, FILE_CURRENT)) {
@@ -163,18 +156,7 @@ uint32_t Arquivo::LeAte(char* p, uint32_t n, uint32_t& lidos, int64_t deslocamen
     return r;
 }
 
-uint32_t Arquivo::Grava(const void* origem, uint32_t n, uint32_t& gravados) {
-    gravados = 0;
-    if (!Aberto()) {
-        return erro::kIdentificadorInvalido;
-    }
-    const auto* p = static_cast<const char*>(origem);
-    if (uint32_t r = falhas::ConfereVigiado(falhas::Chamada::Grava, pVigiado)) {
-        if (r != falhas::kGravacaoCurta) {
-            return r;
-        }
-        n /= 2;  // gravação curta: metade, e sucesso
-    }
+uint32_t Arquivo::GravaNoSistema(const char* p, uint32_t n, uint32_t& gravados) {
     while (gravados < n) {
         DWORD agora = 0;
         if (!::WriteFile(win32::Handle(pId), p + gravados, n - gravados, &agora, nullptr)) {

@@ -130,7 +130,9 @@ bool PastaAceitaGravacao(const WideString& pasta) {
         return false;
     }
     // A prova é criar: um arquivo temporário que o sistema apaga ao fechar.
-    const std::wstring teste = sistema + L"\\~kap" + Sufixo() + L".tmp";
+    // A pasta pode vir com a barra final (uma raiz sempre vem).
+    const wchar_t* barra = !sistema.empty() && sistema.back() == L'\\' ? L"" : L"\\";
+    const std::wstring teste = sistema + barra + L"~kap" + Sufixo() + L".tmp";
     win32::HandleDoSistema h(::CreateFileW(
         teste.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
         FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
