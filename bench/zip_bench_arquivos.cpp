@@ -31,8 +31,9 @@ gera::MapaZip GravaMembroGrande(const fs::path& zip, uint64_t tamanho) {
     return gera::GravaZip(zip, {e});
 }
 
-// Arquivos de 256 B a 32 KiB (distribuição log-uniforme) em 100 pastas; um em dez
-// guardado com conteúdo que não comprime (como um arquivo já comprimido).
+// Arquivos de 256 B a 32 KiB (distribuição log-uniforme) em 100 pastas, enchidas uma
+// depois da outra como num backup de verdade; um em dez guardado com conteúdo que não
+// comprime (como um arquivo já comprimido).
 gera::MapaZip GravaPequenos(const fs::path& zip, int arquivos) {
     std::vector<gera::EntradaZip> entradas;
     entradas.reserve(static_cast<size_t>(arquivos + kPastas));
@@ -43,7 +44,7 @@ gera::MapaZip GravaPequenos(const fs::path& zip, int arquivos) {
         const uint64_t h = Mistura(static_cast<uint64_t>(i) + 1);
         const uint64_t tamanho = (256ull << (h % 8)) | ((h >> 8) % 256);
         gera::EntradaZip e;
-        e.nome = Nome("pasta%03d/arquivo%05d.dat", i % kPastas, i);
+        e.nome = Nome("pasta%03d/arquivo%05d.dat", i * kPastas / arquivos, i);
         if (h % 10 == 0) {
             e.metodo = gera::MetodoZip::Armazenado;
             e.conteudo = gera::ConteudoAleatorio(tamanho, static_cast<uint32_t>(i));

@@ -84,7 +84,13 @@ void FilhoRestaura(const fs::path& zip, const fs::path& destino, const fs::path&
     TZIPFile arquivo(Programa(zip), porta);
     arquivo.BeginExtracting();
     int64_t quantos = 0, bytes = 0;
-    for (const auto& e : arquivo.ZIPDirectory(quantos, bytes, _OnlyFiles)) {
+    const TListaZIPEntry& lista = arquivo.ZIPDirectory(quantos, bytes, _OnlyFiles);
+    std::vector<const TCentralDirectoryEntry*> ordem;
+    for (const auto& e : lista) {
+        ordem.push_back(e->pCentralDir);
+    }
+    arquivo.AnunciaOrdem(std::move(ordem));
+    for (const auto& e : lista) {
         restauracao.bytesRestaurados +=
             arquivo.ExtractFile(e->pPath + e->pName, pathDestino, true, e->pCentralDir);
     }

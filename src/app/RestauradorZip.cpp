@@ -139,6 +139,12 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
         if (zip->TemSenha() && zip->Senha().empty()) {
             zip->SetSenha(RetornaSenha());
         }
+        std::vector<const TCentralDirectoryEntry*> ordem;
+        ordem.reserve(escolhidas.size());
+        for (const auto& escolhida : escolhidas) {
+            ordem.push_back(escolhida.second ? escolhida.second->pCentralDir : nullptr);
+        }
+        zip->AnunciaOrdem(std::move(ordem));
 
         CreateProgressForm(WideString(), tamanhoSelecionado,
                            static_cast<int64_t>(escolhidas.size()), false);

@@ -10,7 +10,7 @@ size_t TEntradaDoMembro::Le(uint8_t* buffer, size_t tamanho) {
     if (pMotivo != TStatusDecodificacao::Concluida) {
         return 0;
     }
-    if (restauracao.cancelamentoPedido) {
+    if (pAtendeCancelamento && restauracao.cancelamentoPedido) {
         pMotivo = TStatusDecodificacao::Cancelada;
         return 0;
     }

@@ -23,7 +23,10 @@ struct DCLParamsRec {
 
 class TEntradaDoMembro final : public TEntradaDecodificador {
   public:
-    explicit TEntradaDoMembro(DCLParamsRec& params) : pParams(params) {}
+    // atendeCancelamento: false na leitura adiantada, que só enche a memória (quem
+    // grava é que atende o cancelamento, na hora de gravar).
+    explicit TEntradaDoMembro(DCLParamsRec& params, bool atendeCancelamento = true)
+        : pParams(params), pAtendeCancelamento(atendeCancelamento) {}
 
     // Entrega 0 quando o membro acabou (Concluida), o pedido de disco foi recusado
     // ou o cancelamento foi pedido (Cancelada), ou a fonte falhou ou acabou antes
@@ -39,6 +42,7 @@ class TEntradaDoMembro final : public TEntradaDecodificador {
 
   private:
     DCLParamsRec& pParams;
+    bool pAtendeCancelamento;
     TStatusDecodificacao pMotivo = TStatusDecodificacao::Concluida;
     uint32_t pErro = 0;
 };

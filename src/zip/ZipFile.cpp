@@ -9,6 +9,7 @@
 #include "foundation/RegrasDeCaminho.h"
 #include "nucleo/EstadoDaRestauracao.h"
 #include "zip/FimDoArquivoZip.h"
+#include "zip/LeituraAdiantada.h"
 #include "zip/RegistrosConstantes.h"
 
 namespace {
@@ -61,7 +62,7 @@ TZIPFile::TZIPFile(const WideString& fileName, TInteracao& _porta)
     zipFileHandle = OpenFile2(fileName);
 }
 
-TZIPFile::~TZIPFile() = default;
+TZIPFile::~TZIPFile() = default;  // a leitura adiantada (último membro) para primeiro
 
 TLeitorDeDiscos TZIPFile::Discos() {
     return TLeitorDeDiscos(zipFileHandle, pZipFileName, zipPart, numUltimoPartZip,
@@ -196,6 +197,7 @@ void TZIPFile::ExtractFiles(const std::vector<WideString>& filesList, const Wide
 }
 
 void TZIPFile::EndExtracting() {
+    pAdiantada.reset();
     centralDirectoryList.clear();
     endCentralDirectory.reset();
 }

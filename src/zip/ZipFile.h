@@ -39,8 +39,10 @@ class TZIPEntry {
 
 using TListaZIPEntry = std::vector<std::unique_ptr<TZIPEntry>>;
 
-class TEntradaDoMembro;
+class TDataDescriptor64;
+class TLeituraAdiantada;
 class TSaidaRestaurada;
+struct TMembroAdiantado;
 
 class TZIPFile {
   public:
@@ -61,6 +63,11 @@ class TZIPFile {
     // A primeira entrada de nome igual (com "/" trocado por "\"); nenhuma: EFind.
     TCentralDirectoryEntry* FindCentralDirectoryEntry(const WideString& name);
 
+    // A ordem em que ExtractFile vai receber as entradas (as escolhidas, todas ou
+    // parte): enquanto um membro é gravado, os pequenos seguintes são lidos e
+    // descomprimidos noutra thread. Depois de SetSenha; sem ela, ou fora da ordem,
+    // cada membro é lido na hora.
+    void AnunciaOrdem(std::vector<const TCentralDirectoryEntry*> ordem);
     // Restaura um membro; devolve o tamanho original (também quando o usuário não
     // quis sobrescrever). pathDestino termina em "\", ou vazio: o local gravado.
     // Nome que sairia da pasta de destino: EPathError, nada é gravado.
@@ -85,7 +92,8 @@ class TZIPFile {
     bool ZipPart() const { return zipPart; }
     // A senha dos membros cifrados: quem coordena pergunta ao usuário e a define.
     const WideString& Senha() const { return pSenha; }
-    void SetSenha(const WideString& senha) { pSenha = senha; }
+    // Descarta a ordem anunciada (a leitura adiantada usava a senha anterior).
+    void SetSenha(const WideString& senha);
     // O último membro lido tem tamanhos ZIP64 (descritor de dados de 20 bytes).
     bool RestArqCorrente64() const { return restArqCorrente64; }
 
@@ -93,11 +101,15 @@ class TZIPFile {
     TLeitorDeDiscos Discos();
     void LeDiretorioCentral(TJanelaPesquisa& janela);
     void ReadLocalFileHeader(const TCentralDirectoryEntry& entry);
-    void CheckDataDescriptor(const TCentralDirectoryEntry& entry, uint32_t crc, int64_t gravados,
-                             const WideString& fileName);
-    // Lança a exceção de um membro que parou com status (nada quando Concluida).
-    void FalhaDoMembro(TStatusDecodificacao status, const TEntradaDoMembro& entrada,
-                       TSaidaRestaurada& saida, const WideString& fileName) const;
+    // A CRC e o tamanho restaurados contra o descritor e o diretório central.
+    void ConfereDescritor(const TCentralDirectoryEntry& entry, const TDataDescriptor64& descritor,
+                          uint32_t crc, int64_t gravados, const WideString& fileName) const;
+    // Lança a exceção de um membro que parou com status (nada quando Concluida);
+    // erroDaFonte: o código do sistema de um erro de leitura.
+    void FalhaDoMembro(TStatusDecodificacao status, uint32_t erroDaFonte, TSaidaRestaurada& saida,
+                       const WideString& fileName) const;
+    // O membro que a leitura adiantada já leu, ou nulo.
+    std::unique_ptr<TMembroAdiantado> RetiraAdiantado(const TCentralDirectoryEntry& entry);
     TPastasDoDestino pPastas;  // a pasta do último arquivo extraído já existe
     void SetDirectoryAttributes(const WideString& folder, const WideString& base);
     // Nome de destino de cada entrada de pasta, na ordem do diretório.
@@ -130,6 +142,9 @@ class TZIPFile {
     TEndCentralDirectoryRestoreInfo endCentralDirectoryRestoreInfo;
     TZIPDirectoryMode lastZipDirectoryMode = _AllEntries;
     std::unique_ptr<TListaZIPEntry> zipEntryList;
+    // Por último: a thread lê as entradas acima e termina antes delas.
+    std::unique_ptr<TLeituraAdiantada> pAdiantada;
+    uint32_t pDiscoAdiantado = 0;  // o disco aberto quando a ordem foi anunciada
 };
 
 // Data e hora DOS (hora local) -> FILETIME (UTC).

@@ -1,6 +1,7 @@
 // TZIPFile: restauração de um membro.
 #include <algorithm>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "foundation/ArquivosUtil.h"
@@ -12,7 +13,8 @@
 #include "nucleo/SaidaRestaurada.h"
 #include "zip/DataDescriptor.h"
 #include "zip/DescompressaoZip.h"
-#include "zip/LocalFileHeader.h"
+#include "zip/LeituraAdiantada.h"
+#include "zip/LeituraDoMembro.h"
 #include "zip/ZipFile.h"
 
 namespace {
@@ -20,32 +22,6 @@ namespace {
 WideString TextoCRC(const WideString& fileName) {
     return u"Problemas no CRC do arquivo \"" + fileName +
            W("\". O arquivo não foi restaurado corretamente.");
-}
-
-WideString NomeNormalizado(WideString nome) {
-    std::replace(nome.begin(), nome.end(), u'/', u'\\');
-    return nome;
-}
-
-// O cabeçalho local é o do membro que o diretório central descreve: mesmo nome e
-// mesmo método. Outro cabeçalho é um disco ou parte errado (ou um arquivo
-// danificado): os bytes de um membro nunca vão para o nome de outro.
-void ConfereComACentral(const TLocalFileHeader& local, const TCentralDirectoryEntry& entry) {
-    if (NomeNormalizado(local.pFileName) != NomeNormalizado(entry.pFileName) ||
-        local.pCompressionMethod != entry.pCompressionMethod) {
-        throw EDCLExplode(WideString());
-    }
-}
-
-TStatusDecodificacao Descomprime(const TCentralDirectoryEntry& entry, uint16_t metodoLocal,
-                                 TEntradaDoMembro& entrada, TSaidaRestaurada& saida) {
-    if (entry.pCompressionMode == _NoneCompress) {
-        return CopiaSemCompressao(entrada, saida);
-    }
-    if (metodoLocal == 10) {
-        return ExplodeDCL(entrada, saida);
-    }
-    return InflateDCL(entrada, saida);
 }
 
 }  // namespace
@@ -62,13 +38,8 @@ void TZIPFile::ReadLocalFileHeader(const TCentralDirectoryEntry& entry) {
             discos.AbreDisco(disco, PedidoDisco(disco));
         }
         try {
-            if (discos.DiscoAtual().Posiciona(entry.pRelativeOffsetOfLocalHeader,
-                                              plataforma::Origem::Inicio) != 0) {
-                throw EFileRead(pZipFileName);
-            }
-            TLocalFileHeader local(false, pUnicodeStr, compressionMethod, _Normal);
-            local.Load(discos.DiscoAtual(), pZipFileName);
-            ConfereComACentral(local, entry);
+            const TLocalFileHeader local =
+                LeCabecalhoLocal(discos.DiscoAtual(), entry, pUnicodeStr, pZipFileName);
             compressionMethod = local.pCompressionMethod;
             restArqCorrente64 = local.pArquivoZip64;
             numberOfCurrentDisk = disco;
@@ -90,12 +61,9 @@ void TZIPFile::ReadLocalFileHeader(const TCentralDirectoryEntry& entry) {
     }
 }
 
-void TZIPFile::CheckDataDescriptor(const TCentralDirectoryEntry& entry, uint32_t crc,
-                                   int64_t gravados, const WideString& fileName) {
-    TLeitorDeDiscos discos = Discos();
-    TDataDescriptor64 descritor(restArqCorrente64);
-    // O leitor de discos passa ao próximo disco quando o descritor começa nele.
-    descritor.Load(discos, pZipFileName);
+void TZIPFile::ConfereDescritor(const TCentralDirectoryEntry& entry,
+                                const TDataDescriptor64& descritor, uint32_t crc, int64_t gravados,
+                                const WideString& fileName) const {
     // A CRC confere com o descritor e com o diretório central.
     if (crc != static_cast<uint32_t>(descritor.pCRC32) ||
         crc != static_cast<uint32_t>(entry.pCRC32)) {
@@ -107,6 +75,47 @@ void TZIPFile::CheckDataDescriptor(const TCentralDirectoryEntry& entry, uint32_t
     if (tamanhoErrado(descritor.pUncompressedSize) || tamanhoErrado(entry.pUncompressedSize)) {
         throw EDCLSize(u"Problemas no tamanho do arquivo.");
     }
+}
+
+void TZIPFile::AnunciaOrdem(std::vector<const TCentralDirectoryEntry*> ordem) {
+    pAdiantada.reset();
+    // Partes e discos podem pedir a troca de disco: só num arquivo único, com os
+    // membros no disco aberto, e com um segundo núcleo.
+    const bool umSoArquivo = !zipPart && numUltimoPartZip == 0;
+    if (!umSoArquivo || ordem.size() < 2 || std::thread::hardware_concurrency() < 2) {
+        return;
+    }
+    for (const TCentralDirectoryEntry*& e : ordem) {
+        if (e != nullptr && e->pDiskNumberStart != numberOfCurrentDisk) {
+            e = nullptr;
+        }
+    }
+    plataforma::Arquivo outro;
+    try {
+        outro = OpenFile2(pZipFileName);
+    } catch (const EFile&) {
+        return;  // sem a leitura adiantada: o motor lê tudo
+    }
+    pDiscoAdiantado = numberOfCurrentDisk;
+    pAdiantada = std::make_unique<TLeituraAdiantada>(std::move(outro), pZipFileName, pUnicodeStr,
+                                                     pSenha, std::move(ordem));
+}
+
+void TZIPFile::SetSenha(const WideString& senha) {
+    pSenha = senha;
+    pAdiantada.reset();  // leu com a senha antiga
+}
+
+std::unique_ptr<TMembroAdiantado> TZIPFile::RetiraAdiantado(const TCentralDirectoryEntry& entry) {
+    if (!pAdiantada) {
+        return nullptr;
+    }
+    std::unique_ptr<TMembroAdiantado> r = pAdiantada->Retira(entry);
+    // Um pedido de disco trocou o arquivo aberto: o que foi lido do outro não vale.
+    if (r && numberOfCurrentDisk != pDiscoAdiantado) {
+        r.reset();
+    }
+    return r;
 }
 
 int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& pathDestino,
@@ -125,24 +134,20 @@ int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& path
 
     // O membro certo, a senha certa e as pastas sem links antes de criar qualquer
     // arquivo: uma falha aqui não toca o destino.
-    ReadLocalFileHeader(entry);
-    TLeitorDeDiscos discos = Discos();
+    std::unique_ptr<TMembroAdiantado> adiantado = RetiraAdiantado(entry);
+    std::optional<TLeitorDeDiscos> discos;
     DCLParamsRec params;
-    params.inputFileHandle = &discos;
-    params.bytesYetToRead = entry.pCompressedSize;
     std::optional<TZIPCripto> cripto;
-    // Cada membro diz se é cifrado (num arquivo misto só os cifrados têm cabeçalho).
-    if (entry.pTemSenha) {
-        params.bytesYetToRead -= 12;
-        cripto.emplace(TZIPCripto::DeSenhaLarga(pSenha));
-        params.zipCripto = &*cripto;
-        TCriptoHeader cabecalho{};
-        LeRegistro(discos, cabecalho.data(), 12, pZipFileName);
-        VerificaSenha(*cripto, cabecalho,
-                      ByteDeVerificacao(zip::kFlagsComSenha, 0, entry.pLastModFileTime));
-    }
-    if (params.bytesYetToRead < 0) {
-        throw EDCLExplode(WideString());
+    if (adiantado) {
+        if (adiantado->falhaAntesDosDados) {
+            std::rethrow_exception(adiantado->falhaAntesDosDados);
+        }
+        compressionMethod = adiantado->metodo;
+        restArqCorrente64 = adiantado->zip64;
+    } else {
+        ReadLocalFileHeader(entry);
+        discos.emplace(Discos());
+        PreparaDadosDoMembro(*discos, entry, pSenha, pZipFileName, params, cripto);
     }
     pPastas.Prepara(ParteDePasta(name), pathDestino);
 
@@ -154,17 +159,32 @@ int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& path
     opcoes.porta = &porta;
     opcoes.progressoAnterior = restauracao.bytesRestaurados;
     TSaidaRestaurada saida(output, opcoes);
-    TEntradaDoMembro entrada(params);
-    if (entry.pUncompressedSize > 0) {
-        const TStatusDecodificacao status = Descomprime(entry, compressionMethod, entrada, saida);
-        FalhaDoMembro(status, entrada, saida, fileName);
-    }
-    entrada.DescartaResto();
-    if (entrada.Motivo() != TStatusDecodificacao::Concluida) {
-        FalhaDoMembro(entrada.Motivo(), entrada, saida, fileName);
+    TDataDescriptor64 descritor(restArqCorrente64);
+    if (adiantado) {
+        // Os mesmos passos com o que a leitura adiantada guardou.
+        if (entry.pUncompressedSize > 0) {
+            FalhaDoMembro(adiantado->Entrega(saida), adiantado->erroDaFonte, saida, fileName);
+        }
+        FalhaDoMembro(adiantado->motivoDoResto, adiantado->erroDoResto, saida, fileName);
+        if (adiantado->falhaDoDescritor) {
+            std::rethrow_exception(adiantado->falhaDoDescritor);
+        }
+        descritor = adiantado->descritor;
+    } else {
+        TEntradaDoMembro entrada(params);
+        if (entry.pUncompressedSize > 0) {
+            const TStatusDecodificacao status =
+                DescomprimeMembro(entry, compressionMethod, entrada, saida);
+            FalhaDoMembro(status, entrada.ErroDaFonte(), saida, fileName);
+        }
+        entrada.DescartaResto();
+        FalhaDoMembro(entrada.Motivo(), entrada.ErroDaFonte(), saida, fileName);
+        // O leitor de discos passa ao próximo disco quando o descritor começa nele.
+        TLeitorDeDiscos leitor = Discos();
+        descritor.Load(leitor, pZipFileName);
     }
     try {
-        CheckDataDescriptor(entry, saida.Crc(), saida.Gravados(), fileName);
+        ConfereDescritor(entry, descritor, saida.Crc(), saida.Gravados(), fileName);
     } catch (const EDCLCRC&) {
         saida.Mantem();  // o arquivo com a CRC errada fica
         throw;
@@ -182,7 +202,7 @@ int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& path
     return entry.pUncompressedSize;
 }
 
-void TZIPFile::FalhaDoMembro(TStatusDecodificacao status, const TEntradaDoMembro& entrada,
+void TZIPFile::FalhaDoMembro(TStatusDecodificacao status, uint32_t erroDaFonte,
                              TSaidaRestaurada& saida, const WideString& fileName) const {
     switch (status) {
         case TStatusDecodificacao::Concluida:
@@ -193,7 +213,7 @@ void TZIPFile::FalhaDoMembro(TStatusDecodificacao status, const TEntradaDoMembro
             saida.LancaFalhaDeGravacao();
             throw EFileWrite(saida.Destino());
         case TStatusDecodificacao::ErroDeLeitura:
-            if (entrada.ErroDaFonte() != 0) {
+            if (erroDaFonte != 0) {
                 throw EFileRead(pZipFileName);
             }
             throw EDCLEOD(pZipFileName);
