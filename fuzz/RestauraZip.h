@@ -3,6 +3,8 @@
 // de um arquivo não encerra os demais; cancelar encerra tudo).
 #pragma once
 
+#include <vector>
+
 #include "foundation/Erros.h"
 #include "zip/ZipFile.h"
 
@@ -15,7 +17,13 @@ inline void RestauraTudo(const WideString& arquivo, const WideString& destino, T
         zip.BeginExtracting();
         zip.SetSenha(u"senha");
         int64_t quantos = 0, tamanho = 0;
-        for (const auto& e : zip.ZIPDirectory(quantos, tamanho, _OnlyFiles)) {
+        const TListaZIPEntry& lista = zip.ZIPDirectory(quantos, tamanho, _OnlyFiles);
+        std::vector<const TCentralDirectoryEntry*> ordem;
+        for (const auto& e : lista) {
+            ordem.push_back(e->pCentralDir);
+        }
+        zip.AnunciaOrdem(std::move(ordem));  // a leitura adiantada, como no coordenador
+        for (const auto& e : lista) {
             try {
                 zip.ExtractFile(e->pPath + e->pName, destino, true, e->pCentralDir);
             } catch (const EUserCancel&) {

@@ -36,6 +36,19 @@ uint32_t Arquivo::LeAte(char* p, uint32_t n, uint32_t& lidos, int64_t deslocamen
     return LeDoSistema(p, n, lidos, deslocamento);
 }
 
+uint32_t Arquivo::LeEm(uint64_t deslocamento, void* a, uint32_t na, void* b, uint32_t nb,
+                       uint32_t& lidos) {
+    lidos = 0;
+    if (!Aberto()) {
+        return erro::kIdentificadorInvalido;
+    }
+    if (uint32_t r = falhas::ConfereVigiado(falhas::Chamada::Le, pVigiado)) {
+        return r;
+    }
+    return LeEmDoisDoSistema(deslocamento, static_cast<char*>(a), na, static_cast<char*>(b), nb,
+                             lidos);
+}
+
 uint32_t Arquivo::Grava(const void* origem, uint32_t n, uint32_t& gravados) {
     gravados = 0;
     if (!Aberto()) {

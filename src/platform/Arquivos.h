@@ -68,6 +68,10 @@ class Arquivo {
     uint32_t Le(void* destino, uint32_t n, uint32_t& lidos);
     // Lê até n bytes a partir de deslocamento sem mudar a posição atual.
     uint32_t LeEm(uint64_t deslocamento, void* destino, uint32_t n, uint32_t& lidos);
+    // O mesmo, numa só leitura, em dois destinos: os primeiros na bytes em a, os nb
+    // seguintes em b (lidos conta os dois; menos que na + nb só no fim do arquivo).
+    uint32_t LeEm(uint64_t deslocamento, void* a, uint32_t na, void* b, uint32_t nb,
+                  uint32_t& lidos);
     uint32_t Grava(const void* origem, uint32_t n, uint32_t& gravados);
     uint32_t Posiciona(int64_t deslocamento, Origem origem, uint64_t* novaPosicao = nullptr);
     uint32_t Tamanho(uint64_t& tamanho) const;
@@ -86,6 +90,8 @@ class Arquivo {
     // As de cada sistema, com o arquivo aberto: juntam leituras até n bytes, o fim ou
     // um erro (deslocamento >= 0: dali, sem mudar a posição), e gravações até n bytes.
     uint32_t LeDoSistema(char* destino, uint32_t n, uint32_t& lidos, int64_t deslocamento);
+    uint32_t LeEmDoisDoSistema(uint64_t deslocamento, char* a, uint32_t na, char* b, uint32_t nb,
+                               uint32_t& lidos);
     uint32_t GravaNoSistema(const char* origem, uint32_t n, uint32_t& gravados);
 
     IdentificadorNativo pId = kSemIdentificador;

@@ -113,11 +113,13 @@ class ImagemDaFita {
         return pFimDosDados;
     }
 
-    // Antes de ler o registro p ainda não indexado (o próximo da indexação): a
-    // janela passa a começar nele, e a mesma leitura serve à indexação (palavras
-    // inicial e final e a inicial do seguinte) e aos dados.
-    // false: a leitura da imagem falhou.
-    bool Adianta(uint64_t p) {
+    // Antes de ler o registro p ainda não indexado (o próximo da indexação): uma só
+    // leitura serve à indexação (palavras final e inicial do seguinte) e aos dados.
+    // Com destino (capacidade bytes; fixo: o tamanho de bloco da mídia, 0 variável),
+    // um registro de dados que cabe nele vai direto para lá, sem passar pela
+    // janela; senão a janela começa no registro. false: a leitura da imagem falhou.
+    bool Adianta(uint64_t p, void* destino = nullptr, uint32_t capacidade = 0, uint32_t fixo = 0) {
+        pEntregue = {};
         uint32_t w = 0;
         if (p != pIndice.size() || pCompleto || !LePalavra(pProximo, w)) {
             return true;  // já indexado, ou o fim: a indexação diz o que houver
@@ -125,21 +127,29 @@ class ImagemDaFita {
         // A palavra inicial, os dados, a final e a inicial do seguinte.
         const uint32_t n = w & kMascaraComprimento;
         const uint64_t registro = 4 + uint64_t{n} + (n & 1) + 8;
-        if ((w & kMascaraClasse) == 0 && n != 0 && !NaJanela(pProximo, registro)) {
-            return EncheJanela(pProximo, registro);
+        if ((w & kMascaraClasse) != 0 || n == 0 || NaJanela(pProximo, registro)) {
+            return true;
         }
-        return true;
+        if (destino != nullptr && n <= capacidade && (fixo == 0 || fixo == n)) {
+            pPalavraSeguinte.emplace(pProximo, w);  // a indexação não a lê de novo
+            return LeDireto(pProximo + 4, n, destino);
+        }
+        return EncheJanela(pProximo, registro);
     }
 
-    // Os dados do registro pela janela: no máximo uma chamada ao sistema por
-    // registro (nenhuma quando Adianta já o trouxe).
+    // Os dados do registro: nenhuma chamada ao sistema quando Adianta já os pôs no
+    // destino ou na janela, senão uma, direto para o destino.
     bool LeDados(const Objeto& objeto, void* destino) {
         const uint64_t inicio = objeto.deslocamento + 4;
         const uint64_t n = objeto.comprimento;
-        if (!NaJanela(inicio, n) && (!EncheJanela(inicio, n + 8) || !NaJanela(inicio, n))) {
-            return false;  // erro de leitura, ou a imagem encolheu por baixo da unidade
+        if (pEntregue.destino == destino && pEntregue.deslocamento == inicio && pEntregue.n == n &&
+            destino != nullptr) {
+            pEntregue = {};
+            return true;
         }
-        return LeEm(inicio, destino, n);  // da janela
+        // Da janela, ou (um registro já indexado) direto da imagem para o destino. false:
+        // erro de leitura, ou a imagem encolheu por baixo da unidade.
+        return LeEm(inicio, destino, n);
     }
 
     // Descarta tudo do objeto p em diante.
@@ -206,6 +216,35 @@ class ImagemDaFita {
     }
 
     void EsvaziaJanela() { pNaJanela = 0; }
+
+    // Os n bytes de dados em inicio direto no destino e, na mesma leitura, o que vem
+    // depois deles (enchimento, palavra final e a inicial do seguinte) na janela:
+    // a mesma faixa da imagem que EncheJanela leria.
+    bool LeDireto(uint64_t inicio, uint32_t n, void* destino) {
+        EsvaziaJanela();
+        if (inicio >= pTamanho) {
+            return false;
+        }
+        const uint64_t cabe = pTamanho - inicio;
+        const uint32_t dados = static_cast<uint32_t>(std::min<uint64_t>(n, cabe));
+        const uint32_t depois =
+            static_cast<uint32_t>(std::min<uint64_t>((n & 1) + 8, cabe - dados));
+        if (pJanela.size() < 9) {
+            pJanela.resize(9);
+        }
+        uint32_t lidos = 0;
+        if (pArquivo.LeEm(inicio, destino, dados, pJanela.data(), depois, lidos) != 0) {
+            return false;
+        }
+        if (lidos > dados) {
+            pInicioDaJanela = inicio + dados;
+            pNaJanela = lidos - dados;
+        }
+        if (dados == n && lidos >= n) {
+            pEntregue = {destino, inicio, n};  // senão a imagem acaba nos dados
+        }
+        return true;
+    }
 
     bool LeEm(uint64_t deslocamento, void* destino, uint64_t n) {
         if (deslocamento > pTamanho || n > pTamanho - deslocamento || n > UINT32_MAX) {
@@ -309,6 +348,12 @@ class ImagemDaFita {
     std::vector<uint8_t> pJanela;
     uint64_t pInicioDaJanela = 0;
     uint64_t pNaJanela = 0;  // bytes válidos da janela
+    // Os dados do registro que Adianta já pôs no destino de quem lê.
+    struct Entregue {
+        const void* destino = nullptr;
+        uint64_t deslocamento = 0;
+        uint64_t n = 0;
+    } pEntregue;
 };
 
 FitaVirtual::FitaVirtual(ConfiguracaoFitaVirtual configuracao) : pCfg(std::move(configuracao)) {}
@@ -558,7 +603,8 @@ uint32_t FitaVirtual::LeBloco(void* destino, uint32_t n, uint32_t& lidos) {
     if (uint32_t r = Entrada(true)) {
         return r;
     }
-    if (!pImagem->Adianta(pPosicao)) {
+    const uint32_t fixo = TamanhoDoBlocoDaMidia();
+    if (!pImagem->Adianta(pPosicao, destino, n, fixo)) {
         return erro::kErroDeCRC;  // como os dados que não se deixam ler; a posição fica
     }
     auto objeto = pImagem->Em(pPosicao);
@@ -576,7 +622,6 @@ uint32_t FitaVirtual::LeBloco(void* destino, uint32_t n, uint32_t& lidos) {
         case TipoDeObjeto::Dados:
             break;
     }
-    const uint32_t fixo = TamanhoDoBlocoDaMidia();
     if (n < objeto->comprimento || (fixo != 0 && fixo != objeto->comprimento)) {
         return erro::kTamanhoDeBlocoInvalido;
     }

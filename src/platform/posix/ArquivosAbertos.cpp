@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -138,13 +139,14 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
     return erro::kSucesso;
 }
 
-// Junta leituras até n bytes, o fim do arquivo ou um erro. Com deslocamento >= 0
-// lê dali sem mexer na posição (pread); senão, da posição atual.
-uint32_t Arquivo::LeDoSistema(char* p, uint32_t n, uint32_t& lidos, int64_t deslocamento) {
-    while (lidos < n) {
-        ssize_t r = deslocamento < 0 ? read(posix::Fd(pId), p + lidos, n - lidos)
-                                     : pread(posix::Fd(pId), p + lidos, n - lidos,
-                                             static_cast<off_t>(deslocamento + lidos));
+namespace {
+
+// Repete a leitura até total bytes, o fim do arquivo ou um erro (interrompida por
+// um sinal: de novo).
+template <class Leitura>
+uint32_t JuntaLeituras(uint64_t total, uint32_t& lidos, Leitura le) {
+    while (lidos < total) {
+        const ssize_t r = le();
         if (r < 0 && errno == EINTR) {
             continue;
         }
@@ -157,6 +159,33 @@ uint32_t Arquivo::LeDoSistema(char* p, uint32_t n, uint32_t& lidos, int64_t desl
         lidos += static_cast<uint32_t>(r);
     }
     return erro::kSucesso;
+}
+
+}  // namespace
+
+// Junta leituras até n bytes, o fim do arquivo ou um erro. Com deslocamento >= 0
+// lê dali sem mexer na posição (pread); senão, da posição atual.
+uint32_t Arquivo::LeDoSistema(char* p, uint32_t n, uint32_t& lidos, int64_t deslocamento) {
+    if (deslocamento >= 0) {
+        return LeEmDoisDoSistema(static_cast<uint64_t>(deslocamento), p, n, nullptr, 0, lidos);
+    }
+    return JuntaLeituras(n, lidos, [&] { return read(posix::Fd(pId), p + lidos, n - lidos); });
+}
+
+uint32_t Arquivo::LeEmDoisDoSistema(uint64_t deslocamento, char* a, uint32_t na, char* b,
+                                    uint32_t nb, uint32_t& lidos) {
+    return JuntaLeituras(uint64_t{na} + nb, lidos, [&] {
+        struct iovec partes[2];
+        int quantas = 0;
+        if (lidos < na) {
+            partes[quantas++] = {a + lidos, na - lidos};
+        }
+        const uint32_t emB = lidos < na ? 0 : lidos - na;
+        if (emB < nb) {
+            partes[quantas++] = {b + emB, nb - emB};
+        }
+        return preadv(posix::Fd(pId), partes, quantas, static_cast<off_t>(deslocamento + lidos));
+    });
 }
 
 uint32_t Arquivo::GravaNoSistema(const char* p, uint32_t n, uint32_t& gravados) {

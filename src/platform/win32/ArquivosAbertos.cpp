@@ -156,6 +156,21 @@ uint32_t Arquivo::LeDoSistema(char* p, uint32_t n, uint32_t& lidos, int64_t desl
     return r;
 }
 
+// Sem leitura espalhada para buffers quaisquer no Windows: duas leituras seguidas.
+uint32_t Arquivo::LeEmDoisDoSistema(uint64_t deslocamento, char* a, uint32_t na, char* b,
+                                    uint32_t nb, uint32_t& lidos) {
+    if (uint32_t r = LeDoSistema(a, na, lidos, static_cast<int64_t>(deslocamento))) {
+        return r;
+    }
+    if (lidos < na) {
+        return erro::kSucesso;  // o fim do arquivo
+    }
+    uint32_t emB = 0;
+    const uint32_t r = LeDoSistema(b, nb, emB, static_cast<int64_t>(deslocamento + na));
+    lidos += emB;
+    return r;
+}
+
 uint32_t Arquivo::GravaNoSistema(const char* p, uint32_t n, uint32_t& gravados) {
     while (gravados < n) {
         DWORD agora = 0;
