@@ -87,12 +87,12 @@ void FilhoRestaura(const fs::path& zip, const fs::path& destino, const fs::path&
     const TListaZIPEntry& lista = arquivo.ZIPDirectory(quantos, bytes, _OnlyFiles);
     std::vector<const TCentralDirectoryEntry*> ordem;
     for (const auto& e : lista) {
-        ordem.push_back(e->pCentralDir);
+        ordem.push_back(e.pCentralDir);
     }
     arquivo.AnunciaOrdem(std::move(ordem));
     for (const auto& e : lista) {
         restauracao.bytesRestaurados +=
-            arquivo.ExtractFile(e->pPath + e->pName, pathDestino, true, e->pCentralDir);
+            arquivo.ExtractFile(e.NomeCompleto(), pathDestino, true, e.pCentralDir);
     }
     bool simParaTodos = false;
     arquivo.ExtractDirectories(pathDestino, simParaTodos);

@@ -20,12 +20,12 @@ inline void RestauraTudo(const WideString& arquivo, const WideString& destino, T
         const TListaZIPEntry& lista = zip.ZIPDirectory(quantos, tamanho, _OnlyFiles);
         std::vector<const TCentralDirectoryEntry*> ordem;
         for (const auto& e : lista) {
-            ordem.push_back(e->pCentralDir);
+            ordem.push_back(e.pCentralDir);
         }
         zip.AnunciaOrdem(std::move(ordem));  // a leitura adiantada, como no coordenador
         for (const auto& e : lista) {
             try {
-                zip.ExtractFile(e->pPath + e->pName, destino, true, e->pCentralDir);
+                zip.ExtractFile(e.NomeCompleto(), destino, true, e.pCentralDir);
             } catch (const EUserCancel&) {
                 throw;
             } catch (const WideException&) {

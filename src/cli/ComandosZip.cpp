@@ -69,8 +69,8 @@ bool ImprimeLista(const TListaZIPEntry& lista, int64_t n, int64_t tamanho) {
             return false;
         }
         TSaidaCli::Global().Texto(LinhaDeLista(
-            e->pUncompressedSize, Texto(TextoDataHoraCurta(e->pModified, W("<data inválida>"))),
-            e->pPath + e->pName));
+            e.pUncompressedSize, Texto(TextoDataHoraCurta(e.pModified, W("<data inválida>"))),
+            e.NomeCompleto()));
     }
     TSaidaCli::Global().Texto(LinhaDoTotal(n, tamanho));
     return true;
@@ -85,11 +85,11 @@ std::string DocumentoDaLista(const TZIPFile& zip, const TListaZIPEntry& lista, i
                        ",\"tamanho\":" + std::to_string(tamanho) + ",\"entradas\":[";
     bool primeira = true;
     for (const auto& e : lista) {
-        json += std::string(primeira ? "" : ",") + "{\"nome\":" + JsonTexto(e->pPath + e->pName) +
-                ",\"pasta\":" + JsonLogico(e->pName.empty()) +
-                ",\"tamanho\":" + std::to_string(e->pUncompressedSize) +
-                ",\"comprimido\":" + std::to_string(e->pCompressedSize) + ",\"modificado\":" +
-                JsonTexto(TextoDataHoraCurta(e->pModified, W("<data inválida>"))) + "}";
+        json += std::string(primeira ? "" : ",") + "{\"nome\":" + JsonTexto(e.NomeCompleto()) +
+                ",\"pasta\":" + JsonLogico(e.pName.empty()) +
+                ",\"tamanho\":" + std::to_string(e.pUncompressedSize) +
+                ",\"comprimido\":" + std::to_string(e.pCompressedSize) + ",\"modificado\":" +
+                JsonTexto(TextoDataHoraCurta(e.pModified, W("<data inválida>"))) + "}";
         primeira = false;
     }
     return json + "]}\n";

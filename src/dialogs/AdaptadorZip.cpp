@@ -4,10 +4,10 @@ TListaDeEntradas EntradasDoZip(const TListaZIPEntry& lista) {
     TListaDeEntradas r;
     r.reserve(lista.size());
     for (size_t i = 0; i < lista.size(); ++i) {
-        const TZIPEntry& z = *lista[i];
+        const TZIPEntry& z = lista[i];
         TEntradaDeBackup e;
-        e.pasta = z.pPath;
-        e.nome = z.pName;
+        e.pasta = WideString(z.pPath);
+        e.nome = WideString(z.pName);
         e.tamanho = z.pUncompressedSize;
         e.tamanhoComprimido = z.pCompressedSize;
         e.modificado = z.pModified;
@@ -18,13 +18,13 @@ TListaDeEntradas EntradasDoZip(const TListaZIPEntry& lista) {
     return r;
 }
 
-std::vector<std::pair<WideString, TZIPEntry*>> EntradasZipEscolhidas(
+std::vector<std::pair<WideString, const TZIPEntry*>> EntradasZipEscolhidas(
     const TSelecaoDeArquivos& selecao, const TListaDeEntradas& entradas,
     const TListaZIPEntry& lista) {
-    std::vector<std::pair<WideString, TZIPEntry*>> r;
+    std::vector<std::pair<WideString, const TZIPEntry*>> r;
     for (size_t i : selecao.entradas) {
         const TEntradaDeBackup& e = entradas.at(i);
-        r.emplace_back(e.NomeCompleto(), lista.at(e.indiceNaOrigem).get());
+        r.emplace_back(e.NomeCompleto(), &lista.at(e.indiceNaOrigem));
     }
     return r;
 }

@@ -11,6 +11,6 @@
 TListaDeEntradas EntradasDoZip(const TListaZIPEntry& lista);
 
 // A lista de strings que o coordenador percorre: nome (pasta + nome) e a entrada.
-std::vector<std::pair<WideString, TZIPEntry*>> EntradasZipEscolhidas(
+std::vector<std::pair<WideString, const TZIPEntry*>> EntradasZipEscolhidas(
     const TSelecaoDeArquivos& selecao, const TListaDeEntradas& entradas,
     const TListaZIPEntry& lista);

@@ -20,15 +20,6 @@ void Registra(const WideString& mensagem) {
     }
 }
 
-WideString ComBarrasInvertidas(WideString nome) {
-    for (auto& c : nome) {
-        if (c == u'/') {
-            c = u'\\';
-        }
-    }
-    return nome;
-}
-
 // O nome guardado, com / como \, é igual a nome (sem montar a cópia convertida).
 bool IgualComBarrasInvertidas(const WideString& guardado, const WideString& nome) {
     if (guardado.size() != nome.size()) {
@@ -44,14 +35,6 @@ bool IgualComBarrasInvertidas(const WideString& guardado, const WideString& nome
 }
 
 }  // namespace
-
-uint8_t TZIPEntry::Ratio() const {
-    if (pUncompressedSize == 0 || pCompressedSize >= pUncompressedSize) {
-        return 0;
-    }
-    const double r = static_cast<double>(pCompressedSize) / static_cast<double>(pUncompressedSize);
-    return static_cast<uint8_t>(100 - static_cast<int>(r * 100));
-}
 
 TZIPFile::TZIPFile(const WideString& fileName, TInteracao& _porta)
     : pZipFileName(fileName), porta(_porta) {
@@ -149,7 +132,7 @@ const TListaZIPEntry& TZIPFile::ZIPDirectory(int64_t& filesCount, int64_t& files
         return *zipEntryList;
     }
     zipEntryList = std::make_unique<TListaZIPEntry>();
-    zipEntryList->reserve(centralDirectoryList.size());
+    zipEntryList->Reserva(centralDirectoryList.size());
     filesCount = 0;
     filesSize = 0;
     lastZipDirectoryMode = zipDirectoryMode;
@@ -159,23 +142,21 @@ const TListaZIPEntry& TZIPFile::ZIPDirectory(int64_t& filesCount, int64_t& files
             (zipDirectoryMode == _OnlyDirs && !pasta)) {
             continue;
         }
-        auto e = std::make_unique<TZIPEntry>();
         // Pasta e nome direto do nome guardado, sem uma cópia inteira no meio.
-        const WideString& nome = cd.pFileName;
+        const WideStringView nome = cd.pFileName;
         size_t inicioDoNome = nome.size();
         while (inicioDoNome > 0 && nome[inicioDoNome - 1] != u'\\' &&
                nome[inicioDoNome - 1] != u'/') {
             --inicioDoNome;
         }
-        e->pPath = ComBarrasInvertidas(nome.substr(0, inicioDoNome));
-        e->pName = nome.substr(inicioDoNome);
-        e->pModified = DataHoraDOS(cd.pLastModFileDate, cd.pLastModFileTime);
-        e->pUncompressedSize = cd.pUncompressedSize;
-        e->pCompressedSize = cd.pCompressedSize;
-        e->pCentralDir = &cd;
+        TZIPEntry& e =
+            zipEntryList->Acrescenta(nome.substr(0, inicioDoNome), nome.substr(inicioDoNome));
+        e.pModified = DataHoraDOS(cd.pLastModFileDate, cd.pLastModFileTime);
+        e.pUncompressedSize = cd.pUncompressedSize;
+        e.pCompressedSize = cd.pCompressedSize;
+        e.pCentralDir = &cd;
         ++filesCount;
         AcumulaLimitado(filesSize, cd.pUncompressedSize);
-        zipEntryList->push_back(std::move(e));
     }
     return *zipEntryList;
 }

@@ -19,25 +19,10 @@
 #include "platform/Arquivos.h"
 #include "zip/CentralDirectoryEntry.h"
 #include "zip/EndCentralDirectory.h"
+#include "zip/ListaZip.h"
 #include "zip/PartesEDiscos.h"
 
 enum TZIPDirectoryMode { _AllEntries, _OnlyFiles, _OnlyDirs };
-
-// Uma entrada listada.
-class TZIPEntry {
-  public:
-    WideString pName;         // parte do nome do arquivo ("" numa pasta)
-    TDateTime pModified = 0;  // data e hora DOS; 0 quando inválidas
-    int64_t pUncompressedSize = 0;
-    int64_t pCompressedSize = 0;
-    WideString pPath;  // parte da pasta, terminada em "\" (o nome inteiro numa pasta)
-    TCentralDirectoryEntry* pCentralDir = nullptr;  // do arquivo ZIP
-
-    // 0-100: quanto a compressão economizou.
-    uint8_t Ratio() const;
-};
-
-using TListaZIPEntry = std::vector<std::unique_ptr<TZIPEntry>>;
 
 class TDataDescriptor64;
 class TLeituraAdiantada;

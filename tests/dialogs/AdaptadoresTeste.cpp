@@ -8,13 +8,10 @@ namespace {
 
 TEST(Adaptadores, EntradasDoZip) {
     TListaZIPEntry lista;
-    auto z = std::make_unique<TZIPEntry>();
-    z->pPath = u"docs\\";
-    z->pName = u"a.txt";
-    z->pUncompressedSize = 100;
-    z->pCompressedSize = 30;
-    z->pModified = 45000.25;
-    lista.push_back(std::move(z));
+    TZIPEntry& z = lista.Acrescenta(u"docs/", u"a.txt");
+    z.pUncompressedSize = 100;
+    z.pCompressedSize = 30;
+    z.pModified = 45000.25;
     const auto e = EntradasDoZip(lista);
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].NomeCompleto(), u"docs\\a.txt");
@@ -24,7 +21,7 @@ TEST(Adaptadores, EntradasDoZip) {
     const auto escolhidas = EntradasZipEscolhidas(m.Resultado(), e, lista);
     ASSERT_EQ(escolhidas.size(), 1u);
     EXPECT_EQ(escolhidas[0].first, u"docs\\a.txt");
-    EXPECT_EQ(escolhidas[0].second, lista[0].get());
+    EXPECT_EQ(escolhidas[0].second, &lista[0]);
 }
 
 TEST(Adaptadores, EntradasDaFitaEDeVolta) {

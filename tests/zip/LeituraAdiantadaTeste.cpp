@@ -91,7 +91,7 @@ class LeituraAdiantada : public ::testing::Test {
         if (anunciar) {
             std::vector<const TCentralDirectoryEntry*> ordem;
             for (size_t i : indices) {
-                ordem.push_back(lista[i]->pCentralDir);
+                ordem.push_back(lista[i].pCentralDir);
             }
             zip.AnunciaOrdem(std::move(ordem));
         }
@@ -103,9 +103,9 @@ class LeituraAdiantada : public ::testing::Test {
                                               const std::vector<size_t>& indices) {
         std::vector<std::string> desfechos;
         for (size_t i : indices) {
-            const TZIPEntry& e = *lista[i];
+            const TZIPEntry& e = lista[i];
             try {
-                zip.ExtractFile(e.pPath + e.pName, Destino(qual), true, e.pCentralDir);
+                zip.ExtractFile(e.NomeCompleto(), Destino(qual), true, e.pCentralDir);
                 desfechos.push_back("ok");
             } catch (const WideException& x) {
                 desfechos.push_back(std::string(typeid(x).name()) + ": " +
@@ -239,7 +239,7 @@ TEST_F(LeituraAdiantada, ForaDaOrdemCadaMembroSaiCerto) {
     const TListaZIPEntry& lista = zip.ZIPDirectory(n, t, _OnlyFiles);
     std::vector<const TCentralDirectoryEntry*> ordem;
     for (size_t i = 0; i < 30; ++i) {
-        ordem.push_back(lista[i]->pCentralDir);
+        ordem.push_back(lista[i].pCentralDir);
     }
     zip.AnunciaOrdem(std::move(ordem));
     // Pula de 3 em 3, depois pede as puladas e as de fora da ordem.

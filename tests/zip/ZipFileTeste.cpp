@@ -69,7 +69,7 @@ class MotorZip : public ::testing::Test {
     void RestauraTudo(TZIPFile& zip) {
         int64_t n = 0, t = 0;
         for (const auto& e : zip.ZIPDirectory(n, t, _OnlyFiles)) {
-            zip.ExtractFile(e->pPath + e->pName, Destino(), true, e->pCentralDir);
+            zip.ExtractFile(e.NomeCompleto(), Destino(), true, e.pCentralDir);
         }
     }
 
@@ -340,15 +340,15 @@ TEST_F(MotorZip, DiretorioListaECaminhos) {
     const auto& arquivos = zip.ZIPDirectory(n, t, _OnlyFiles);
     ASSERT_EQ(n, 2);
     EXPECT_EQ(t, 6);
-    EXPECT_EQ(arquivos[0]->pPath, u"a\\b\\");
-    EXPECT_EQ(arquivos[0]->pName, u"c.txt");
+    EXPECT_EQ(arquivos[0].pPath, u"a\\b\\");
+    EXPECT_EQ(arquivos[0].pName, u"c.txt");
     int64_t n2 = -1, t2 = -1;
     EXPECT_EQ(&zip.ZIPDirectory(n2, t2, _OnlyFiles), &arquivos);
     EXPECT_EQ(n2, -1);
-    EXPECT_EQ(zip.FindCentralDirectoryEntry(u"a\\b\\c.txt"), arquivos[0]->pCentralDir);
+    EXPECT_EQ(zip.FindCentralDirectoryEntry(u"a\\b\\c.txt"), arquivos[0].pCentralDir);
     EXPECT_THROW(zip.FindCentralDirectoryEntry(u"A\\B\\C.TXT"), EFind);
     // Pela listagem cada uma das repetidas é restaurada.
-    zip.ExtractFile(u"a\\b\\c.txt", Destino(), true, arquivos[1]->pCentralDir);
+    zip.ExtractFile(u"a\\b\\c.txt", Destino(), true, arquivos[1].pCentralDir);
     EXPECT_EQ(LeArquivoInteiro(Restaurado("a/b/c.txt")), "dup");
 }
 
@@ -423,7 +423,7 @@ TEST_F(MotorZip, ArquivoEmDiscosPedeCadaDisco) {
     EXPECT_FALSE(zip.ZipPart());
     int64_t n = 0, t = 0;
     for (const auto& e : zip.ZIPDirectory(n, t, _OnlyFiles)) {
-        zip.ExtractFile(e->pName, Destino(), true, e->pCentralDir);
+        zip.ExtractFile(WideString(e.pName), Destino(), true, e.pCentralDir);
     }
     EXPECT_EQ(LeArquivoInteiro(Restaurado("um.txt")), Texto(30000, 12));
     EXPECT_EQ(LeArquivoInteiro(Restaurado("dois.txt")), Texto(30000, 13));

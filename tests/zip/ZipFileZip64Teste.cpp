@@ -92,8 +92,8 @@ TEST_P(MotorZipZip64, RestauraComConteudoExato) {
     for (size_t i = 0; i < entradas.size(); ++i) {
         const auto& m = mapa.entradas[i];
         EXPECT_TRUE(m.zip64Local);
-        EXPECT_EQ(lista[i]->pUncompressedSize, static_cast<int64_t>(m.tamanhoOriginal)) << i;
-        EXPECT_EQ(lista[i]->pCompressedSize, static_cast<int64_t>(m.tamanhoCompactado)) << i;
+        EXPECT_EQ(lista[i].pUncompressedSize, static_cast<int64_t>(m.tamanhoOriginal)) << i;
+        EXPECT_EQ(lista[i].pCompressedSize, static_cast<int64_t>(m.tamanhoCompactado)) << i;
         esperado += static_cast<int64_t>(m.tamanhoOriginal);
     }
     EXPECT_EQ(quantos, static_cast<int64_t>(entradas.size()));
@@ -111,7 +111,7 @@ TEST_P(MotorZipZip64, RestauraComConteudoExato) {
         int64_t n = 0, t = 0;
         const auto& e = motor.ZIPDirectory(n, t, _AllEntries).at(i);
         ASSERT_FALSE(motor.RestArqCorrente64());
-        EXPECT_EQ(motor.ExtractFile(e->pPath + e->pName, destino, true, e->pCentralDir),
+        EXPECT_EQ(motor.ExtractFile(e.NomeCompleto(), destino, true, e.pCentralDir),
                   static_cast<int64_t>(mapa.entradas[i].tamanhoOriginal));
         // O descritor de dados lido foi o de 20 bytes.
         EXPECT_TRUE(motor.RestArqCorrente64());
