@@ -126,7 +126,9 @@ bool TSaidaRestaurada::Grava(const uint8_t* buffer, size_t tamanho) {
         return Falha(TStatusDecodificacao::ErroDeEscrita,
                      r != 0 ? r : plataforma::erro::kDiscoCheio);
     }
-    pCrc = Crc32(pCrc, buffer, tamanho);
+    if (pOpcoes.somaCrc) {
+        pCrc = Crc32(pCrc, buffer, tamanho);
+    }
     pGravados += static_cast<int64_t>(tamanho);
     return Progresso();
 }

@@ -39,6 +39,9 @@ struct TOpcoesDaSaida {
     TInteracao* porta = nullptr;
     // Bytes dos arquivos anteriores: o progresso mostra este + os gravados.
     int64_t progressoAnterior = 0;
+    // false: quem entrega os bytes soma a CRC deles (a thread que lê a fita, com os
+    // bytes ainda no cache dela) e Crc() fica 0.
+    bool somaCrc = true;
 };
 
 class TSaidaRestaurada final : public TSaidaDecodificador {
@@ -54,7 +57,7 @@ class TSaidaRestaurada final : public TSaidaDecodificador {
     bool Grava(const uint8_t* buffer, size_t tamanho) override;
     TStatusDecodificacao Motivo() const override { return pMotivo; }
 
-    // CRC-32 e quantidade dos bytes recebidos.
+    // CRC-32 (com somaCrc) e quantidade dos bytes recebidos.
     uint32_t Crc() const { return pCrc; }
     int64_t Gravados() const { return pGravados; }
     const WideString& Destino() const { return pDestino; }

@@ -143,10 +143,10 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     TPastasDoDestino pPastas;  // as pastas dos arquivos restaurados, conferidas uma vez
 };
 
-// O fim de um arquivo restaurado: CRC errada fica com o arquivo e lança EDCLCRC;
-// senão datas, atributos e o arquivo no lugar.
+// O fim de um arquivo restaurado: a CRC dos bytes entregues à saída (crc) errada
+// fica com o arquivo e lança EDCLCRC; senão datas, atributos e o arquivo no lugar.
 class TSaidaRestaurada;
-void ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry);
+void ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry, uint32_t crc);
 
 // "Problemas no CRC do arquivo "dest". O arquivo não foi restaurado corretamente."
 WideString MensagemDeCrc(const WideString& dest);

@@ -58,7 +58,9 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
     // arquivo (blocos esparsos inclusive) não passam do fluxo que os contém.
     opcoes.tamanhoDeclarado = opcoes.gravacaoDeBackup ? entry.pTapeFileSize : -1;
     opcoes.progressoAnterior = restauracao.bytesRestaurados;
+    opcoes.somaCrc = false;  // a thread que lê soma, com os bytes no cache dela
     TSaidaRestaurada saida(dest, opcoes);
+    uint32_t crc = 0;
 
     TBoundedBuffer buffer(TamanhoDoEspacoDoAnel(static_cast<uint32_t>(pKAPTape->BlockSize())));
     auto leitor = std::make_unique<TTapeReaderThread>(
@@ -119,6 +121,7 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
         if (leitor->Error()) {
             std::rethrow_exception(leitor->GetRaisedException());
         }
+        crc = leitor->Crc();
         if (header.UsesStartEndFileFlags() && blocos) {
             flagBytes += TEndFileFlag::Size();
             TEndFileFlag fim;
@@ -129,5 +132,5 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
         throw;
     }
     espera();
-    ConcluiArquivo(saida, entry);
+    ConcluiArquivo(saida, entry, crc);
 }

@@ -119,5 +119,5 @@ void TKAPTapeReader::UncompressTapeToFile(uint8_t algorithm, const TBVDirEntryRe
         TEndFileFlag fim;
         fim.Load(*blocos);
     }
-    ConcluiArquivo(saida, entry);
+    ConcluiArquivo(saida, entry, saida.Crc());
 }

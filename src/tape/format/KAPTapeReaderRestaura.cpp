@@ -125,8 +125,8 @@ int64_t TKAPTapeReader::RestoreFile(const WideString& fileName, const WideString
     return entry->pFileSize;
 }
 
-void ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry) {
-    if (saida.Crc() != static_cast<uint32_t>(entry.pCRC32)) {
+void ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry, uint32_t crc) {
+    if (crc != static_cast<uint32_t>(entry.pCRC32)) {
         saida.Mantem();
         throw EDCLCRC(MensagemDeCrc(saida.Destino()));  // o arquivo fica
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/Crc32.h"
 #include "foundation/Log.h"
 
 namespace {
@@ -70,6 +71,9 @@ void TTapeReaderThread::Execute() {
                 break;  // o outro lado parou: não adianta ler mais
             }
             pLeitor->Read(espaco, static_cast<int32_t>(n), this);
+            // A CRC aqui, com os bytes que a leitura acabou de pôr no cache deste
+            // núcleo: somada no gravador ela era a primeira a buscá-los de longe.
+            pCrc = Crc32(pCrc, espaco, static_cast<size_t>(n));
             pNCopiedBytes += n;
             boundedBuffer.ConfirmaEntrada(static_cast<uint32_t>(n));
         } while (n != 0 && !Terminated());

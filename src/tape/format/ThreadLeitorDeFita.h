@@ -28,6 +28,8 @@ class TTapeReaderThread : public TKAPThread {
     TTapeBlockReader* pTapeBlockReader() const { return pLeitor.get(); }
     // Bytes do arquivo já postos no anel.
     int64_t NCopiedBytes() const { return pNCopiedBytes.load(); }
+    // CRC-32 dos bytes postos no anel (depois do fim da thread).
+    uint32_t Crc() const { return pCrc; }
 
   protected:
     void Execute() override;
@@ -40,4 +42,5 @@ class TTapeReaderThread : public TKAPThread {
     std::atomic<int64_t> pNCopiedBytes{0};
     std::unique_ptr<TTapeBlockReader> pLeitor;
     int64_t pTapeFileSize;
+    uint32_t pCrc = 0;
 };
