@@ -2,8 +2,9 @@
 // mesmos arquivos.
 //
 // Monta numa pasta temporária (a) um arquivo com um membro grande comprimido
-// (~2,5:1), (b) um de 10.000 arquivos pequenos e (c) um de 100.000 entradas, e mede
-// numa só execução: a restauração de (a) e (b) pelo TZIPFile contra `unzip -o -q`,
+// (~2,5:1), (b) um de 10.000 arquivos pequenos em 100 pastas enchidas uma depois da
+// outra e (c) um de 100.000 entradas, e mede numa só execução: a restauração de (a)
+// e (b) pelo TZIPFile (e a de (b) também pela kap-restaura-cli ao lado) contra `unzip -o -q`,
 // `bsdtar -xf` e `7z x` numa pasta nova (os que estiverem instalados; o unzip é
 // obrigatório); a abertura de (c) (BeginExtracting + ZIPDirectory) contra
 // `unzip -l`, `bsdtar -tf` e `7z l`; o piso de (a) (inflate + CRC-32 na memória); e o pico de
@@ -202,9 +203,18 @@ struct Comparacao {
     std::vector<Medida> outros;
 };
 
-// Restauração pelo motor e pelos outros, girando a ordem; guarda o melhor tempo.
+// A linha de comando ao lado deste programa (na construção, build/bin); vazio
+// quando não está lá.
+fs::path LinhaDeComando() {
+    const fs::path cli = fs::path(Eu()).parent_path() / "kap-restaura-cli";
+    return access(cli.c_str(), X_OK) == 0 ? cli : fs::path();
+}
+
+// Restauração pelo motor (ou, com cli, pelo programa que o usuário roda) e pelos
+// outros, girando a ordem; guarda o melhor tempo.
 Comparacao ComparaRestauracao(const fs::path& zip, const fs::path& trabalho, int repeticoes,
-                              const std::vector<const Outro*>& outros) {
+                              const std::vector<const Outro*>& outros,
+                              const fs::path& cli = fs::path()) {
     Comparacao c;
     c.outros.assign(outros.size(), Medida{1e30, 1e30, 0});
     const fs::path destino = trabalho / "destino";
@@ -213,7 +223,11 @@ Comparacao ComparaRestauracao(const fs::path& zip, const fs::path& trabalho, int
         for (size_t k = 0; k < lados; ++k) {
             const size_t lado = (k + static_cast<size_t>(r)) % lados;
             Limpa(destino);
-            if (lado == 0) {
+            if (lado == 0 && !cli.empty()) {
+                Junta(c.nosso, RodaMedido({cli.string(), "restaurar", zip.string(), "--destino",
+                                           destino.string()},
+                                          true));
+            } else if (lado == 0) {
                 Junta(c.nosso, RodaMedido({Eu(), "--filho-restaura", zip.string(), destino.string(),
                                            trabalho.string()},
                                           false));
@@ -293,6 +307,9 @@ int Principal(const Opcoes& o) {
     const Comparacao a = ComparaRestauracao(t / "a.zip", t, o.repeticoes, outros);
     const Comparacao a4 = ComparaRestauracao(t / "a4.zip", t, 1, {});
     const Comparacao b = ComparaRestauracao(t / "b.zip", t, o.repeticoes, outros);
+    const fs::path cli = LinhaDeComando();
+    const Comparacao bCli =
+        cli.empty() ? Comparacao{} : ComparaRestauracao(t / "b.zip", t, o.repeticoes, outros, cli);
     const Comparacao c = ComparaAbertura(t / "c.zip", t, o.repeticoes, outros);
     Medida piso{1e30, 1e30, 0}, pisoDCL{1e30, 1e30, 0};
     for (int r = 0; r < o.repeticoes; ++r) {
@@ -311,6 +328,9 @@ int Principal(const Opcoes& o) {
     std::snprintf(nomeC, sizeof nomeC, "(c) abre e lista %d entradas", o.entradas);
     LinhasDoCaso(nomeA, a, outros, {{"bsdtar", 0.6}, {"unzip", 0.3}});
     LinhasDoCaso(nomeB, b, outros, {{"unzip", 0.6}});
+    if (!cli.empty()) {
+        LinhasDoCaso("(b) o mesmo, pela kap-restaura-cli", bCli, outros, {{"unzip", 0.6}});
+    }
     LinhasDoCaso(nomeC, c, outros, {{"unzip", 0.3}});
     std::printf("%-34s %-7s %8.3f %44s %8ld\n", nomeA4, "-", a4.nosso.segundos, "",
                 a4.nosso.picoKiB);
