@@ -37,7 +37,7 @@ class TSaidaNaMemoria final : public TSaidaDecodificador {
 
 }  // namespace
 
-TStatusDecodificacao TMembroAdiantado::Entrega(TSaidaDecodificador& saida) const {
+TStatusDecodificacao TMembroAdiantado::GravaEm(TSaidaDecodificador& saida) const {
     for (size_t i = 0; i < bytes.size(); i += kPedacoDeEntrega) {
         if (!saida.Grava(bytes.data() + i, std::min(kPedacoDeEntrega, bytes.size() - i))) {
             return saida.Motivo();

@@ -57,7 +57,7 @@ struct TMembroAdiantado {
 
     // Entrega os bytes à saída como o descompressor entregaria e devolve o status
     // que ele devolveria: o da saída quando ela recusa.
-    TStatusDecodificacao Entrega(TSaidaDecodificador& saida) const;
+    TStatusDecodificacao GravaEm(TSaidaDecodificador& saida) const;
 };
 
 class TLeituraAdiantada {

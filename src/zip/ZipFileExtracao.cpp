@@ -163,7 +163,7 @@ int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& path
     if (adiantado) {
         // Os mesmos passos com o que a leitura adiantada guardou.
         if (entry.pUncompressedSize > 0) {
-            FalhaDoMembro(adiantado->Entrega(saida), adiantado->erroDaFonte, saida, fileName);
+            FalhaDoMembro(adiantado->GravaEm(saida), adiantado->erroDaFonte, saida, fileName);
         }
         FalhaDoMembro(adiantado->motivoDoResto, adiantado->erroDoResto, saida, fileName);
         if (adiantado->falhaDoDescritor) {
