@@ -1,8 +1,8 @@
 #include "platform/posix/RegistroScsi.h"
 
 #include <fstream>
-#include <regex>
 #include <string>
+#include <string_view>
 
 namespace plataforma {
 
@@ -24,35 +24,53 @@ std::string Campo(const fs::path& arquivo, size_t largura) {
     return s.substr(0, largura);
 }
 
-uint32_t Numero(const std::string& decimal) {
-    return static_cast<uint32_t>(std::stoul(decimal));
+// Os números de s separados por ':', quantos forem as partes, cada um de 1 a
+// maxDigitos algarismos decimais; false quando s tem outra forma.
+bool Decimais(std::string_view s, size_t maxDigitos, uint32_t* partes, size_t quantas) {
+    for (size_t k = 0; k < quantas; ++k) {
+        if (k > 0) {
+            if (s.empty() || s.front() != ':') {
+                return false;
+            }
+            s.remove_prefix(1);
+        }
+        size_t n = 0;
+        uint32_t valor = 0;
+        while (n < s.size() && n < maxDigitos && s[n] >= '0' && s[n] <= '9') {
+            valor = valor * 10 + static_cast<uint32_t>(s[n] - '0');
+            ++n;
+        }
+        if (n == 0 || (n < s.size() && s[n] >= '0' && s[n] <= '9')) {
+            return false;
+        }
+        partes[k] = valor;
+        s.remove_prefix(n);
+    }
+    return s.empty();
 }
 
 }  // namespace
 
 void MontaMapaScsi(NoDoRegistro& hklm, const fs::path& raizSysfs) {
     std::error_code erro;
-    const std::regex nomeDaFita("st([0-9]{1,6})");
-    const std::regex endereco("([0-9]{1,9}):([0-9]{1,9}):([0-9]{1,9}):([0-9]{1,9})");
     for (const auto& entrada : fs::directory_iterator(raizSysfs, erro)) {
-        std::smatch m;
+        // stN (até 6 algarismos); nstN, stNa, stNl...: o mesmo drive.
         const std::string nome = entrada.path().filename().string();
-        if (!std::regex_match(nome, m, nomeDaFita)) {
-            continue;  // nstN, stNa, stNl...: o mesmo drive
+        uint32_t numero = 0;
+        if (nome.rfind("st", 0) != 0 ||
+            !Decimais(std::string_view(nome).substr(2), 6, &numero, 1)) {
+            continue;
         }
-        const unsigned long numero = std::stoul(m[1].str());
+        // O endereço do dispositivo: hospedeiro:canal:alvo:lun (até 9 algarismos cada).
         const fs::path dispositivo = fs::canonical(entrada.path() / "device", erro);
-        std::smatch hctl;
-        const std::string alvo = dispositivo.filename().string();
-        if (erro || !std::regex_match(alvo, hctl, endereco)) {
+        uint32_t hctl[4] = {};
+        if (erro || !Decimais(dispositivo.filename().string(), 9, hctl, 4)) {
             continue;
         }
         const std::string identificador = Campo(dispositivo / "vendor", 8) +
                                           Campo(dispositivo / "model", 16) +
                                           Campo(dispositivo / "rev", 4);
-        NoDoRegistro& unidade =
-            UnidadeDoMapaScsi(hklm, Numero(hctl[1].str()), Numero(hctl[2].str()),
-                              Numero(hctl[3].str()), Numero(hctl[4].str()));
+        NoDoRegistro& unidade = UnidadeDoMapaScsi(hklm, hctl[0], hctl[1], hctl[2], hctl[3]);
         unidade.DefineTexto(u"DeviceName", u"Tape" + texto::Decimal(static_cast<uint64_t>(numero)));
         unidade.DefineTexto(u"Identifier", texto::DeUtf8(identificador));
         unidade.DefineTexto(u"Type", u"TapePeripheral");
