@@ -60,10 +60,25 @@ WideString DeUtf8(std::string_view s) {
     return r;
 }
 
-std::string ParaUtf8(WideStringView s) {
-    std::string r;
-    r.reserve(s.size());
+void AcrescentaUtf8(std::string& r, WideStringView s) {
+    r.reserve(r.size() + s.size());
     for (size_t i = 0; i < s.size(); ++i) {
+        // Um trecho ASCII vai de uma vez.
+        size_t fim = i;
+        while (fim < s.size() && s[fim] < 0x80) {
+            ++fim;
+        }
+        if (fim > i) {
+            const size_t antes = r.size();
+            r.resize(antes + (fim - i));
+            for (size_t k = i; k < fim; ++k) {
+                r[antes + (k - i)] = static_cast<char>(s[k]);
+            }
+            i = fim;
+            if (i == s.size()) {
+                break;
+            }
+        }
         uint32_t cp = s[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
             s[i + 1] <= 0xDFFF) {
@@ -72,9 +87,7 @@ std::string ParaUtf8(WideStringView s) {
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;
         }
-        if (cp < 0x80) {
-            r.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
+        if (cp < 0x800) {
             r.push_back(static_cast<char>(0xC0 | (cp >> 6)));
             r.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
         } else if (cp < 0x10000) {
@@ -88,6 +101,11 @@ std::string ParaUtf8(WideStringView s) {
             r.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
         }
     }
+}
+
+std::string ParaUtf8(WideStringView s) {
+    std::string r;
+    AcrescentaUtf8(r, s);
     return r;
 }
 

@@ -18,6 +18,8 @@ namespace texto {
 // UTF-8 <-> UTF-16. Sequências inválidas viram U+FFFD; nunca lança.
 WideString DeUtf8(std::string_view utf8);
 std::string ParaUtf8(WideStringView largo);
+// O mesmo, no fim de destino (sem uma cadeia nova por pedaço).
+void AcrescentaUtf8(std::string& destino, WideStringView largo);
 
 // Windows-1252 <-> UTF-16. Na volta, o que não cabe em 1252 vira '?'.
 WideString DeAnsi(std::string_view bytes);

@@ -38,10 +38,36 @@ void ImprimeResumo(const TResumoRestauracao& r, const TInteracaoCli& porta, bool
                               " falha(s)\n");
 }
 
+void AcrescentaLinhaDeLista(std::string& destino, int64_t tamanho, std::string_view data,
+                            WideStringView pasta, WideStringView nome) {
+    // O tamanho à direita em 14 colunas (uma linha por entrada: sem o printf).
+    char algarismos[24];
+    char* p = algarismos + sizeof algarismos;
+    uint64_t v = tamanho < 0 ? 0 - static_cast<uint64_t>(tamanho) : static_cast<uint64_t>(tamanho);
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (tamanho < 0) {
+        *--p = '-';
+    }
+    const size_t n = static_cast<size_t>(algarismos + sizeof algarismos - p);
+    if (n < 14) {
+        destino.append(14 - n, ' ');
+    }
+    destino.append(p, n);
+    destino.append("  ");
+    destino.append(data);
+    destino.append("  ");
+    AcrescentaNomeParaTerminal(destino, pasta);
+    AcrescentaNomeParaTerminal(destino, nome);
+    destino += '\n';
+}
+
 std::string LinhaDeLista(int64_t tamanho, const std::string& data, const WideString& nome) {
-    char inicio[64];
-    std::snprintf(inicio, sizeof inicio, "%14lld  ", static_cast<long long>(tamanho));
-    return inicio + data + "  " + NomeParaTerminal(nome) + "\n";
+    std::string r;
+    AcrescentaLinhaDeLista(r, tamanho, data, WideStringView(), nome);
+    return r;
 }
 
 std::string LinhaDoTotal(int64_t arquivos, int64_t bytes) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "app/Restaurador.h"
 #include "cli/Argumentos.h"
@@ -31,6 +32,9 @@ void ImprimeResumo(const TResumoRestauracao& resumo, const TInteracaoCli& porta,
 
 // Uma linha de "listar": tamanho, data e o nome com os controles escapados.
 std::string LinhaDeLista(int64_t tamanho, const std::string& data, const WideString& nome);
+// A mesma linha no fim de destino, com o nome em duas partes (pasta e nome).
+void AcrescentaLinhaDeLista(std::string& destino, int64_t tamanho, std::string_view data,
+                            WideStringView pasta, WideStringView nome);
 // A última linha de "listar": quantos arquivos e quantos bytes.
 std::string LinhaDoTotal(int64_t arquivos, int64_t bytes);
 

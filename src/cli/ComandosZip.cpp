@@ -64,13 +64,22 @@ std::string Texto(const WideString& s) {
 // Texto: uma linha por entrada, nomes com os controles escapados. false quando
 // uma interrupção parou a lista.
 bool ImprimeLista(const TListaZIPEntry& lista, int64_t n, int64_t tamanho) {
+    const WideString invalida = W("<data inválida>");
+    std::string linha;
+    // Entradas seguidas costumam ter a mesma data: o texto dela é feito uma vez.
+    std::optional<TDateTime> ultimaData;
+    std::string textoDaData;
     for (const auto& e : lista) {
         if (interrupcao::Pedida()) {
             return false;
         }
-        TSaidaCli::Global().Texto(LinhaDeLista(
-            e.pUncompressedSize, Texto(TextoDataHoraCurta(e.pModified, W("<data inválida>"))),
-            e.NomeCompleto()));
+        if (!ultimaData || *ultimaData != e.pModified) {
+            ultimaData = e.pModified;
+            textoDaData = Texto(TextoDataHoraCurta(e.pModified, invalida));
+        }
+        linha.clear();
+        AcrescentaLinhaDeLista(linha, e.pUncompressedSize, textoDaData, e.pPath, e.pName);
+        TSaidaCli::Global().Texto(linha);
     }
     TSaidaCli::Global().Texto(LinhaDoTotal(n, tamanho));
     return true;

@@ -20,20 +20,15 @@ void Escapa(char16_t c, std::string& r) {
     r += buf;
 }
 
-// Texto para o terminal; com quebras, "\r" e "\r\n" viram "\n".
-std::string ParaTerminalComo(const WideString& texto, bool quebras) {
-    std::string r;
-    r.reserve(texto.size());
+// Texto para o terminal, no fim de r; com quebras, "\r" e "\r\n" viram "\n".
+void AcrescentaParaTerminal(std::string& r, WideStringView texto, bool quebras) {
     size_t inicio = 0;  // começo do trecho sem controles ainda não convertido
-    auto copia = [&](size_t fim) {
-        r += texto::ParaUtf8(WideStringView(texto).substr(inicio, fim - inicio));
-    };
     for (size_t i = 0; i < texto.size(); ++i) {
         const char16_t c = texto[i];
         if (!EhControle(c)) {
             continue;
         }
-        copia(i);
+        texto::AcrescentaUtf8(r, texto.substr(inicio, i - inicio));
         if (quebras && c == u'\r') {
             r += '\n';
             if (i + 1 < texto.size() && texto[i + 1] == u'\n') {
@@ -44,8 +39,7 @@ std::string ParaTerminalComo(const WideString& texto, bool quebras) {
         }
         inicio = i + 1;
     }
-    copia(texto.size());
-    return r;
+    texto::AcrescentaUtf8(r, texto.substr(inicio));
 }
 
 bool EhLetra(char16_t c) {
@@ -100,11 +94,19 @@ bool TerminaCaminho(char16_t c) {
 }  // namespace
 
 std::string ParaTerminal(const WideString& texto) {
-    return ParaTerminalComo(texto, true);
+    std::string r;
+    AcrescentaParaTerminal(r, texto, true);
+    return r;
 }
 
 std::string NomeParaTerminal(const WideString& nome) {
-    return ParaTerminalComo(nome, false);
+    std::string r;
+    AcrescentaParaTerminal(r, nome, false);
+    return r;
+}
+
+void AcrescentaNomeParaTerminal(std::string& destino, WideStringView nome) {
+    AcrescentaParaTerminal(destino, nome, false);
 }
 
 std::string FimDoTexto(const std::string& utf8, size_t maximo) {

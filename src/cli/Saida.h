@@ -18,6 +18,8 @@
 std::string ParaTerminal(const WideString& texto);
 // Um nome gravado no backup: todo controle, inclusive quebras de linha, vira \xNN.
 std::string NomeParaTerminal(const WideString& nome);
+// O mesmo, no fim de destino.
+void AcrescentaNomeParaTerminal(std::string& destino, WideStringView nome);
 // O fim de um texto UTF-8 em no máximo `maximo` caracteres ("..." no começo
 // quando corta), sem partir um caractere.
 std::string FimDoTexto(const std::string& utf8, size_t maximo);

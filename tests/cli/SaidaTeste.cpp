@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/EstadoGlobal.h"
+#include "cli/Comandos.h"
 #include "platform/Caminhos.h"
 
 namespace {
@@ -30,6 +31,33 @@ TEST(SaidaCli, ControlesEscapados) {
     for (const auto& c : casos) {
         EXPECT_EQ(ParaTerminal(c.texto), c.mensagem);
         EXPECT_EQ(NomeParaTerminal(c.texto), c.nome);
+    }
+}
+
+// A linha de "listar": o tamanho à direita em 14 colunas (sem cortar os maiores),
+// a data, e a pasta e o nome escapados, juntos.
+TEST(SaidaCli, LinhaDeLista) {
+    struct Caso {
+        int64_t tamanho;
+        std::u16string pasta, nome;
+        const char* linha;
+    };
+    const Caso casos[] = {
+        {0, u"", u"a.txt", "             0  D  a.txt\n"},
+        {1234567, u"docs\\", u"b.txt", "       1234567  D  docs\\b.txt\n"},
+        {99999999999999, u"", u"x", "99999999999999  D  x\n"},
+        {INT64_MAX, u"", u"x", "9223372036854775807  D  x\n"},
+        {-5, u"", u"x", "            -5  D  x\n"},
+        {INT64_MIN, u"", u"x", "-9223372036854775808  D  x\n"},
+        {7, u"p\x07\\", u"n\rl", "             7  D  p\\x07\\n\\x0dl\n"},
+    };
+    for (const auto& c : casos) {
+        std::string linha = "antes\n";
+        AcrescentaLinhaDeLista(linha, c.tamanho, "D", c.pasta, c.nome);
+        EXPECT_EQ(linha, std::string("antes\n") + c.linha);
+        if (c.pasta.empty()) {
+            EXPECT_EQ(LinhaDeLista(c.tamanho, "D", c.nome), c.linha);
+        }
     }
 }
 

@@ -1,0 +1,37 @@
+// UTF-16 -> UTF-8 na fronteira com o sistema: cada faixa de código, pares
+// substitutos, metades soltas (U+FFFD) e o acréscimo ao que já havia.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/Texto.h"
+
+TEST(TextoUtf8, CadaFaixaEMetadesSoltas) {
+    struct Caso {
+        WideString largo;
+        std::string utf8;
+    };
+    const Caso casos[] = {
+        {u"", ""},
+        {u"abc\\x.txt", "abc\\x.txt"},
+        {u"ação", "a\xC3\xA7\xC3\xA3o"},
+        {u"€ 5", "\xE2\x82\xAC 5"},
+        {u"a\U0001F600b",
+         "a\xF0\x9F\x98\x80"
+         "b"},
+        {WideString(1, u'\xD83D') + u"z", "\xEF\xBF\xBDz"},  // alta sem a baixa
+        {u"z" + WideString(1, u'\xDE00'), "z\xEF\xBF\xBD"},  // baixa sozinha
+        {WideString(1, u'\x7F') + WideString(1, u'\x80') + WideString(1, u'\x7FF') +
+             WideString(1, u'\x800') + WideString(1, u'\xFFFF'),
+         "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(texto::ParaUtf8(c.largo), c.utf8) << c.utf8;
+        std::string acrescido = "antes:";
+        texto::AcrescentaUtf8(acrescido, c.largo);
+        EXPECT_EQ(acrescido, "antes:" + c.utf8);
+        if (c.utf8.find("\xEF\xBF\xBD") == std::string::npos) {
+            EXPECT_EQ(texto::DeUtf8(c.utf8), c.largo) << c.utf8;
+        }
+    }
+}
