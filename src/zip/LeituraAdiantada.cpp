@@ -148,7 +148,12 @@ void TLeituraAdiantada::Trabalha() {
                 continue;
             }
         }
-        std::unique_ptr<TMembroAdiantado> r = Le(fonte, *p->entry);
+        std::unique_ptr<TMembroAdiantado> r;
+        try {
+            r = Le(fonte, *p->entry);
+        } catch (...) {
+            // Falta de memória ou outra surpresa: nulo, e o motor lê o membro ele mesmo.
+        }
         {
             std::lock_guard<std::mutex> trava(pTrava);
             p->pronto = std::move(r);
@@ -161,50 +166,44 @@ void TLeituraAdiantada::Trabalha() {
 std::unique_ptr<TMembroAdiantado> TLeituraAdiantada::Le(TFonteZip& fonte,
                                                         const TCentralDirectoryEntry& entry) {
     auto r = std::make_unique<TMembroAdiantado>();
+    DCLParamsRec params;
+    std::optional<TZIPCripto> cripto;
     try {
-        DCLParamsRec params;
-        std::optional<TZIPCripto> cripto;
-        try {
-            const TLocalFileHeader local = LeCabecalhoLocal(fonte, entry, pUnicode, pNomeZip);
-            r->metodo = local.pCompressionMethod;
-            r->zip64 = local.pArquivoZip64;
-            PreparaDadosDoMembro(fonte, entry, pSenha, pNomeZip, params, cripto);
-        } catch (...) {
-            r->falhaAntesDosDados = std::current_exception();
-            return r;
-        }
-        TEntradaDoMembro entrada(params, false);
-        if (entry.pUncompressedSize > 0) {
-            r->bytes.reserve(static_cast<size_t>(entry.pUncompressedSize));
-            TSaidaNaMemoria saida(r->bytes);
-            TOpcoesInflate opcoes;
-            opcoes.limiarDuasThreads = UINT64_MAX;  // já é a segunda thread
-            r->status = DescomprimeMembro(entry, r->metodo, entrada, saida, opcoes);
-            r->erroDaFonte = entrada.ErroDaFonte();
-            if (saida.NaoCoube()) {
-                r->refazer = true;
-                return r;
-            }
-            if (r->status != TStatusDecodificacao::Concluida) {
-                return r;  // o motor para aqui
-            }
-        }
-        entrada.DescartaResto();
-        r->motivoDoResto = entrada.Motivo();
-        r->erroDoResto = entrada.ErroDaFonte();
-        if (r->motivoDoResto != TStatusDecodificacao::Concluida) {
-            return r;
-        }
-        try {
-            r->descritor = TDataDescriptor64(r->zip64);
-            r->descritor.Load(fonte, pNomeZip);
-        } catch (...) {
-            r->falhaDoDescritor = std::current_exception();
-        }
+        const TLocalFileHeader local = LeCabecalhoLocal(fonte, entry, pUnicode, pNomeZip);
+        r->metodo = local.pCompressionMethod;
+        r->zip64 = local.pArquivoZip64;
+        PreparaDadosDoMembro(fonte, entry, pSenha, pNomeZip, params, cripto);
     } catch (...) {
-        // Falta de memória ou outra surpresa: o motor lê o membro ele mesmo.
-        r = std::make_unique<TMembroAdiantado>();
-        r->refazer = true;
+        r->falhaAntesDosDados = std::current_exception();
+        return r;
+    }
+    TEntradaDoMembro entrada(params, false);
+    if (entry.pUncompressedSize > 0) {
+        r->bytes.reserve(static_cast<size_t>(entry.pUncompressedSize));
+        TSaidaNaMemoria saida(r->bytes);
+        TOpcoesInflate opcoes;
+        opcoes.limiarDuasThreads = UINT64_MAX;  // já é a segunda thread
+        r->status = DescomprimeMembro(entry, r->metodo, entrada, saida, opcoes);
+        r->erroDaFonte = entrada.ErroDaFonte();
+        if (saida.NaoCoube()) {
+            r->refazer = true;
+            return r;
+        }
+        if (r->status != TStatusDecodificacao::Concluida) {
+            return r;  // o motor para aqui
+        }
+    }
+    entrada.DescartaResto();
+    r->motivoDoResto = entrada.Motivo();
+    r->erroDoResto = entrada.ErroDaFonte();
+    if (r->motivoDoResto != TStatusDecodificacao::Concluida) {
+        return r;
+    }
+    try {
+        r->descritor = TDataDescriptor64(r->zip64);
+        r->descritor.Load(fonte, pNomeZip);
+    } catch (...) {
+        r->falhaDoDescritor = std::current_exception();
     }
     return r;
 }

@@ -95,6 +95,8 @@ class TLeituraAdiantada {
     };
 
     void Trabalha();
+    // O desfecho de cada passo; lança só o que não vem do arquivo (falta de memória),
+    // e então o motor lê o membro ele mesmo.
     std::unique_ptr<TMembroAdiantado> Le(TFonteZip& fonte, const TCentralDirectoryEntry& entry);
     // Põe na fila as próximas entradas que cabem (com a trava).
     void Enfileira();
