@@ -36,10 +36,16 @@ bool IguaisSemCaixa(WideStringView a, WideStringView b);
 // Números em decimal, sem separadores.
 WideString Decimal(uint64_t valor);
 WideString Decimal(int64_t valor);
-inline WideString Decimal(uint32_t v) { return Decimal(static_cast<uint64_t>(v)); }
-inline WideString Decimal(int v) { return Decimal(static_cast<int64_t>(v)); }
+inline WideString Decimal(uint32_t v) {
+    return Decimal(static_cast<uint64_t>(v));
+}
+inline WideString Decimal(int v) {
+    return Decimal(static_cast<int64_t>(v));
+}
 
 }  // namespace texto
 
 // Atalho legível para literais: W("ção") == u"ção".
-inline WideString W(const char* utf8) { return texto::DeUtf8(utf8); }
+inline WideString W(const char* utf8) {
+    return texto::DeUtf8(utf8);
+}
