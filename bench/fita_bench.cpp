@@ -8,9 +8,12 @@
 // (ou só o de --bloco), numa só execução. Cada lado roda num processo filho, depois
 // de um sync, e é a melhor de R repetições; mede-se o tempo até o filho terminar
 // ("em cache") e até os dados estarem no disco (mais o sync), a CPU e o pico de
-// memória de cada filho. Não é teste: roda à mão.
+// memória de cada filho. Com --frio (só como root), o cache de páginas do sistema é
+// esvaziado antes de cada medida: as duas partes leem a imagem do disco, e conta a
+// leitura adiante do sistema. Não é teste: roda à mão.
 //
 //   fita_bench [--mb N] [--pasta DIR] [--bloco B] [--repeticoes R] [--so guardado|comprimido]
+//              [--frio]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -224,10 +227,25 @@ struct Medida {
     }
 };
 
+// Grava tudo e descarta o cache de páginas limpas, como faz `echo 3 >
+// /proc/sys/vm/drop_caches`.
+void EsvaziaCacheDoSistema() {
+    sync();
+    std::ofstream f("/proc/sys/vm/drop_caches");
+    if (!(f << "3\n" << std::flush)) {
+        throw std::runtime_error(
+            "--frio: sem permissão para esvaziar o cache "
+            "(/proc/sys/vm/drop_caches); rode como root");
+    }
+}
+
 // Roda o trabalho num processo filho (que termina com _exit) e o mede de fora.
 template <typename F>
-Medida MedeNumFilho(F&& trabalho) {
+Medida MedeNumFilho(bool frio, F&& trabalho) {
     sync();
+    if (frio) {
+        EsvaziaCacheDoSistema();
+    }
     const auto inicio = Relogio::now();
     const pid_t pid = fork();
     if (pid < 0) {
@@ -299,35 +317,39 @@ int main(int argc, char** argv) {
     std::vector<int32_t> blocos = {16384, 65536, 262144};
     int repeticoes = 3;
     std::string so;
+    bool frio = false;
     fs::path pasta = fs::temp_directory_path() / "kap-fita-bench";
     const char* const uso =
         "uso: fita_bench [--mb N] [--pasta DIR] [--bloco B] [--repeticoes R] "
-        "[--so guardado|comprimido]\n"
+        "[--so guardado|comprimido] [--frio]\n"
         "Restaura de imagens de fita (N MiB, padrão 2048) em blocos de 16, 64 e 256 KiB (ou\n"
-        "só B) e compara o volume guardado com cp da imagem e o comprimido com gzip -dc.\n";
-    // Cada opção leva um valor: de duas em duas.
-    for (int i = 1; i < argc; i += 2) {
+        "só B) e compara o volume guardado com cp da imagem e o comprimido com gzip -dc.\n"
+        "--frio: esvazia o cache do sistema antes de cada medida (só como root).\n";
+    for (int i = 1; i < argc; ++i) {
         const bool ajuda = !std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h");
-        const bool conhecida = !std::strcmp(argv[i], "--mb") || !std::strcmp(argv[i], "--pasta") ||
-                               !std::strcmp(argv[i], "--bloco") ||
-                               !std::strcmp(argv[i], "--repeticoes") ||
-                               !std::strcmp(argv[i], "--so");
-        if (ajuda || !conhecida || i + 1 >= argc) {
+        if (!std::strcmp(argv[i], "--frio")) {
+            frio = true;
+            continue;
+        }
+        const bool comValor = !std::strcmp(argv[i], "--mb") || !std::strcmp(argv[i], "--pasta") ||
+                              !std::strcmp(argv[i], "--bloco") ||
+                              !std::strcmp(argv[i], "--repeticoes") ||
+                              !std::strcmp(argv[i], "--so");
+        if (ajuda || !comValor || i + 1 >= argc) {
             std::fputs(uso, ajuda ? stdout : stderr);
             return ajuda ? 0 : 2;
         }
-    }
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--mb")) {
-            mb = std::stoull(argv[i + 1]);
-        } else if (!std::strcmp(argv[i], "--pasta")) {
-            pasta = argv[i + 1];
-        } else if (!std::strcmp(argv[i], "--bloco")) {
-            blocos = {std::stoi(argv[i + 1])};
-        } else if (!std::strcmp(argv[i], "--repeticoes")) {
-            repeticoes = std::max(1, std::stoi(argv[i + 1]));
-        } else if (!std::strcmp(argv[i], "--so")) {
-            so = argv[i + 1];
+        const char* const valor = argv[++i];
+        if (!std::strcmp(argv[i - 1], "--mb")) {
+            mb = std::stoull(valor);
+        } else if (!std::strcmp(argv[i - 1], "--pasta")) {
+            pasta = valor;
+        } else if (!std::strcmp(argv[i - 1], "--bloco")) {
+            blocos = {std::stoi(valor)};
+        } else if (!std::strcmp(argv[i - 1], "--repeticoes")) {
+            repeticoes = std::max(1, std::stoi(valor));
+        } else {
+            so = valor;
         }
     }
     try {
@@ -337,9 +359,9 @@ int main(int argc, char** argv) {
         DefinePastaDeLogsEConfiguracao(plataforma::CaminhoDoPrograma((pasta / "logs").string()) +
                                        u"\\");
         const uint64_t porArquivo = mb * 1024 * 1024 / kArquivos;
-        std::printf("%d arquivos de %.1f MiB, melhor de %d repetições, %ld núcleos, carga %s\n",
+        std::printf("%d arquivos de %.1f MiB, melhor de %d repetições, %ld núcleos, carga %s%s\n",
                     kArquivos, porArquivo / 1048576.0, repeticoes, sysconf(_SC_NPROCESSORS_ONLN),
-                    Carga().c_str());
+                    Carga().c_str(), frio ? ", cache do sistema vazio antes de cada medida" : "");
         std::printf("%-10s %7s  %9s %9s %7s  %9s %9s %7s  %8s %8s\n", "volume", "bloco", "nosso s",
                     "outro s", "razão", "nosso s*", "outro s*", "razão*", "pico KiB", "outro");
         for (const int32_t bloco : blocos) {
@@ -360,10 +382,10 @@ int main(int argc, char** argv) {
                 for (int r = 0; r < repeticoes; ++r) {
                     fs::remove_all(pasta / "restaurado");
                     nosso.Melhor(
-                        MedeNumFilho([&] { Restaura(imagem, pasta / "restaurado", bloco); }));
+                        MedeNumFilho(frio, [&] { Restaura(imagem, pasta / "restaurado", bloco); }));
                     fs::remove_all(pasta / "restaurado");
                     fs::remove(copia);
-                    outro.Melhor(MedeNumFilho([&] {
+                    outro.Melhor(MedeNumFilho(frio, [&] {
                         if (comprimido) {
                             Executa({"gzip", "-dc", gz.string()}, copia);
                         }
