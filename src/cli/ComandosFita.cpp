@@ -165,17 +165,23 @@ bool ImprimeEntradas(const TBVDirReader& dir, bool json) {
             nome += u'\\';
         }
         if (json) {
-            documento += std::string(primeira ? "" : ",") + "{\"nome\":" + JsonTexto(nome) +
-                         ",\"pasta\":" + JsonLogico(e->IsDir()) +
-                         ",\"tamanho\":" + std::to_string(e->pFileSize) +
-                         ",\"modificado\":" + JsonTexto(data) + "}";
+            documento += primeira ? "{\"nome\":" : ",{\"nome\":";
+            AcrescentaJsonTexto(documento, nome);
+            documento += ",\"pasta\":";
+            documento += JsonLogico(e->IsDir());
+            documento += ",\"tamanho\":";
+            documento += std::to_string(e->pFileSize);
+            documento += ",\"modificado\":";
+            AcrescentaJsonTexto(documento, data);
+            documento += '}';
         } else {
             TSaidaCli::Global().Texto(LinhaDeLista(e->pFileSize, data, nome));
         }
         primeira = false;
     }
     if (json) {
-        TSaidaCli::Global().ImprimeDocumento(documento + "]}\n");
+        documento += "]}\n";
+        TSaidaCli::Global().ImprimeDocumento(documento);
     } else {
         TSaidaCli::Global().Texto(LinhaDoTotal(dir.FileCount(), dir.FileSize()));
     }

@@ -92,16 +92,34 @@ std::string DocumentoDaLista(const TZIPFile& zip, const TListaZIPEntry& lista, i
                        ",\"seguranca\":" + JsonLogico(zip.BackupACL()) +
                        ",\"arquivos\":" + std::to_string(n) +
                        ",\"tamanho\":" + std::to_string(tamanho) + ",\"entradas\":[";
+    // Cada entrada acrescentada no próprio documento, sem cadeias de passagem; a data
+    // de entradas seguidas costuma ser a mesma e é feita uma vez.
+    json.reserve(json.size() + lista.size() * 128);
+    const WideString invalida = W("<data inválida>");
+    std::optional<TDateTime> ultimaData;
+    std::string data;
     bool primeira = true;
     for (const auto& e : lista) {
-        json += std::string(primeira ? "" : ",") + "{\"nome\":" + JsonTexto(e.NomeCompleto()) +
-                ",\"pasta\":" + JsonLogico(e.pName.empty()) +
-                ",\"tamanho\":" + std::to_string(e.pUncompressedSize) +
-                ",\"comprimido\":" + std::to_string(e.pCompressedSize) + ",\"modificado\":" +
-                JsonTexto(TextoDataHoraCurta(e.pModified, W("<data inválida>"))) + "}";
+        if (!ultimaData || *ultimaData != e.pModified) {
+            ultimaData = e.pModified;
+            data.clear();
+            AcrescentaJsonTexto(data, Texto(TextoDataHoraCurta(e.pModified, invalida)));
+        }
+        json += primeira ? "{\"nome\":" : ",{\"nome\":";
+        AcrescentaJsonTexto(json, e.pPath, e.pName);
+        json += ",\"pasta\":";
+        json += JsonLogico(e.pName.empty());
+        json += ",\"tamanho\":";
+        json += std::to_string(e.pUncompressedSize);
+        json += ",\"comprimido\":";
+        json += std::to_string(e.pCompressedSize);
+        json += ",\"modificado\":";
+        json += data;
+        json += '}';
         primeira = false;
     }
-    return json + "]}\n";
+    json += "]}\n";
+    return json;
 }
 
 }  // namespace

@@ -1,39 +1,81 @@
 #include "cli/Json.h"
 
-#include <cstdio>
+#include <algorithm>
 
-std::string JsonTexto(const std::string& utf8) {
-    std::string r = "\"";
-    for (unsigned char c : utf8) {
+namespace {
+
+bool PrecisaDeEscape(unsigned char c) {
+    return c < 0x20 || c == '"' || c == '\\';
+}
+
+// Os trechos sem nada a escapar vão de uma vez; cada byte escapado, no seu lugar.
+void AcrescentaEscapado(std::string& destino, std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    size_t corrido = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (!PrecisaDeEscape(c)) {
+            continue;
+        }
+        destino.append(s.data() + corrido, i - corrido);
+        corrido = i + 1;
         switch (c) {
             case '"':
-                r += "\\\"";
+                destino += "\\\"";
                 break;
             case '\\':
-                r += "\\\\";
+                destino += "\\\\";
                 break;
             case '\n':
-                r += "\\n";
+                destino += "\\n";
                 break;
             case '\r':
-                r += "\\r";
+                destino += "\\r";
                 break;
             case '\t':
-                r += "\\t";
+                destino += "\\t";
                 break;
             default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    r += buf;
-                } else {
-                    r += static_cast<char>(c);
-                }
+                destino += "\\u00";
+                destino += kHex[c >> 4];
+                destino += kHex[c & 0xF];
         }
     }
-    return r + "\"";
+    destino.append(s.data() + corrido, s.size() - corrido);
+}
+
+}  // namespace
+
+void AcrescentaJsonTexto(std::string& destino, std::string_view utf8) {
+    destino += '"';
+    AcrescentaEscapado(destino, utf8);
+    destino += '"';
+}
+
+void AcrescentaJsonTexto(std::string& destino, WideStringView parte, WideStringView resto) {
+    destino += '"';
+    // Convertido no próprio destino; só um nome com algo a escapar passa por uma cópia.
+    const size_t inicio = destino.size();
+    texto::AcrescentaUtf8(destino, parte);
+    texto::AcrescentaUtf8(destino, resto);
+    const auto convertido = destino.begin() + static_cast<std::ptrdiff_t>(inicio);
+    if (std::any_of(convertido, destino.end(),
+                    [](char c) { return PrecisaDeEscape(static_cast<unsigned char>(c)); })) {
+        const std::string utf8(convertido, destino.end());
+        destino.resize(inicio);
+        AcrescentaEscapado(destino, utf8);
+    }
+    destino += '"';
+}
+
+std::string JsonTexto(const std::string& utf8) {
+    std::string r;
+    AcrescentaJsonTexto(r, utf8);
+    return r;
 }
 
 std::string JsonTexto(const WideString& texto) {
-    return JsonTexto(texto::ParaUtf8(texto));
+    std::string r;
+    AcrescentaJsonTexto(r, WideStringView(texto));
+    return r;
 }

@@ -6,6 +6,7 @@
 
 #include "base/EstadoGlobal.h"
 #include "cli/Comandos.h"
+#include "cli/Json.h"
 #include "platform/Caminhos.h"
 
 namespace {
@@ -58,6 +59,30 @@ TEST(SaidaCli, LinhaDeLista) {
         if (c.pasta.empty()) {
             EXPECT_EQ(LinhaDeLista(c.tamanho, "D", c.nome), c.linha);
         }
+    }
+}
+
+// Um texto do JSON: aspas, barras e controles escapados (também quando só a segunda
+// parte de um nome os tem, ou quando só ela existe), o resto como está, em UTF-8.
+TEST(SaidaCli, TextoJson) {
+    struct Caso {
+        std::u16string parte, resto;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {u"", u"", "\"\""},
+        {u"docs\\", u"a.txt", "\"docs\\\\a.txt\""},
+        {u"", u"só o nome", "\"só o nome\""},
+        {u"diz \"oi\"", u"", "\"diz \\\"oi\\\"\""},
+        {u"limpa/", u"l\n\r\tx", "\"limpa/l\\n\\r\\tx\""},
+        {std::u16string(u"nu\0\x01\x1f", 5), u"", "\"nu\\u0000\\u0001\\u001f\""},
+        {u"ação ✓ \x7f", u"", "\"ação ✓ \x7f\""},
+    };
+    for (const auto& c : casos) {
+        std::string json = "{";
+        AcrescentaJsonTexto(json, c.parte, c.resto);
+        EXPECT_EQ(json, std::string("{") + c.esperado) << texto::ParaUtf8(c.parte + c.resto);
+        EXPECT_EQ(JsonTexto(texto::ParaUtf8(c.parte + c.resto)), c.esperado);
     }
 }
 
