@@ -75,6 +75,16 @@ TLeituraAdiantada::~TLeituraAdiantada() {
     pThread.join();
 }
 
+bool TLeituraAdiantada::HaTrabalhoParaAcordar() const {
+    if (pParaFazer.empty()) {
+        return false;
+    }
+    // Metade da fila por ler, o fim da ordem, ou o motor esperando um membro: acordar
+    // a thread a cada membro pequeno que entra na fila custaria uma troca de
+    // contexto por arquivo, de cada lado.
+    return pMotorEspera || pParaFazer.size() * 2 >= pFila.size() || pProximo >= pOrdem.size();
+}
+
 void TLeituraAdiantada::Enfileira() {
     pProximo = std::max(pProximo, pCursor);
     while (pProximo < pOrdem.size() && pFila.size() < kMembrosNaFila && pEmMemoria < kMemoria) {
@@ -116,13 +126,20 @@ std::unique_ptr<TMembroAdiantado> TLeituraAdiantada::Retira(const TCentralDirect
         }
     }
     Enfileira();
+    if (meu && !meu->feito) {
+        pMotorEspera = true;  // a thread trabalha já, mesmo com pouco na fila
+    }
+    const bool acorda = HaTrabalhoParaAcordar();
     trava.unlock();
-    pTemPedido.notify_all();
+    if (acorda) {
+        pTemPedido.notify_all();
+    }
     if (!meu) {
         return nullptr;
     }
     trava.lock();
     pTemPronto.wait(trava, [&] { return meu->feito; });
+    pMotorEspera = false;
     if (meu->pronto && meu->pronto->refazer) {
         return nullptr;
     }
@@ -138,7 +155,10 @@ void TLeituraAdiantada::Trabalha() {
         std::shared_ptr<Pedido> p;
         {
             std::unique_lock<std::mutex> trava(pTrava);
-            pTemPedido.wait(trava, [&] { return pParar || !pParaFazer.empty(); });
+            // Acordada, trabalha até esvaziar o que há por fazer; só então dorme.
+            if (pParaFazer.empty()) {
+                pTemPedido.wait(trava, [&] { return pParar || HaTrabalhoParaAcordar(); });
+            }
             if (pParar) {
                 return;
             }

@@ -100,6 +100,8 @@ class TLeituraAdiantada {
     std::unique_ptr<TMembroAdiantado> Le(TFonteZip& fonte, const TCentralDirectoryEntry& entry);
     // Põe na fila as próximas entradas que cabem (com a trava).
     void Enfileira();
+    // Se a thread deve acordar para ler (com a trava).
+    bool HaTrabalhoParaAcordar() const;
 
     plataforma::Arquivo pArquivo;
     const WideString pNomeZip;
@@ -116,5 +118,6 @@ class TLeituraAdiantada {
     size_t pProximo = 0;  // a próxima entrada da ordem a considerar para a fila
     int64_t pEmMemoria = 0;
     bool pParar = false;
-    std::thread pThread;  // por último: começa com tudo acima pronto
+    bool pMotorEspera = false;  // o motor espera um membro que a thread ainda não leu
+    std::thread pThread;        // por último: começa com tudo acima pronto
 };
