@@ -86,7 +86,7 @@ const std::map<std::string, std::string>& Arquivos() {
     static const std::map<std::string, std::string> m = [] {
         std::map<std::string, std::string> r;
         std::string grande;
-        for (int i = 0; grande.size() < 60000; ++i) {
+        for (int i = 0; grande.size() < 140000; ++i) {
             grande += "linha " + std::to_string(i * 7919 % 10007) + " do arquivo grande\r\n";
         }
         r["docs/a.txt"] = grande;

@@ -60,6 +60,11 @@ class UnidadeDeTeste : private EstadoReiniciado {
         Carrega(std::vector<gera::FitaGerada>{fita}, setmarks);
     }
 
+    // Os arquivos guardados copiados pelas duas threads (0: só os vazios não) ou todos
+    // pela thread principal (kTodosNaThreadPrincipal), para os testes dos dois caminhos.
+    static constexpr int64_t kTodosNaThreadPrincipal = INT64_MAX;
+    static constexpr int64_t kCaminhosDaCopia[] = {0, kTodosNaThreadPrincipal};
+
     std::unique_ptr<TKAPTapeReader> Abre(int32_t bloco) { return Abre(bloco, porta); }
     std::unique_ptr<TKAPTapeReader> Abre(int32_t bloco, TInteracao& outra) {
         return std::make_unique<TKAPTapeReader>(u"Fita virtual", 0, kNumero,

@@ -1,8 +1,9 @@
 // Restauração pelo leitor de fita sobre a unidade virtual: arquivos guardados pelas
-// duas threads, na ordem da fita com um só posicionamento; arquivos vazios nas
-// versões 6 e 7; falha de CRC mantém o arquivo; cancelamento apaga; falha de uma
-// thread relançada na thread principal; nomes que sairiam do destino; dados em
-// fluxo de backup; vários tamanhos de bloco.
+// duas threads e pela thread principal (os que cabem num espaço do anel), com os
+// mesmos resultados e as mesmas falhas, na ordem da fita com um só posicionamento; arquivos vazios
+// nas versões 6 e 7; falha de CRC mantém o arquivo; cancelamento apaga; falha de uma thread
+// relançada na thread principal; nomes que sairiam do destino; dados em fluxo de backup; vários
+// tamanhos de bloco.
 #ifndef _WIN32
 #include <sys/xattr.h>
 #endif
@@ -49,29 +50,38 @@ void Prepara(TKAPTapeReader& leitor) {
 }
 
 TEST(LeitorRestaura, TodosNaOrdemDaFitaComUmSoPosicionamento) {
-    for (int32_t bloco : {16384, 65536, 262144}) {
-        SCOPED_TRACE(bloco);
-        UnidadeDeTeste u;
-        Montagem m;
-        m.bloco = bloco;
-        m.itens = {
-            Item(u"C:\\dados\\", {}, 0x10), Item(u"C:\\dados\\a.txt", ConteudoDeTeste(100, 1)),
-            Item(u"C:\\dados\\grande.bin", ConteudoDeTeste(3 * static_cast<size_t>(bloco) + 5, 2)),
-            Item(u"C:\\dados\\sub\\c.txt", ConteudoDeTeste(static_cast<size_t>(bloco), 3), 0x21)};
-        CarregaVolume(u, m);
-        auto leitor = u.Abre(bloco);
-        RestauraVolume(*leitor, 1, u.Destino());
-        EXPECT_EQ(leitor->ComandosDePosicionamento(), 1);
-        EXPECT_EQ(LeArquivoInteiro(u.DestinoNativo("C/dados/a.txt")), Texto(m.itens[1].dados));
-        EXPECT_EQ(LeArquivoInteiro(u.DestinoNativo("C/dados/grande.bin")), Texto(m.itens[2].dados));
-        EXPECT_EQ(LeArquivoInteiro(u.DestinoNativo("C/dados/sub/c.txt")), Texto(m.itens[3].dados));
-        uint32_t atributos = 0;
-        ASSERT_EQ(plataforma::LeAtributos(u.Destino() + u"C\\dados\\sub\\c.txt", atributos), 0u);
-        EXPECT_EQ(atributos & 0x21u, 0x21u);
-        plataforma::Busca busca;
-        plataforma::DadosDeBusca dados;
-        ASSERT_EQ(busca.Inicia(u.Destino() + u"C\\dados\\a.txt", dados), 0u);
-        EXPECT_EQ(dados.gravacao, m.itens[1].ultimaGravacao);
+    for (const int64_t ate : UnidadeDeTeste::kCaminhosDaCopia) {
+        SCOPED_TRACE(ate);
+        for (int32_t bloco : {16384, 65536, 262144}) {
+            SCOPED_TRACE(bloco);
+            UnidadeDeTeste u;
+            Montagem m;
+            m.bloco = bloco;
+            m.itens = {Item(u"C:\\dados\\", {}, 0x10),
+                       Item(u"C:\\dados\\a.txt", ConteudoDeTeste(100, 1)),
+                       Item(u"C:\\dados\\grande.bin",
+                            ConteudoDeTeste(3 * static_cast<size_t>(bloco) + 5, 2)),
+                       Item(u"C:\\dados\\sub\\c.txt",
+                            ConteudoDeTeste(static_cast<size_t>(bloco), 3), 0x21)};
+            CarregaVolume(u, m);
+            auto leitor = u.Abre(bloco);
+            leitor->DefineCopiaNaMesmaThreadAte(ate);
+            RestauraVolume(*leitor, 1, u.Destino());
+            EXPECT_EQ(leitor->ComandosDePosicionamento(), 1);
+            EXPECT_EQ(LeArquivoInteiro(u.DestinoNativo("C/dados/a.txt")), Texto(m.itens[1].dados));
+            EXPECT_EQ(LeArquivoInteiro(u.DestinoNativo("C/dados/grande.bin")),
+                      Texto(m.itens[2].dados));
+            EXPECT_EQ(LeArquivoInteiro(u.DestinoNativo("C/dados/sub/c.txt")),
+                      Texto(m.itens[3].dados));
+            uint32_t atributos = 0;
+            ASSERT_EQ(plataforma::LeAtributos(u.Destino() + u"C\\dados\\sub\\c.txt", atributos),
+                      0u);
+            EXPECT_EQ(atributos & 0x21u, 0x21u);
+            plataforma::Busca busca;
+            plataforma::DadosDeBusca dados;
+            ASSERT_EQ(busca.Inicia(u.Destino() + u"C\\dados\\a.txt", dados), 0u);
+            EXPECT_EQ(dados.gravacao, m.itens[1].ultimaGravacao);
+        }
     }
 }
 
@@ -137,73 +147,91 @@ TEST(LeitorRestaura, RecusarSobrescreverNaoLeAFita) {
 }
 
 TEST(LeitorRestaura, FalhaDeCrcMantemOArquivo) {
-    UnidadeDeTeste u;
-    Montagem m;
-    m.itens = {Item(u"a.bin", ConteudoDeTeste(5000, 1)), Item(u"b.bin", ConteudoDeTeste(10, 2))};
-    CarregaVolume(u, m, {}, [](gera::FitaGerada& fita, const gera::VolumeDisposto& d) {
-        // Um byte dos dados do primeiro arquivo muda depois da marca de início.
-        fita.Objetos()[static_cast<size_t>(d.posPrimeiroArquivo)].bytes[200] ^= 0xFF;
-    });
-    auto leitor = u.Abre(kBloco);
-    Prepara(*leitor);
-    try {
-        leitor->RestoreFile(u"a.bin", u.Destino(), false, true, false);
-        ADD_FAILURE() << "devia falhar o CRC";
-    } catch (const EDCLCRC& e) {
-        EXPECT_EQ(e.pMsg, W("Problemas no CRC do arquivo \"") + u.Destino() +
-                              W("a.bin\". O arquivo não foi restaurado corretamente."));
+    for (const int64_t ate : UnidadeDeTeste::kCaminhosDaCopia) {
+        SCOPED_TRACE(ate);
+        UnidadeDeTeste u;
+        Montagem m;
+        m.itens = {Item(u"a.bin", ConteudoDeTeste(5000, 1)),
+                   Item(u"b.bin", ConteudoDeTeste(10, 2))};
+        CarregaVolume(u, m, {}, [](gera::FitaGerada& fita, const gera::VolumeDisposto& d) {
+            // Um byte dos dados do primeiro arquivo muda depois da marca de início.
+            fita.Objetos()[static_cast<size_t>(d.posPrimeiroArquivo)].bytes[200] ^= 0xFF;
+        });
+        auto leitor = u.Abre(kBloco);
+        leitor->DefineCopiaNaMesmaThreadAte(ate);
+        Prepara(*leitor);
+        try {
+            leitor->RestoreFile(u"a.bin", u.Destino(), false, true, false);
+            ADD_FAILURE() << "devia falhar o CRC";
+        } catch (const EDCLCRC& e) {
+            EXPECT_EQ(e.pMsg, W("Problemas no CRC do arquivo \"") + u.Destino() +
+                                  W("a.bin\". O arquivo não foi restaurado corretamente."));
+        }
+        EXPECT_EQ(std::filesystem::file_size(u.DestinoNativo("a.bin")), 5000u);
+        // O próximo arquivo ainda sai certo.
+        leitor->RestoreFile(u"b.bin", u.Destino(), false, true, false);
+        EXPECT_EQ(LeArquivoInteiro(u.DestinoNativo("b.bin")), Texto(m.itens[1].dados));
     }
-    EXPECT_EQ(std::filesystem::file_size(u.DestinoNativo("a.bin")), 5000u);
-    // O próximo arquivo ainda sai certo.
-    leitor->RestoreFile(u"b.bin", u.Destino(), false, true, false);
-    EXPECT_EQ(LeArquivoInteiro(u.DestinoNativo("b.bin")), Texto(m.itens[1].dados));
 }
 
 TEST(LeitorRestaura, CancelarNoProgressoApagaOArquivo) {
-    UnidadeDeTeste u;
-    Montagem m;
-    m.itens = {Item(u"grande.bin", ConteudoDeTeste(40 * kBloco, 1))};
-    CarregaVolume(u, m);
-    auto leitor = u.Abre(kBloco);
-    Prepara(*leitor);
-    u.porta.AbreJanelaProgresso({});
-    u.porta.CancelaProgressoNaConsulta(1);
-    EXPECT_THROW(leitor->RestoreFile(u"grande.bin", u.Destino(), false, true, false), EUserCancel);
-    EXPECT_FALSE(std::filesystem::exists(u.DestinoNativo("grande.bin")));
+    for (const int64_t ate : UnidadeDeTeste::kCaminhosDaCopia) {
+        SCOPED_TRACE(ate);
+        UnidadeDeTeste u;
+        Montagem m;
+        m.itens = {Item(u"grande.bin", ConteudoDeTeste(40 * kBloco, 1))};
+        CarregaVolume(u, m);
+        auto leitor = u.Abre(kBloco);
+        leitor->DefineCopiaNaMesmaThreadAte(ate);
+        Prepara(*leitor);
+        u.porta.AbreJanelaProgresso({});
+        u.porta.CancelaProgressoNaConsulta(1);
+        EXPECT_THROW(leitor->RestoreFile(u"grande.bin", u.Destino(), false, true, false),
+                     EUserCancel);
+        EXPECT_FALSE(std::filesystem::exists(u.DestinoNativo("grande.bin")));
+    }
 }
 
 TEST(LeitorRestaura, FalhaDaThreadDeLeituraSobeNaThreadPrincipalEApaga) {
-    UnidadeDeTeste u;
-    Montagem m;
-    m.itens = {Item(u"a.bin", ConteudoDeTeste(6 * kBloco, 1))};
-    gera::FitaSimples f;
-    // O terceiro bloco de dados é ilegível.
-    const int64_t posPrimeiro = 3;  // validação, cabeçalho, filemark
-    CarregaVolume(u, m, {posPrimeiro + 2});
-    auto leitor = u.Abre(kBloco);
-    Prepara(*leitor);
-    // A cópia que atravessa as threads é da família (a classe de fita não vem junto).
-    try {
-        leitor->RestoreFile(u"a.bin", u.Destino(), false, true, false);
-        ADD_FAILURE() << "devia falhar a leitura";
-    } catch (const WideException& e) {
-        EXPECT_EQ(e.pMsg,
-                  u"problemas ao ler um bloco da fita (_ReadingFiles)." + TextoErroWindows(23));
+    for (const int64_t ate : UnidadeDeTeste::kCaminhosDaCopia) {
+        SCOPED_TRACE(ate);
+        UnidadeDeTeste u;
+        Montagem m;
+        m.itens = {Item(u"a.bin", ConteudoDeTeste(6 * kBloco, 1))};
+        gera::FitaSimples f;
+        // O terceiro bloco de dados é ilegível.
+        const int64_t posPrimeiro = 3;  // validação, cabeçalho, filemark
+        CarregaVolume(u, m, {posPrimeiro + 2});
+        auto leitor = u.Abre(kBloco);
+        leitor->DefineCopiaNaMesmaThreadAte(ate);
+        Prepara(*leitor);
+        // A cópia que atravessa as threads é da família (a classe de fita não vem junto).
+        try {
+            leitor->RestoreFile(u"a.bin", u.Destino(), false, true, false);
+            ADD_FAILURE() << "devia falhar a leitura";
+        } catch (const WideException& e) {
+            EXPECT_EQ(e.pMsg,
+                      u"problemas ao ler um bloco da fita (_ReadingFiles)." + TextoErroWindows(23));
+        }
+        EXPECT_FALSE(std::filesystem::exists(u.DestinoNativo("a.bin")));
     }
-    EXPECT_FALSE(std::filesystem::exists(u.DestinoNativo("a.bin")));
 }
 
 TEST(LeitorRestaura, FalhaDaThreadDeGravacaoSobeNaThreadPrincipal) {
-    UnidadeDeTeste u;
-    Montagem m;
-    m.itens = {Item(u"pasta\\a.bin", ConteudoDeTeste(3 * kBloco, 1))};
-    CarregaVolume(u, m);
-    std::filesystem::create_directories(u.DestinoNativo(""));
-    GravaArquivoInteiro(u.DestinoNativo("pasta"), "um arquivo no lugar da pasta");
-    auto leitor = u.Abre(kBloco);
-    Prepara(*leitor);
-    EXPECT_THROW(leitor->RestoreFile(u"pasta\\a.bin", u.Destino(), false, true, false), EFile);
-    EXPECT_EQ(LeArquivoInteiro(u.DestinoNativo("pasta")), "um arquivo no lugar da pasta");
+    for (const int64_t ate : UnidadeDeTeste::kCaminhosDaCopia) {
+        SCOPED_TRACE(ate);
+        UnidadeDeTeste u;
+        Montagem m;
+        m.itens = {Item(u"pasta\\a.bin", ConteudoDeTeste(3 * kBloco, 1))};
+        CarregaVolume(u, m);
+        std::filesystem::create_directories(u.DestinoNativo(""));
+        GravaArquivoInteiro(u.DestinoNativo("pasta"), "um arquivo no lugar da pasta");
+        auto leitor = u.Abre(kBloco);
+        leitor->DefineCopiaNaMesmaThreadAte(ate);
+        Prepara(*leitor);
+        EXPECT_THROW(leitor->RestoreFile(u"pasta\\a.bin", u.Destino(), false, true, false), EFile);
+        EXPECT_EQ(LeArquivoInteiro(u.DestinoNativo("pasta")), "um arquivo no lugar da pasta");
+    }
 }
 
 TEST(LeitorRestaura, NomesQueSairiamDoDestinoNaoSaoGravados) {
@@ -237,17 +265,21 @@ std::vector<uint8_t> FluxoDeDados(const std::vector<uint8_t>& dados) {
 }
 
 TEST(LeitorRestaura, DadosEmFluxoDeBackupSaemComoOArquivo) {
-    UnidadeDeTeste u;
-    const auto conteudo = ConteudoDeTeste(3 * kBloco + 100, 4);
-    Montagem m;
-    m.naoUsarBackupRead = false;
-    m.itens = {Item(u"a.bin", FluxoDeDados(conteudo))};
-    CarregaVolume(u, m);
-    auto leitor = u.Abre(kBloco);
-    Prepara(*leitor);
-    EXPECT_FALSE(restauracao.naoUsarBackupWrite.load());
-    leitor->RestoreFile(u"a.bin", u.Destino(), false, true, false);
-    EXPECT_EQ(LeArquivoInteiro(u.DestinoNativo("a.bin")), Texto(conteudo));
+    for (const int64_t ate : UnidadeDeTeste::kCaminhosDaCopia) {
+        SCOPED_TRACE(ate);
+        UnidadeDeTeste u;
+        const auto conteudo = ConteudoDeTeste(3 * kBloco + 100, 4);
+        Montagem m;
+        m.naoUsarBackupRead = false;
+        m.itens = {Item(u"a.bin", FluxoDeDados(conteudo))};
+        CarregaVolume(u, m);
+        auto leitor = u.Abre(kBloco);
+        leitor->DefineCopiaNaMesmaThreadAte(ate);
+        Prepara(*leitor);
+        EXPECT_FALSE(restauracao.naoUsarBackupWrite.load());
+        leitor->RestoreFile(u"a.bin", u.Destino(), false, true, false);
+        EXPECT_EQ(LeArquivoInteiro(u.DestinoNativo("a.bin")), Texto(conteudo));
+    }
 }
 
 TEST(LeitorRestaura, RestaurarTodosSemPastasPelaOrdemDoDiretorio) {

@@ -50,23 +50,27 @@ void ConfereArquivos(const UnidadeDeTeste& u, const gera::FitasDoVolume& f) {
 }
 
 TEST(MultiFita, TresFitasNaOrdemDoMagazine) {
-    UnidadeDeTeste u;
-    const gera::FitasDoVolume f = Volume();
-    const gera::FitasGeradas g = gera::MontaFitasDoVolume(f);
-    ASSERT_EQ(g.fitas.size(), 3u);
-    u.Carrega(g.fitas);
-    for (int i = 0; i < 5; ++i) {
-        u.porta.RespondeMensagem(botao::kOK);
+    for (const int64_t ate : UnidadeDeTeste::kCaminhosDaCopia) {
+        SCOPED_TRACE(ate);
+        UnidadeDeTeste u;
+        const gera::FitasDoVolume f = Volume();
+        const gera::FitasGeradas g = gera::MontaFitasDoVolume(f);
+        ASSERT_EQ(g.fitas.size(), 3u);
+        u.Carrega(g.fitas);
+        for (int i = 0; i < 5; ++i) {
+            u.porta.RespondeMensagem(botao::kOK);
+        }
+        auto leitor = u.Abre(kBloco);
+        leitor->DefineCopiaNaMesmaThreadAte(ate);
+        ASSERT_EQ(leitor->BVHeaderCount(), 2u);
+        RestauraVolume(*leitor, 2, u.Destino());
+        ConfereArquivos(u, f);
+        EXPECT_EQ(TextosDosPedidos(u.porta),
+                  (std::vector<WideString>{TextoPedeUltimaFita(), TextoUltimaFitaErrada(),
+                                           TextoPedeFita(1), TextoPedeFita(2), TextoPedeFita(3)}));
+        EXPECT_EQ(leitor->NumeroDaFitaCorrente(), 3);
+        EXPECT_EQ(u.porta.RespostasNaoUsadas(), 0u);
     }
-    auto leitor = u.Abre(kBloco);
-    ASSERT_EQ(leitor->BVHeaderCount(), 2u);
-    RestauraVolume(*leitor, 2, u.Destino());
-    ConfereArquivos(u, f);
-    EXPECT_EQ(TextosDosPedidos(u.porta),
-              (std::vector<WideString>{TextoPedeUltimaFita(), TextoUltimaFitaErrada(),
-                                       TextoPedeFita(1), TextoPedeFita(2), TextoPedeFita(3)}));
-    EXPECT_EQ(leitor->NumeroDaFitaCorrente(), 3);
-    EXPECT_EQ(u.porta.RespostasNaoUsadas(), 0u);
 }
 
 TEST(MultiFita, FitaErradaRepeteOPedidoComOutroTexto) {
@@ -89,26 +93,30 @@ TEST(MultiFita, FitaErradaRepeteOPedidoComOutroTexto) {
 }
 
 TEST(MultiFita, CancelarEmCadaPedido) {
-    struct Caso {
-        int oks;              // pedidos atendidos antes do Cancelar
-        const char* parcial;  // arquivo que não pode ter ficado
-    };
-    // 0: pedido da última fita; 2: pedido da fita #1 (antes de ler); 3: pedido da
-    // fita #2 feito pela thread de leitura no meio de f2.
-    for (const Caso c : {Caso{0, ""}, Caso{2, "d/f1"}, Caso{3, "d/f2"}}) {
-        SCOPED_TRACE(c.oks);
-        UnidadeDeTeste u;
-        const gera::FitasGeradas g = gera::MontaFitasDoVolume(Volume());
-        u.Carrega(g.fitas);
-        for (int i = 0; i < c.oks; ++i) {
-            u.porta.RespondeMensagem(botao::kOK);
-        }
-        u.porta.RespondeMensagem(botao::kCancelar);
-        auto leitor = u.Abre(kBloco);
-        EXPECT_THROW(RestauraVolume(*leitor, 2, u.Destino()), EUserCancel);
-        EXPECT_EQ(u.porta.RespostasNaoUsadas(), 0u);
-        if (*c.parcial) {
-            EXPECT_FALSE(std::filesystem::exists(u.DestinoNativo(c.parcial)));
+    for (const int64_t ate : UnidadeDeTeste::kCaminhosDaCopia) {
+        SCOPED_TRACE(ate);
+        struct Caso {
+            int oks;              // pedidos atendidos antes do Cancelar
+            const char* parcial;  // arquivo que não pode ter ficado
+        };
+        // 0: pedido da última fita; 2: pedido da fita #1 (antes de ler); 3: pedido da
+        // fita #2 feito pela thread de leitura no meio de f2.
+        for (const Caso c : {Caso{0, ""}, Caso{2, "d/f1"}, Caso{3, "d/f2"}}) {
+            SCOPED_TRACE(c.oks);
+            UnidadeDeTeste u;
+            const gera::FitasGeradas g = gera::MontaFitasDoVolume(Volume());
+            u.Carrega(g.fitas);
+            for (int i = 0; i < c.oks; ++i) {
+                u.porta.RespondeMensagem(botao::kOK);
+            }
+            u.porta.RespondeMensagem(botao::kCancelar);
+            auto leitor = u.Abre(kBloco);
+            leitor->DefineCopiaNaMesmaThreadAte(ate);
+            EXPECT_THROW(RestauraVolume(*leitor, 2, u.Destino()), EUserCancel);
+            EXPECT_EQ(u.porta.RespostasNaoUsadas(), 0u);
+            if (*c.parcial) {
+                EXPECT_FALSE(std::filesystem::exists(u.DestinoNativo(c.parcial)));
+            }
         }
     }
 }
@@ -223,6 +231,7 @@ TEST(MultiFita, ThreadPrincipalEsperaSemGirarEnquantoAThreadPedeAFita) {
         lenta.RespondeMensagem(botao::kOK);
     }
     auto leitor = u.Abre(kBloco, lenta);
+    leitor->DefineCopiaNaMesmaThreadAte(0);  // f2 pelas duas threads
     bool leu = false;
     leitor->ReadPartitionedBVDirEntry(2, leu);
     leitor->BeginRestoring(2);

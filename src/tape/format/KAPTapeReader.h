@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/RegrasDeCaminho.h"
@@ -21,6 +22,7 @@
 class TKAPThread;
 class TInteracao;
 class TJanelaPesquisa;
+class TSaidaRestaurada;
 
 class TKAPTapeReader : public TFonteDeBlocosDeFita {
   public:
@@ -76,6 +78,9 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
 
     // O nome do drive que o coordenador deu.
     const WideString& NomeDrive() const { return nomeDrive; }
+    // Arquivos guardados de até este tamanho são copiados pela thread principal, sem
+    // as duas threads; -1 (o padrão): os que cabem num espaço do anel.
+    void DefineCopiaNaMesmaThreadAte(int64_t bytes) { pCopiaNaMesmaThreadAte = bytes; }
     // Aplicar às pastas os dados de segurança (escolha do usuário; padrão: sim).
     void SetFazerBackupACL(bool fazer) { pFazerBackupACL = fazer; }
 
@@ -99,6 +104,8 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     bool ConfirmaSobrescrita(const WideString& dest, const TBVDirEntryReader& entry);
     void CopyTapeToFileThread(const TBVDirEntryReader& entry, const WideString& destinationPath,
                               const WideString& relName, bool restaurarACLs, int64_t& flagBytes);
+    void CopiaNaMesmaThread(const TBVDirEntryReader& entry, TSaidaRestaurada& saida,
+                            const WideString& dest, uint32_t pedaco, int64_t& flagBytes);
     void UncompressTapeToFile(uint8_t algorithm, const TBVDirEntryReader& entry,
                               const WideString& destinationPath, const WideString& relName,
                               bool restaurarACLs, int64_t& flagBytes);
@@ -128,6 +135,11 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     TInteracao& pPorta;
     bool pSobrescreverTodos = false;
     bool pFazerBackupACL = true;
+    int64_t pCopiaNaMesmaThreadAte = -1;
+    std::vector<uint8_t> pBufferDaCopia;  // o pedaço da cópia na thread principal
+    // FindBVDirEntry: o nome de cada entrada do diretório pIndiceDe e a sua posição.
+    std::unordered_map<WideString, size_t> pIndiceDosNomes;
+    const TBVDirReader* pIndiceDe = nullptr;
 
     std::unique_ptr<TKAPTape_KAP> pKAPTape;
     std::vector<std::unique_ptr<TBVHeader>> pBVHeaderList;
@@ -145,7 +157,6 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
 
 // O fim de um arquivo restaurado: a CRC dos bytes entregues à saída (crc) errada
 // fica com o arquivo e lança EDCLCRC; senão datas, atributos e o arquivo no lugar.
-class TSaidaRestaurada;
 void ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry, uint32_t crc);
 
 // "Problemas no CRC do arquivo "dest". O arquivo não foi restaurado corretamente."

@@ -1,5 +1,9 @@
 // Cópia de um arquivo guardado sem compressão: uma thread lê a fita, outra grava o
 // arquivo, e a thread principal espera por elas sem girar, mantendo a interface viva.
+// Um arquivo que cabe num espaço do anel é copiado pela própria thread principal:
+// as duas threads não teriam nada a sobrepor (uma leria o espaço, a outra o
+// gravaria depois), e criá-las custa centenas de microssegundos por arquivo, o
+// que numa fita de milhares de arquivos pequenos é quase todo o tempo.
 #include <algorithm>
 #include <chrono>
 
@@ -49,6 +53,11 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
     const WideString dest = destinationPath + relName;
     flagBytes = 0;
     const TBVHeader& header = BVHeaderEntry(extractingBVDirIndex);
+    const uint32_t espacoDoAnel =
+        TamanhoDoEspacoDoAnel(static_cast<uint32_t>(pKAPTape->BlockSize()));
+    const int64_t naMesmaThreadAte =
+        pCopiaNaMesmaThreadAte >= 0 ? pCopiaNaMesmaThreadAte : int64_t{espacoDoAnel};
+    const bool naMesmaThread = entry.pTapeFileSize <= naMesmaThreadAte;
 
     TOpcoesDaSaida opcoes;
     opcoes.gravacaoDeBackup = !restauracao.naoUsarBackupWrite;
@@ -58,11 +67,16 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
     // arquivo (blocos esparsos inclusive) não passam do fluxo que os contém.
     opcoes.tamanhoDeclarado = opcoes.gravacaoDeBackup ? entry.pTapeFileSize : -1;
     opcoes.progressoAnterior = restauracao.bytesRestaurados;
-    opcoes.somaCrc = false;  // a thread que lê soma, com os bytes no cache dela
+    // Pelas threads, a que lê soma a CRC, com os bytes no cache dela.
+    opcoes.somaCrc = naMesmaThread;
     TSaidaRestaurada saida(dest, opcoes);
+    if (naMesmaThread) {
+        CopiaNaMesmaThread(entry, saida, dest, espacoDoAnel, flagBytes);
+        return;
+    }
     uint32_t crc = 0;
 
-    TBoundedBuffer buffer(TamanhoDoEspacoDoAnel(static_cast<uint32_t>(pKAPTape->BlockSize())));
+    TBoundedBuffer buffer(espacoDoAnel);
     auto leitor = std::make_unique<TTapeReaderThread>(
         pPorta, buffer, [this] { return NovoLeitorDeBlocos(); }, entry.pTapeFileSize);
     auto gravador = std::make_unique<TTapeFileWriterThread>(pPorta, buffer, saida);
@@ -133,4 +147,55 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
     }
     espera();
     ConcluiArquivo(saida, entry, crc);
+}
+
+// Os mesmos passos das duas threads, um depois do outro: a marca de início, os
+// dados em pedaços de um espaço do anel (a CRC somada pela saída), a marca de fim.
+void TKAPTapeReader::CopiaNaMesmaThread(const TBVDirEntryReader& entry, TSaidaRestaurada& saida,
+                                        const WideString& dest, uint32_t pedaco,
+                                        int64_t& flagBytes) {
+    // Uma falha da fita sai como sairia da thread que lê: a cópia da família.
+    const auto daFita = [](auto&& leitura) {
+        try {
+            leitura();
+        } catch (const WideException& e) {
+            std::rethrow_exception(e.CreateCopy());
+        } catch (const std::exception& e) {
+            throw TKAPThread::WrapException(e);
+        }
+    };
+    const TBVHeader& header = BVHeaderEntry(extractingBVDirIndex);
+    std::unique_ptr<TTapeBlockReader> blocos;
+    daFita([&] { blocos = NovoLeitorDeBlocos(); });
+    if (header.UsesStartEndFileFlags()) {
+        TStartFileFlag inicio;
+        daFita([&] { inicio.Load(*blocos); });
+        flagBytes += inicio.Size();
+    }
+    pBufferDaCopia.resize(std::max<size_t>(pBufferDaCopia.size(), pedaco));
+    // O progresso é consultado antes de cada pedaço e no fim, ao menos uma vez.
+    for (int64_t copiados = 0;;) {
+        if (!UpdateProgress(restauracao.bytesRestaurados + copiados)) {
+            restauracao.cancelamentoPedido = true;
+            throw EUserCancel();
+        }
+        if (copiados >= entry.pTapeFileSize) {
+            break;
+        }
+        const auto n =
+            static_cast<int32_t>(std::min<int64_t>(pedaco, entry.pTapeFileSize - copiados));
+        daFita([&] { blocos->Read(pBufferDaCopia.data(), n); });
+        copiados += n;
+        if (!saida.Grava(pBufferDaCopia.data(), static_cast<size_t>(n))) {
+            saida.LancaFalhaDeGravacao();
+            // Recusado pela saída sem falha de gravação: dados além do declarado.
+            throw EDCLExplode(u"os dados de \"" + dest + W("\" estão danificados."));
+        }
+    }
+    if (header.UsesStartEndFileFlags()) {
+        flagBytes += TEndFileFlag::Size();
+        TEndFileFlag fim;
+        fim.Load(*blocos);
+    }
+    ConcluiArquivo(saida, entry, saida.Crc());
 }

@@ -13,13 +13,34 @@
 #include "platform/Arquivos.h"
 #include "tape/format/KAPTapeReader.h"
 
+// Pelo índice dos nomes do diretório em restauração, feito na primeira busca:
+// restaurar uma seleção de milhares de arquivos não percorre a lista a cada um.
+// Nomes repetidos (versão 1) dão o primeiro, como a busca em ordem. Um índice que
+// não confere com a lista (o diretório foi lido de novo) é refeito.
 TBVDirEntryReader& TKAPTapeReader::FindBVDirEntry(const WideString& name) {
-    for (const auto& e : extractingBVDir->pEntries) {
-        if (e->pFileName == name) {
-            return *e;
+    const auto& entradas = extractingBVDir->pEntries;
+    const auto acha = [&]() -> TBVDirEntryReader* {
+        const auto it = pIndiceDosNomes.find(name);
+        if (it == pIndiceDosNomes.end() || it->second >= entradas.size() ||
+            entradas[it->second]->pFileName != name) {
+            return nullptr;
         }
+        return entradas[it->second].get();
+    };
+    TBVDirEntryReader* e = pIndiceDe == extractingBVDir ? acha() : nullptr;
+    if (e == nullptr) {
+        pIndiceDosNomes.clear();
+        pIndiceDosNomes.reserve(entradas.size());
+        for (size_t i = 0; i < entradas.size(); ++i) {
+            pIndiceDosNomes.emplace(entradas[i]->pFileName, i);  // fica o primeiro
+        }
+        pIndiceDe = extractingBVDir;
+        e = acha();
     }
-    throw EFind(u"TKAPTapeReader.FindBVDirEntry()");
+    if (e == nullptr) {
+        throw EFind(u"TKAPTapeReader.FindBVDirEntry()");
+    }
+    return *e;
 }
 
 TBVDirEntryReader* TKAPTapeReader::NextFileEntry() {
