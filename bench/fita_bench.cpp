@@ -13,7 +13,7 @@
 // leitura adiante do sistema. Não é teste: roda à mão.
 //
 //   fita_bench [--mb N] [--pasta DIR] [--bloco B] [--repeticoes R] [--so guardado|comprimido]
-//              [--frio]
+//              [--arquivos N] [--frio]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -46,8 +46,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Relogio = std::chrono::steady_clock;
-
-constexpr int kArquivos = 8;
 
 // Junta bytes em blocos do tamanho da fita e grava cada bloco cheio na imagem.
 class Empacotador {
@@ -124,7 +122,7 @@ class GzDosDados {
     std::vector<uint8_t> pBuffer = std::vector<uint8_t>(1 << 20);
 };
 
-uint64_t MontaImagem(const fs::path& caminho, uint64_t bytesPorArquivo, int32_t bloco,
+uint64_t MontaImagem(const fs::path& caminho, int arquivos, uint64_t bytesPorArquivo, int32_t bloco,
                      bool comprimido, GzDosDados* gz) {
     std::ofstream saida(caminho, std::ios::binary);
     saida.exceptions(std::ios::failbit | std::ios::badbit);
@@ -132,8 +130,8 @@ uint64_t MontaImagem(const fs::path& caminho, uint64_t bytesPorArquivo, int32_t 
     imagem.Registro(gera::BlocoDeValidacao({}, bloco));
     gera::CabecalhoGerado cab;
     cab.titulo = comprimido ? u"Comprimido" : u"Guardado";
-    cab.arquivos = kArquivos;
-    cab.tamanho = static_cast<int64_t>(bytesPorArquivo * kArquivos);
+    cab.arquivos = arquivos;
+    cab.tamanho = static_cast<int64_t>(bytesPorArquivo * arquivos);
     cab.compressao = comprimido ? 2 : 0;
     cab.algoritmo = 8;
     Empacotador cabecalho(imagem, static_cast<size_t>(bloco));
@@ -146,9 +144,9 @@ uint64_t MontaImagem(const fs::path& caminho, uint64_t bytesPorArquivo, int32_t 
     Empacotador dados(imagem, static_cast<size_t>(bloco));
     std::vector<uint8_t> pedaco(1 << 20), comprimidos(2 << 20);
     uint64_t semente = 42;
-    for (int i = 0; i < kArquivos; ++i) {
+    for (int i = 0; i < arquivos; ++i) {
         gera::EntradaGerada e;
-        e.nome = u"dados\\arquivo" + std::u16string(1, static_cast<char16_t>(u'0' + i)) + u".bin";
+        e.nome = u"dados\\arquivo" + texto::DeUtf8(std::to_string(i)) + u".bin";
         e.tamanho = static_cast<int64_t>(bytesPorArquivo);
         e.deslocamentoEmBlocos = dados.Blocos();
         dados.Poe(gera::BytesDaMarcaDeInicio({.nome = e.nome, .tamanho = e.tamanho}));
@@ -166,7 +164,7 @@ uint64_t MontaImagem(const fs::path& caminho, uint64_t bytesPorArquivo, int32_t 
             crc = crc32_z(crc, pedaco.data(), n);
             feito += n;
             if (gz) {
-                gz->Poe(pedaco.data(), n, i + 1 == kArquivos && feito == bytesPorArquivo);
+                gz->Poe(pedaco.data(), n, i + 1 == arquivos && feito == bytesPorArquivo);
             }
             if (!comprimido) {
                 dados.Poe(pedaco);
@@ -201,7 +199,7 @@ uint64_t MontaImagem(const fs::path& caminho, uint64_t bytesPorArquivo, int32_t 
     diretorio.Poe(gera::BytesDoDiretorio(dir));
     diretorio.Fecha();
     imagem.Setmark();
-    return bytesPorArquivo * kArquivos;
+    return bytesPorArquivo * arquivos;
 }
 
 std::string Carga() {
@@ -316,14 +314,16 @@ int main(int argc, char** argv) {
     uint64_t mb = 2048;
     std::vector<int32_t> blocos = {16384, 65536, 262144};
     int repeticoes = 3;
+    int arquivos = 8;
     std::string so;
     bool frio = false;
     fs::path pasta = fs::temp_directory_path() / "kap-fita-bench";
     const char* const uso =
         "uso: fita_bench [--mb N] [--pasta DIR] [--bloco B] [--repeticoes R] "
-        "[--so guardado|comprimido] [--frio]\n"
+        "[--so guardado|comprimido] [--arquivos N] [--frio]\n"
         "Restaura de imagens de fita (N MiB, padrão 2048) em blocos de 16, 64 e 256 KiB (ou\n"
         "só B) e compara o volume guardado com cp da imagem e o comprimido com gzip -dc.\n"
+        "--arquivos: quantos arquivos no volume (padrão 8), todos do mesmo tamanho.\n"
         "--frio: esvazia o cache do sistema antes de cada medida (só como root).\n";
     for (int i = 1; i < argc; ++i) {
         const bool ajuda = !std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h");
@@ -334,7 +334,7 @@ int main(int argc, char** argv) {
         const bool comValor = !std::strcmp(argv[i], "--mb") || !std::strcmp(argv[i], "--pasta") ||
                               !std::strcmp(argv[i], "--bloco") ||
                               !std::strcmp(argv[i], "--repeticoes") ||
-                              !std::strcmp(argv[i], "--so");
+                              !std::strcmp(argv[i], "--so") || !std::strcmp(argv[i], "--arquivos");
         if (ajuda || !comValor || i + 1 >= argc) {
             std::fputs(uso, ajuda ? stdout : stderr);
             return ajuda ? 0 : 2;
@@ -346,6 +346,8 @@ int main(int argc, char** argv) {
             pasta = valor;
         } else if (!std::strcmp(argv[i - 1], "--bloco")) {
             blocos = {std::stoi(valor)};
+        } else if (!std::strcmp(argv[i - 1], "--arquivos")) {
+            arquivos = std::max(1, std::stoi(valor));
         } else if (!std::strcmp(argv[i - 1], "--repeticoes")) {
             repeticoes = std::max(1, std::stoi(valor));
         } else {
@@ -358,9 +360,9 @@ int main(int argc, char** argv) {
         estado::ReiniciaTudo();
         DefinePastaDeLogsEConfiguracao(plataforma::CaminhoDoPrograma((pasta / "logs").string()) +
                                        u"\\");
-        const uint64_t porArquivo = mb * 1024 * 1024 / kArquivos;
+        const uint64_t porArquivo = mb * 1024 * 1024 / static_cast<uint64_t>(arquivos);
         std::printf("%d arquivos de %.1f MiB, melhor de %d repetições, %ld núcleos, carga %s%s\n",
-                    kArquivos, porArquivo / 1048576.0, repeticoes, sysconf(_SC_NPROCESSORS_ONLN),
+                    arquivos, porArquivo / 1048576.0, repeticoes, sysconf(_SC_NPROCESSORS_ONLN),
                     Carga().c_str(), frio ? ", cache do sistema vazio antes de cada medida" : "");
         std::printf("%-10s %7s  %9s %9s %7s  %9s %9s %7s  %8s %8s\n", "volume", "bloco", "nosso s",
                     "outro s", "razão", "nosso s*", "outro s*", "razão*", "pico KiB", "outro");
@@ -375,7 +377,7 @@ int main(int argc, char** argv) {
                 if (comprimido) {
                     gzip = std::make_unique<GzDosDados>(gz);
                 }
-                MontaImagem(imagem, porArquivo, bloco, comprimido, gzip.get());
+                MontaImagem(imagem, arquivos, porArquivo, bloco, comprimido, gzip.get());
                 gzip.reset();
                 const fs::path copia = pasta / "copia";
                 Medida nosso, outro;
