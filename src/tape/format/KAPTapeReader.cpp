@@ -36,8 +36,15 @@ uint32_t TKAPTapeReader::LeBlocoDaFita(uint8_t* buffer, uint32_t length, uint32_
     return LeBlocoBruto(*pKAPTape->Handle(), buffer, length, lidos);
 }
 
+// O bloco de fim de partição é feito uma vez por tamanho de bloco e compartilhado
+// pelos leitores (um por arquivo restaurado).
 std::unique_ptr<TTapeBlockReader> TKAPTapeReader::NovoLeitorDeBlocos() {
-    return std::make_unique<TTapeBlockReader>(*this, pKAPTape->CreateEndPartitionBlock());
+    const int32_t tamanho = pKAPTape->BlockSize();
+    if (!pFimDeParticao || pFimDeParticao->size() != static_cast<size_t>(tamanho)) {
+        pFimDeParticao =
+            TTapeBlockReader::BlocoCompleto(pKAPTape->CreateEndPartitionBlock(), tamanho);
+    }
+    return std::make_unique<TTapeBlockReader>(*this, pFimDeParticao);
 }
 
 void TKAPTapeReader::Posiciona(int64_t pos) {

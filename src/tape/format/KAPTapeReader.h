@@ -137,6 +137,7 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     bool pFazerBackupACL = true;
     int64_t pCopiaNaMesmaThreadAte = -1;
     std::vector<uint8_t> pBufferDaCopia;  // o pedaço da cópia na thread principal
+    TTapeBlockReader::TBlocoCompartilhado pFimDeParticao;  // de NovoLeitorDeBlocos
     // FindBVDirEntry: o nome de cada entrada do diretório pIndiceDe e a sua posição.
     std::unordered_map<WideString, size_t> pIndiceDosNomes;
     const TBVDirReader* pIndiceDe = nullptr;

@@ -31,7 +31,7 @@ TBlockReader::TBlockReader(int32_t _blockSize) : blockSize(_blockSize), blockUse
     if (blockSize < 1) {
         throw EKAPInvalidTapeBlockSize(0);
     }
-    block.assign(static_cast<size_t>(blockSize), 0);
+    block = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(blockSize));
 }
 
 TBlockReader::~TBlockReader() = default;
@@ -61,12 +61,12 @@ void TBlockReader::Read(void* buffer, int32_t nBytesToRead, TKAPThread* _kapThre
     while (n > 0) {
         const int32_t livre = blockSize - blockUsed;
         if (livre >= n) {
-            std::memcpy(destino, block.data() + blockUsed, static_cast<size_t>(n));
+            std::memcpy(destino, block.get() + blockUsed, static_cast<size_t>(n));
             blockUsed += n;
             return;
         }
         if (livre > 0) {
-            std::memcpy(destino, block.data() + blockUsed, static_cast<size_t>(livre));
+            std::memcpy(destino, block.get() + blockUsed, static_cast<size_t>(livre));
             destino += livre;
             n -= livre;
             blockUsed = blockSize;
@@ -79,7 +79,7 @@ void TBlockReader::Read(void* buffer, int32_t nBytesToRead, TKAPThread* _kapThre
         }
         if (n > 0) {
             blockUsed = 0;
-            ReadBlock(block.data(), blockSize, _kapThread);
+            ReadBlock(block.get(), blockSize, _kapThread);
         }
     }
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -83,7 +84,10 @@ class TBlockReader {
     void ExigeDisponiveis(int64_t n) const;
 
   protected:
-    std::vector<uint8_t> block;  // o buffer do bloco (blockArray)
+    // O buffer do bloco (blockArray), sem zerar: só se lê dele o que um bloco lido
+    // acabou de pôr (blockUsed começa no fim). Um leitor por arquivo restaurado:
+    // zerar blocos de 256 KiB a cada um pesava numa fita de arquivos pequenos.
+    std::unique_ptr<uint8_t[]> block;
     int32_t blockSize;
     int32_t blockUsed;
 };

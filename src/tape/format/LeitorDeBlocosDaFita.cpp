@@ -18,12 +18,26 @@ WideString NomeDaOperacao(TBVReaderOperation operacao) {
     return WideString();
 }
 
+TTapeBlockReader::TBlocoCompartilhado TTapeBlockReader::BlocoCompleto(std::vector<uint8_t> bloco,
+                                                                      int32_t tamanho) {
+    bloco.resize(static_cast<size_t>(std::max(tamanho, 0)), 0);
+    return std::make_shared<const std::vector<uint8_t>>(std::move(bloco));
+}
+
 TTapeBlockReader::TTapeBlockReader(TFonteDeBlocosDeFita& _kapTapeReader,
                                    std::vector<uint8_t> _endPartitionBlock)
+    : TTapeBlockReader(_kapTapeReader, BlocoCompleto(std::move(_endPartitionBlock),
+                                                     _kapTapeReader.TamanhoDoBloco())) {}
+
+TTapeBlockReader::TTapeBlockReader(TFonteDeBlocosDeFita& _kapTapeReader,
+                                   TBlocoCompartilhado _endPartitionBlock)
     : TBlockReader(_kapTapeReader.TamanhoDoBloco()),
       kapTapeReader(_kapTapeReader),
       endPartitionBlock(std::move(_endPartitionBlock)) {
-    endPartitionBlock.resize(static_cast<size_t>(blockSize), 0);
+    if (!endPartitionBlock || endPartitionBlock->size() != static_cast<size_t>(blockSize)) {
+        endPartitionBlock = BlocoCompleto(
+            endPartitionBlock ? *endPartitionBlock : std::vector<uint8_t>{}, blockSize);
+    }
 }
 
 // Um bloco da fita. Um bloco mais curto que o pedido deixaria no buffer sobras do
@@ -42,7 +56,8 @@ void TTapeBlockReader::LeUmBloco(uint8_t* buffer, int32_t length, TBVReaderOpera
 
 void TTapeBlockReader::ReadBlock(uint8_t* buffer, int32_t length, TKAPThread* thread) {
     LeUmBloco(buffer, length, kapTapeReader.OperacaoCorrente());
-    if (!std::equal(buffer, buffer + length, endPartitionBlock.begin(), endPartitionBlock.end())) {
+    if (!std::equal(buffer, buffer + length, endPartitionBlock->begin(),
+                    endPartitionBlock->end())) {
         return;
     }
     // Fim de partição: o volume continua na próxima fita. Um diretório nunca atravessa fitas.

@@ -32,8 +32,13 @@ class TFonteDeBlocosDeFita {
 class TTapeBlockReader : public TBlockReader {
   public:
     // O tamanho do bloco é o da fita neste momento; a imagem do bloco de fim de
-    // partição passa a ser do leitor (completada com zeros até o tamanho do bloco).
+    // partição é completada com zeros até o tamanho do bloco. A forma compartilhada
+    // serve aos leitores de um arquivo atrás do outro, sem uma cópia para cada um.
+    using TBlocoCompartilhado = std::shared_ptr<const std::vector<uint8_t>>;
     TTapeBlockReader(TFonteDeBlocosDeFita& kapTapeReader, std::vector<uint8_t> _endPartitionBlock);
+    TTapeBlockReader(TFonteDeBlocosDeFita& kapTapeReader, TBlocoCompartilhado _endPartitionBlock);
+    // O bloco de fim de partição completado até tamanho bytes, pronto para compartilhar.
+    static TBlocoCompartilhado BlocoCompleto(std::vector<uint8_t> bloco, int32_t tamanho);
 
     int64_t PhysicalCurrentPosition() override { return kapTapeReader.PosicaoCorrente(); }
     int32_t TapeNumber() override { return kapTapeReader.NumeroDaFitaCorrente(); }
@@ -45,5 +50,5 @@ class TTapeBlockReader : public TBlockReader {
     void LeUmBloco(uint8_t* buffer, int32_t length, TBVReaderOperation operacao);
 
     TFonteDeBlocosDeFita& kapTapeReader;
-    std::vector<uint8_t> endPartitionBlock;
+    TBlocoCompartilhado endPartitionBlock;
 };
