@@ -8,6 +8,7 @@
 #include "cli/Json.h"
 #include "cli/Saida.h"
 #include "cli/Sistema.h"
+#include "foundation/Aritmetica.h"
 #include "foundation/DataHoraTexto.h"
 #include "foundation/Erros.h"
 #include "zip/ZipFile.h"
@@ -138,10 +139,16 @@ int ExecutaListarZip(const TOpcoesCli& o) {
         SugereDiscos(o, restaurador.Resumo());
         return CodigoDeSaida(restaurador.Resumo(), porta);
     }
-    int64_t arquivos = 0, tamanho = 0;
-    zip->ZIPDirectory(arquivos, tamanho, _OnlyFiles);
     int64_t n = 0, t = 0;
     const TListaZIPEntry& lista = zip->ZIPDirectory(n, t, _AllEntries);
+    // Os arquivos e a soma dos tamanhos, da mesma listagem (sem montar outra só deles).
+    int64_t arquivos = 0, tamanho = 0;
+    for (const auto& e : lista) {
+        if (!e.pCentralDir->EhPasta()) {
+            ++arquivos;
+            AcumulaLimitado(tamanho, e.pUncompressedSize);
+        }
+    }
     if (o.json) {
         const std::string documento = DocumentoDaLista(*zip, lista, arquivos, tamanho);
         if (interrupcao::Pedida()) {
