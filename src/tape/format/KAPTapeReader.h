@@ -162,6 +162,8 @@ void ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry, uin
 
 // "Problemas no CRC do arquivo "dest". O arquivo não foi restaurado corretamente."
 WideString MensagemDeCrc(const WideString& dest);
+// Os dados recusados pela saída (além do declarado, fluxo de backup malformado).
+WideString MensagemDeDadosDanificados(const WideString& dest);
 
 // Texto dos pedidos de fita (N em decimal).
 WideString TextoPedeFita(uint16_t n);

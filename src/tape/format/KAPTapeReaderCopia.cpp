@@ -41,6 +41,10 @@ void EsperaComInterface(TKAPThread& thread) {
 
 }  // namespace
 
+WideString MensagemDeDadosDanificados(const WideString& dest) {
+    return u"os dados de \"" + dest + W("\" estão danificados.");
+}
+
 WideString MensagemDeCrc(const WideString& dest) {
     return W("Problemas no CRC do arquivo \"") + dest +
            W("\". O arquivo não foi restaurado corretamente.");
@@ -99,10 +103,8 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
 
     try {
         TTapeBlockReader* blocos = leitor->pTapeBlockReader();
-        if (header.UsesStartEndFileFlags() && blocos) {
-            TStartFileFlag inicio;
-            inicio.Load(*blocos);
-            flagBytes += inicio.Size();
+        if (blocos) {
+            LeMarcaDeInicio(header.UsesStartEndFileFlags(), *blocos, flagBytes);
         }
         leitor->Start();
         gravador->Start();
@@ -130,16 +132,14 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
         if (gravador->Parou()) {
             saida.LancaFalhaDeGravacao();
             // Recusado pela saída sem falha de gravação: dados além do declarado.
-            throw EDCLExplode(u"os dados de \"" + dest + W("\" estão danificados."));
+            throw EDCLExplode(MensagemDeDadosDanificados(dest));
         }
         if (leitor->Error()) {
             std::rethrow_exception(leitor->GetRaisedException());
         }
         crc = leitor->Crc();
-        if (header.UsesStartEndFileFlags() && blocos) {
-            flagBytes += TEndFileFlag::Size();
-            TEndFileFlag fim;
-            fim.Load(*blocos);
+        if (blocos) {
+            LeMarcaDeFim(header.UsesStartEndFileFlags(), *blocos, flagBytes);
         }
     } catch (...) {
         espera();
@@ -167,11 +167,7 @@ void TKAPTapeReader::CopiaNaMesmaThread(const TBVDirEntryReader& entry, TSaidaRe
     const TBVHeader& header = BVHeaderEntry(extractingBVDirIndex);
     std::unique_ptr<TTapeBlockReader> blocos;
     daFita([&] { blocos = NovoLeitorDeBlocos(); });
-    if (header.UsesStartEndFileFlags()) {
-        TStartFileFlag inicio;
-        daFita([&] { inicio.Load(*blocos); });
-        flagBytes += inicio.Size();
-    }
+    daFita([&] { LeMarcaDeInicio(header.UsesStartEndFileFlags(), *blocos, flagBytes); });
     pBufferDaCopia.resize(std::max<size_t>(pBufferDaCopia.size(), pedaco));
     // O progresso é consultado antes de cada pedaço e no fim, ao menos uma vez.
     for (int64_t copiados = 0;;) {
@@ -189,13 +185,9 @@ void TKAPTapeReader::CopiaNaMesmaThread(const TBVDirEntryReader& entry, TSaidaRe
         if (!saida.Grava(pBufferDaCopia.data(), static_cast<size_t>(n))) {
             saida.LancaFalhaDeGravacao();
             // Recusado pela saída sem falha de gravação: dados além do declarado.
-            throw EDCLExplode(u"os dados de \"" + dest + W("\" estão danificados."));
+            throw EDCLExplode(MensagemDeDadosDanificados(dest));
         }
     }
-    if (header.UsesStartEndFileFlags()) {
-        flagBytes += TEndFileFlag::Size();
-        TEndFileFlag fim;
-        fim.Load(*blocos);
-    }
+    LeMarcaDeFim(header.UsesStartEndFileFlags(), *blocos, flagBytes);
     ConcluiArquivo(saida, entry, saida.Crc());
 }

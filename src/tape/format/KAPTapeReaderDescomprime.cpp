@@ -78,11 +78,7 @@ void TKAPTapeReader::UncompressTapeToFile(uint8_t algorithm, const TBVDirEntryRe
     opcoes.progressoAnterior = restauracao.bytesRestaurados;
     TSaidaRestaurada saida(dest, opcoes);
 
-    if (header.UsesStartEndFileFlags()) {
-        TStartFileFlag inicio;
-        inicio.Load(*blocos);
-        flagBytes += inicio.Size();
-    }
+    LeMarcaDeInicio(header.UsesStartEndFileFlags(), *blocos, flagBytes);
     TEntradaDaFita entrada(*blocos, entry.pTapeFileSize);
     const TStatusDecodificacao status = algorithm == TBVHeader::kAlgoritmoImplode
                                             ? ExplodeDCL(entrada, saida)
@@ -107,17 +103,13 @@ void TKAPTapeReader::UncompressTapeToFile(uint8_t algorithm, const TBVDirEntryRe
                 // A saída recusou (passou do tamanho declarado, fluxo de backup
                 // malformado): dados danificados, o arquivo é apagado.
                 if (saida.Motivo() != TStatusDecodificacao::Concluida) {
-                    throw EDCLExplode(u"os dados de \"" + dest + W("\" estão danificados."));
+                    throw EDCLExplode(MensagemDeDadosDanificados(dest));
                 }
                 // O descompressor achou o fluxo inválido ou curto: problema de CRC.
                 saida.Mantem();
                 throw EDCLCRC(MensagemDeCrc(dest));  // o arquivo fica
         }
     }
-    if (header.UsesStartEndFileFlags()) {
-        flagBytes += TEndFileFlag::Size();
-        TEndFileFlag fim;
-        fim.Load(*blocos);
-    }
+    LeMarcaDeFim(header.UsesStartEndFileFlags(), *blocos, flagBytes);
     ConcluiArquivo(saida, entry, saida.Crc());
 }

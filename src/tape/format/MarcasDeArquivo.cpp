@@ -38,3 +38,19 @@ void TEndFileFlag::Load(TBlockReader& r, TKAPThread* t) {
         pCRC32 = r.ReadInteger(t);
     });
 }
+
+void LeMarcaDeInicio(bool comMarcas, TBlockReader& blockReader, int64_t& marcas) {
+    if (comMarcas) {
+        TStartFileFlag inicio;
+        inicio.Load(blockReader);
+        marcas += inicio.Size();
+    }
+}
+
+void LeMarcaDeFim(bool comMarcas, TBlockReader& blockReader, int64_t& marcas) {
+    if (comMarcas) {
+        marcas += TEndFileFlag::Size();
+        TEndFileFlag fim;
+        fim.Load(blockReader);
+    }
+}

@@ -31,3 +31,8 @@ class TEndFileFlag {
     uint16_t versionNumber = kVersaoAtual;
     int32_t pCRC32 = 0;
 };
+
+// Num volume com marcas (comMarcas), a de início ou a de fim do arquivo que começa ou
+// acaba agora; marcas soma os bytes delas. Sem marcas, nada é lido.
+void LeMarcaDeInicio(bool comMarcas, TBlockReader& blockReader, int64_t& marcas);
+void LeMarcaDeFim(bool comMarcas, TBlockReader& blockReader, int64_t& marcas);
