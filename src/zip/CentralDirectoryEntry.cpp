@@ -59,11 +59,11 @@ TCentralDirectoryEntry::TCentralDirectoryEntry(TDCLCompressionMode compressionMo
                                                plataforma::FileTime ftLastAccessTime,
                                                plataforma::FileTime ftCreationTime,
                                                bool _unicodeStr, uint16_t _compressionMethod)
-    : pCompressionMethod(_compressionMethod),
-      pCompressionMode(compressionMode),
-      pArqNTFS(_arqNTFS),
+    : pCompressionMode(compressionMode),
+      pCompressionMethod(_compressionMethod),
       extraFieldNTFS(TCentralDirEntry64ExtraFieldNTFS::Monta(ftLastWriteTime, ftLastAccessTime,
                                                              ftCreationTime)),
+      pArqNTFS(_arqNTFS),
       pUnicodeStr(_unicodeStr) {}
 
 // Sem o campo NTFS montado: os tempos dele são zero até Load encontrar um.

@@ -43,22 +43,24 @@ class TCentralDirectoryEntry {
     void FreeACLBuffer();
     bool EhPasta() const;
 
+    // Dos maiores para os menores, sem enchimento entre eles: um backup tem centenas
+    // de milhares destas entradas na memória.
+    int64_t pCompressedSize = 0;
+    int64_t pUncompressedSize = 0;
+    int64_t pRelativeOffsetOfLocalHeader = 0;
+    WideString pFileName;       // como gravado; o TZIPFile troca "/" por "\" ao ler o diretório
+    std::vector<uint8_t> pACL;  // vazio: nenhum bloco de segurança
+    int32_t pCRC32 = 0;
+    uint32_t pDiskNumberStart = 0;
+    uint32_t pExternalFileAttributes = 0;
+    uint32_t pACLSize = 0;
+    TDCLCompressionMode pCompressionMode = _Normal;
     uint16_t pCompressionMethod = 0;
     uint16_t pLastModFileTime = 0;
     uint16_t pLastModFileDate = 0;
-    int32_t pCRC32 = 0;
-    int64_t pCompressedSize = 0;
-    int64_t pUncompressedSize = 0;
-    uint32_t pDiskNumberStart = 0;
-    uint32_t pExternalFileAttributes = 0;
-    int64_t pRelativeOffsetOfLocalHeader = 0;
-    WideString pFileName;
+    TCentralDirEntry64ExtraFieldNTFS extraFieldNTFS;
     bool pArquivoUNC = false;
     bool pTemSenha = false;
-    TDCLCompressionMode pCompressionMode = _Normal;
     bool pArqNTFS = false;
-    TCentralDirEntry64ExtraFieldNTFS extraFieldNTFS;
-    uint32_t pACLSize = 0;
-    std::vector<uint8_t> pACL;  // vazio: nenhum bloco de segurança
     bool pUnicodeStr = false;
 };

@@ -1,14 +1,15 @@
 // A listagem de um arquivo ZIP: uma entrada por membro ou pasta, com a pasta e o
 // nome separados, como as janelas, a linha de comando e o coordenador a consomem.
 //
-// Os textos moram na própria listagem, em blocos que nunca mudam de lugar: abrir
-// um backup de centenas de milhares de entradas não custa duas alocações por
-// entrada, e as vistas de cada uma valem enquanto a listagem existir.
+// Os textos não são copiados: a pasta e o nome de cada entrada são vistas do nome
+// guardado na entrada do diretório central (pCentralDir), que o arquivo ZIP já
+// mantém com "\" no lugar de "/". Abrir um backup de centenas de milhares de
+// entradas não escreve os nomes duas vezes, e as vistas valem enquanto valer
+// pCentralDir.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "base/Texto.h"
@@ -40,7 +41,7 @@ class TListaZIPEntry {
     TListaZIPEntry(const TListaZIPEntry&) = delete;
     TListaZIPEntry& operator=(const TListaZIPEntry&) = delete;
 
-    // Uma entrada nova, com a pasta (cada "/" vira "\") e o nome guardados aqui.
+    // Uma entrada nova; pasta e nome precisam durar tanto quanto a listagem.
     TZIPEntry& Acrescenta(WideStringView pasta, WideStringView nome);
     void Reserva(size_t entradas) { pEntradas.reserve(entradas); }
 
@@ -54,11 +55,5 @@ class TListaZIPEntry {
     std::vector<TZIPEntry>::const_iterator end() const { return pEntradas.end(); }
 
   private:
-    // Lugar para n caracteres no bloco atual (ou num novo).
-    char16_t* Guarda(size_t n);
-
     std::vector<TZIPEntry> pEntradas;
-    std::vector<std::unique_ptr<char16_t[]>> pBlocos;
-    char16_t* pLivre = nullptr;  // o que sobra no último bloco
-    size_t pLivres = 0;
 };

@@ -116,6 +116,8 @@ void TZIPFile::LeDiretorioCentral(TJanelaPesquisa& janela) {
         TCentralDirectoryEntry entrada(pUnicodeStr, compressionMethod);
         // O leitor de discos passa ao próximo disco quando o atual acaba.
         entrada.Load(discos, pZipFileName, BackupACL());
+        // O nome fica na forma do sistema: a listagem aponta para ele sem copiá-lo.
+        std::replace(entrada.pFileName.begin(), entrada.pFileName.end(), u'/', u'\\');
         compressionMethod = entrada.pCompressionMethod;
         pTemSenha = pTemSenha || entrada.pTemSenha;
         centralDirectoryList.push_back(std::move(entrada));
@@ -142,11 +144,10 @@ const TListaZIPEntry& TZIPFile::ZIPDirectory(int64_t& filesCount, int64_t& files
             (zipDirectoryMode == _OnlyDirs && !pasta)) {
             continue;
         }
-        // Pasta e nome direto do nome guardado, sem uma cópia inteira no meio.
+        // Pasta e nome são vistas do nome guardado (já com "\\").
         const WideStringView nome = cd.pFileName;
         size_t inicioDoNome = nome.size();
-        while (inicioDoNome > 0 && nome[inicioDoNome - 1] != u'\\' &&
-               nome[inicioDoNome - 1] != u'/') {
+        while (inicioDoNome > 0 && nome[inicioDoNome - 1] != u'\\') {
             --inicioDoNome;
         }
         TZIPEntry& e =
@@ -179,6 +180,7 @@ void TZIPFile::ExtractFiles(const std::vector<WideString>& filesList, const Wide
 
 void TZIPFile::EndExtracting() {
     pAdiantada.reset();
+    zipEntryList.reset();  // as vistas dela são dos nomes do diretório
     centralDirectoryList.clear();
     endCentralDirectory.reset();
 }

@@ -120,8 +120,9 @@ class TZIPFile {
     TInteracao& porta;
     plataforma::Arquivo zipFileHandle;
     TBufferDeLeitura pBufferLeitura;  // das leituras de zipFileHandle pelo leitor de discos
-    // As entradas por valor, numa só área: os endereços que a listagem guarda
-    // (pCentralDir) valem do fim da leitura até EndExtracting.
+    // As entradas por valor, numa só área, com os nomes na forma do sistema ("\"):
+    // os endereços e os nomes que a listagem guarda (pCentralDir, pPath, pName)
+    // valem do fim da leitura até EndExtracting.
     std::vector<TCentralDirectoryEntry> centralDirectoryList;
     std::unique_ptr<TEndCentralDirectory> endCentralDirectory;
     TEndCentralDirectoryRestoreInfo endCentralDirectoryRestoreInfo;

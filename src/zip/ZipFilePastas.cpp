@@ -72,10 +72,8 @@ std::vector<WideString> TZIPFile::NomesDasPastas(const WideString& pathDestino) 
     std::vector<WideString> nomes;
     for (const auto& cd : centralDirectoryList) {
         if (cd.EhPasta()) {
-            WideString stored = cd.pFileName;
-            std::replace(stored.begin(), stored.end(), u'/', u'\\');
             nomes.push_back(
-                NomeDestinoZip(pPathCompleto, pathDestino, stored, true, cd.pArquivoUNC));
+                NomeDestinoZip(pPathCompleto, pathDestino, cd.pFileName, true, cd.pArquivoUNC));
         }
     }
     return nomes;

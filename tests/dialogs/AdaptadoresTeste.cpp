@@ -8,7 +8,7 @@ namespace {
 
 TEST(Adaptadores, EntradasDoZip) {
     TListaZIPEntry lista;
-    TZIPEntry& z = lista.Acrescenta(u"docs/", u"a.txt");
+    TZIPEntry& z = lista.Acrescenta(u"docs\\", u"a.txt");
     z.pUncompressedSize = 100;
     z.pCompressedSize = 30;
     z.pModified = 45000.25;

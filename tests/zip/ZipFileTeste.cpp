@@ -352,6 +352,58 @@ TEST_F(MotorZip, DiretorioListaECaminhos) {
     EXPECT_EQ(LeArquivoInteiro(Restaurado("a/b/c.txt")), "dup");
 }
 
+// A listagem aponta para os nomes do diretório central, já com "\\": cada forma de
+// nome se divide certo, os nomes curtos (guardados dentro da entrada) e os longos
+// continuam valendo com milhares de entradas, e depois de EndExtracting nada velho
+// volta da listagem.
+TEST_F(MotorZip, ListagemDivideCadaFormaDeNome) {
+    struct Caso {
+        const char16_t* gravado;
+        const char16_t* pasta;
+        const char16_t* nome;
+    };
+    const Caso casos[] = {
+        {u"raiz.txt", u"", u"raiz.txt"},
+        {u"a/", u"a\\", u""},
+        {u"a/b", u"a\\", u"b"},
+        {u"a/b/c.txt", u"a\\b\\", u"c.txt"},
+        {u"x\\y.txt", u"x\\", u"y.txt"},
+        {u"m/n\\o/p.txt", u"m\\n\\o\\", u"p.txt"},
+        {u"ção/ã.txt", u"ção\\", u"ã.txt"},
+    };
+    std::vector<gera::EntradaZip> entradas;
+    for (const Caso& c : casos) {
+        const WideString n = c.gravado;
+        entradas.push_back(n.back() == u'/' ? gera::PastaZip(n) : gera::ArquivoZip(n, "x"));
+    }
+    const WideString longa(300, u'l');
+    for (int i = 0; i < 3000; ++i) {
+        const WideString n = texto::Decimal(i);
+        entradas.push_back(gera::ArquivoZip(i % 2 ? u"p/" + n : longa + u"/" + n, "y"));
+    }
+    Grava(entradas);
+    TZIPFile zip(NomeZip(), porta);
+    zip.BeginExtracting();
+    int64_t n = 0, t = 0;
+    const TListaZIPEntry& lista = zip.ZIPDirectory(n, t, _AllEntries);
+    ASSERT_EQ(lista.size(), entradas.size());
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        EXPECT_EQ(lista[i].pPath, casos[i].pasta) << i;
+        EXPECT_EQ(lista[i].pName, casos[i].nome) << i;
+    }
+    zip.ExtractFile(u"a\\b\\c.txt", Destino(), true, lista[3].pCentralDir);
+    for (size_t i = std::size(casos); i < lista.size(); ++i) {
+        const int k = static_cast<int>(i - std::size(casos));
+        const WideString pasta = k % 2 ? u"p\\" : longa + u"\\";
+        ASSERT_EQ(lista[i].pPath, pasta) << i;
+        ASSERT_EQ(lista[i].pName, texto::Decimal(k)) << i;
+        ASSERT_EQ(lista[i].NomeCompleto(), lista[i].pCentralDir->pFileName) << i;
+    }
+    zip.EndExtracting();
+    EXPECT_TRUE(zip.ZIPDirectory(n, t, _AllEntries).empty());
+    EXPECT_EQ(n, 0);
+}
+
 // Backup com o switch de segurança: cada membro é o fluxo de backup do arquivo.
 TEST_F(MotorZip, MembrosComFluxoDeBackup) {
     gera::OpcoesZip opcoes;
