@@ -62,24 +62,43 @@ std::string Texto(const WideString& s) {
     return texto::ParaUtf8(s);
 }
 
+// O texto da data de cada entrada listada, em UTF-8 (ou já como texto JSON).
+// Entradas seguidas costumam ter a mesma data: o texto dela é feito uma vez.
+class TDataDaLista {
+  public:
+    explicit TDataDaLista(bool json) : pJson(json) {}
+    const std::string& De(TDateTime data) {
+        if (!pUltima || *pUltima != data) {
+            pUltima = data;
+            const std::string utf8 = Texto(TextoDataHoraCurta(data, pInvalida));
+            pTexto.clear();
+            if (pJson) {
+                AcrescentaJsonTexto(pTexto, utf8);
+            } else {
+                pTexto = utf8;
+            }
+        }
+        return pTexto;
+    }
+
+  private:
+    const bool pJson;
+    const WideString pInvalida = W("<data inválida>");
+    std::optional<TDateTime> pUltima;
+    std::string pTexto;
+};
+
 // Texto: uma linha por entrada, nomes com os controles escapados. false quando
 // uma interrupção parou a lista.
 bool ImprimeLista(const TListaZIPEntry& lista, int64_t n, int64_t tamanho) {
-    const WideString invalida = W("<data inválida>");
+    TDataDaLista datas(false);
     std::string linha;
-    // Entradas seguidas costumam ter a mesma data: o texto dela é feito uma vez.
-    std::optional<TDateTime> ultimaData;
-    std::string textoDaData;
     for (const auto& e : lista) {
         if (interrupcao::Pedida()) {
             return false;
         }
-        if (!ultimaData || *ultimaData != e.pModified) {
-            ultimaData = e.pModified;
-            textoDaData = Texto(TextoDataHoraCurta(e.pModified, invalida));
-        }
         linha.clear();
-        AcrescentaLinhaDeLista(linha, e.pUncompressedSize, textoDaData, e.pPath, e.pName);
+        AcrescentaLinhaDeLista(linha, e.pUncompressedSize, datas.De(e.pModified), e.pPath, e.pName);
         TSaidaCli::Global().Texto(linha);
     }
     TSaidaCli::Global().Texto(LinhaDoTotal(n, tamanho));
@@ -93,19 +112,11 @@ std::string DocumentoDaLista(const TZIPFile& zip, const TListaZIPEntry& lista, i
                        ",\"seguranca\":" + JsonLogico(zip.BackupACL()) +
                        ",\"arquivos\":" + std::to_string(n) +
                        ",\"tamanho\":" + std::to_string(tamanho) + ",\"entradas\":[";
-    // Cada entrada acrescentada no próprio documento, sem cadeias de passagem; a data
-    // de entradas seguidas costuma ser a mesma e é feita uma vez.
+    // Cada entrada acrescentada no próprio documento, sem cadeias de passagem.
     json.reserve(json.size() + lista.size() * 128);
-    const WideString invalida = W("<data inválida>");
-    std::optional<TDateTime> ultimaData;
-    std::string data;
+    TDataDaLista datas(true);
     bool primeira = true;
     for (const auto& e : lista) {
-        if (!ultimaData || *ultimaData != e.pModified) {
-            ultimaData = e.pModified;
-            data.clear();
-            AcrescentaJsonTexto(data, Texto(TextoDataHoraCurta(e.pModified, invalida)));
-        }
         json += primeira ? "{\"nome\":" : ",{\"nome\":";
         AcrescentaJsonTexto(json, e.pPath, e.pName);
         json += ",\"pasta\":";
@@ -115,7 +126,7 @@ std::string DocumentoDaLista(const TZIPFile& zip, const TListaZIPEntry& lista, i
         json += ",\"comprimido\":";
         json += std::to_string(e.pCompressedSize);
         json += ",\"modificado\":";
-        json += data;
+        json += datas.De(e.pModified);
         json += '}';
         primeira = false;
     }

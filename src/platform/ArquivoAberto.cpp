@@ -25,12 +25,16 @@ Arquivo& Arquivo::operator=(Arquivo&& outro) noexcept {
     return *this;
 }
 
-uint32_t Arquivo::LeAte(char* p, uint32_t n, uint32_t& lidos, int64_t deslocamento) {
+uint32_t Arquivo::ConfereLeitura(uint32_t& lidos) const {
     lidos = 0;
     if (!Aberto()) {
         return erro::kIdentificadorInvalido;
     }
-    if (uint32_t r = falhas::ConfereVigiado(falhas::Chamada::Le, pVigiado)) {
+    return falhas::ConfereVigiado(falhas::Chamada::Le, pVigiado);
+}
+
+uint32_t Arquivo::LeAte(char* p, uint32_t n, uint32_t& lidos, int64_t deslocamento) {
+    if (uint32_t r = ConfereLeitura(lidos)) {
         return r;
     }
     return LeDoSistema(p, n, lidos, deslocamento);
@@ -38,11 +42,7 @@ uint32_t Arquivo::LeAte(char* p, uint32_t n, uint32_t& lidos, int64_t deslocamen
 
 uint32_t Arquivo::LeEm(uint64_t deslocamento, void* a, uint32_t na, void* b, uint32_t nb,
                        uint32_t& lidos) {
-    lidos = 0;
-    if (!Aberto()) {
-        return erro::kIdentificadorInvalido;
-    }
-    if (uint32_t r = falhas::ConfereVigiado(falhas::Chamada::Le, pVigiado)) {
+    if (uint32_t r = ConfereLeitura(lidos)) {
         return r;
     }
     return LeEmDoisDoSistema(deslocamento, static_cast<char*>(a), na, static_cast<char*>(b), nb,

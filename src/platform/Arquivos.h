@@ -85,7 +85,10 @@ class Arquivo {
     bool Vigiado() const { return pVigiado; }  // idem (falhas injetadas)
 
   private:
-    // Confere o identificador e as falhas injetadas, depois chama a de cada sistema.
+    // Antes de cada leitura: nada lido ainda, o identificador aberto e nenhuma falha
+    // injetada (0; senão o código da falha).
+    uint32_t ConfereLeitura(uint32_t& lidos) const;
+    // Confere e chama a de cada sistema.
     uint32_t LeAte(char* destino, uint32_t n, uint32_t& lidos, int64_t deslocamento);
     // As de cada sistema, com o arquivo aberto: juntam leituras até n bytes, o fim ou
     // um erro (deslocamento >= 0: dali, sem mudar a posição), e gravações até n bytes.

@@ -1,18 +1,8 @@
 #include "zip/LeituraDoMembro.h"
 
-#include <algorithm>
-
 #include "foundation/Erros.h"
 #include "zip/RegistrosConstantes.h"
-
-namespace {
-
-WideString NomeNormalizado(WideString nome) {
-    std::replace(nome.begin(), nome.end(), u'/', u'\\');
-    return nome;
-}
-
-}  // namespace
+#include "zip/RegistrosRegras.h"
 
 TLocalFileHeader LeCabecalhoLocal(TFonteZip& disco, const TCentralDirectoryEntry& entry,
                                   bool unicode, const WideString& nomeZip) {
@@ -21,7 +11,7 @@ TLocalFileHeader LeCabecalhoLocal(TFonteZip& disco, const TCentralDirectoryEntry
     }
     TLocalFileHeader local(false, unicode, entry.pCompressionMethod, _Normal);
     local.Load(disco, nomeZip);
-    if (NomeNormalizado(local.pFileName) != NomeNormalizado(entry.pFileName) ||
+    if (!zip::MesmoNomeZip(local.pFileName, entry.pFileName) ||
         local.pCompressionMethod != entry.pCompressionMethod) {
         throw EDCLExplode(WideString());
     }

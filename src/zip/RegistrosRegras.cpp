@@ -1,5 +1,6 @@
 #include "zip/RegistrosRegras.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "foundation/Erros.h"
@@ -9,6 +10,12 @@ namespace zip {
 
 bool EhNomeDePasta(const WideString& nome) {
     return !nome.empty() && (nome.back() == u'\\' || nome.back() == u'/');
+}
+
+bool MesmoNomeZip(WideStringView a, WideStringView b) {
+    const auto barra = [](char16_t c) { return c == u'/' ? u'\\' : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](char16_t x, char16_t y) { return barra(x) == barra(y); });
 }
 
 bool MetodoValido(bool pasta, uint16_t metodo) {

@@ -11,6 +11,8 @@ namespace zip {
 
 // Entrada de pasta: nome terminado em "\" ou "/".
 bool EhNomeDePasta(const WideString& nome);
+// Os dois nomes são iguais com "/" e "\" tomados pela mesma barra (sem cópias).
+bool MesmoNomeZip(WideStringView a, WideStringView b);
 // Flags que o produto grava: 8, ou 9 com senha.
 inline bool FlagsValidas(uint16_t flags) {
     return flags == kFlagsSemSenha || flags == kFlagsComSenha;

@@ -20,20 +20,6 @@ void Registra(const WideString& mensagem) {
     }
 }
 
-// O nome guardado, com / como \, é igual a nome (sem montar a cópia convertida).
-bool IgualComBarrasInvertidas(const WideString& guardado, const WideString& nome) {
-    if (guardado.size() != nome.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < nome.size(); ++i) {
-        const char16_t c = guardado[i] == u'/' ? u'\\' : guardado[i];
-        if (c != nome[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 TZIPFile::TZIPFile(const WideString& fileName, TInteracao& _porta)
@@ -144,7 +130,7 @@ const TListaZIPEntry& TZIPFile::ZIPDirectory(int64_t& filesCount, int64_t& files
             (zipDirectoryMode == _OnlyDirs && !pasta)) {
             continue;
         }
-        // Pasta e nome são vistas do nome guardado (já com "\\").
+        // Pasta e nome são vistas do nome guardado (já com "\").
         const WideStringView nome = cd.pFileName;
         size_t inicioDoNome = nome.size();
         while (inicioDoNome > 0 && nome[inicioDoNome - 1] != u'\\') {
@@ -163,8 +149,9 @@ const TListaZIPEntry& TZIPFile::ZIPDirectory(int64_t& filesCount, int64_t& files
 }
 
 TCentralDirectoryEntry* TZIPFile::FindCentralDirectoryEntry(const WideString& name) {
+    // Os nomes do diretório já estão com "\\" (LeDiretorioCentral).
     for (auto& cd : centralDirectoryList) {
-        if (IgualComBarrasInvertidas(cd.pFileName, name)) {
+        if (cd.pFileName == name) {
             return &cd;
         }
     }

@@ -32,7 +32,10 @@ class UnidadeDeTeste : private EstadoReiniciado {
   public:
     static constexpr uint32_t kNumero = 7;
 
-    UnidadeDeTeste() {
+    // copiaNaMesmaThreadAte: o caminho da cópia dos arquivos guardados que os
+    // leitores abertos aqui usam (um de kCaminhosDaCopia; -1: o do programa).
+    explicit UnidadeDeTeste(int64_t copiaNaMesmaThreadAte = -1)
+        : pCopiaNaMesmaThreadAte(copiaNaMesmaThreadAte) {
         std::filesystem::create_directories(pasta / "logs");
         DefinePastaDeLogsEConfiguracao(pasta.Programa() + u"\\logs\\");
     }
@@ -67,8 +70,10 @@ class UnidadeDeTeste : private EstadoReiniciado {
 
     std::unique_ptr<TKAPTapeReader> Abre(int32_t bloco) { return Abre(bloco, porta); }
     std::unique_ptr<TKAPTapeReader> Abre(int32_t bloco, TInteracao& outra) {
-        return std::make_unique<TKAPTapeReader>(u"Fita virtual", 0, kNumero,
-                                                static_cast<uint32_t>(bloco), outra);
+        auto leitor = std::make_unique<TKAPTapeReader>(u"Fita virtual", 0, kNumero,
+                                                       static_cast<uint32_t>(bloco), outra);
+        leitor->DefineCopiaNaMesmaThreadAte(pCopiaNaMesmaThreadAte);
+        return leitor;
     }
 
     WideString Destino() const { return pasta.Programa() + u"\\destino\\"; }
@@ -80,6 +85,8 @@ class UnidadeDeTeste : private EstadoReiniciado {
     TInteracaoRoteirizada porta;
 
   private:
+    int64_t pCopiaNaMesmaThreadAte;
+
     static void GravaComIlegiveis(const gera::FitaGerada& fita, const std::filesystem::path& p,
                                   const std::vector<int64_t>& ilegiveis) {
         std::ostringstream saida;

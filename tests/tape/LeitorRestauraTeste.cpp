@@ -54,7 +54,7 @@ TEST(LeitorRestaura, TodosNaOrdemDaFitaComUmSoPosicionamento) {
         SCOPED_TRACE(ate);
         for (int32_t bloco : {16384, 65536, 262144}) {
             SCOPED_TRACE(bloco);
-            UnidadeDeTeste u;
+            UnidadeDeTeste u(ate);
             Montagem m;
             m.bloco = bloco;
             m.itens = {Item(u"C:\\dados\\", {}, 0x10),
@@ -65,7 +65,6 @@ TEST(LeitorRestaura, TodosNaOrdemDaFitaComUmSoPosicionamento) {
                             ConteudoDeTeste(static_cast<size_t>(bloco), 3), 0x21)};
             CarregaVolume(u, m);
             auto leitor = u.Abre(bloco);
-            leitor->DefineCopiaNaMesmaThreadAte(ate);
             RestauraVolume(*leitor, 1, u.Destino());
             EXPECT_EQ(leitor->ComandosDePosicionamento(), 1);
             EXPECT_EQ(LeArquivoInteiro(u.DestinoNativo("C/dados/a.txt")), Texto(m.itens[1].dados));
@@ -149,7 +148,7 @@ TEST(LeitorRestaura, RecusarSobrescreverNaoLeAFita) {
 TEST(LeitorRestaura, FalhaDeCrcMantemOArquivo) {
     for (const int64_t ate : UnidadeDeTeste::kCaminhosDaCopia) {
         SCOPED_TRACE(ate);
-        UnidadeDeTeste u;
+        UnidadeDeTeste u(ate);
         Montagem m;
         m.itens = {Item(u"a.bin", ConteudoDeTeste(5000, 1)),
                    Item(u"b.bin", ConteudoDeTeste(10, 2))};
@@ -158,7 +157,6 @@ TEST(LeitorRestaura, FalhaDeCrcMantemOArquivo) {
             fita.Objetos()[static_cast<size_t>(d.posPrimeiroArquivo)].bytes[200] ^= 0xFF;
         });
         auto leitor = u.Abre(kBloco);
-        leitor->DefineCopiaNaMesmaThreadAte(ate);
         Prepara(*leitor);
         try {
             leitor->RestoreFile(u"a.bin", u.Destino(), false, true, false);
@@ -177,12 +175,11 @@ TEST(LeitorRestaura, FalhaDeCrcMantemOArquivo) {
 TEST(LeitorRestaura, CancelarNoProgressoApagaOArquivo) {
     for (const int64_t ate : UnidadeDeTeste::kCaminhosDaCopia) {
         SCOPED_TRACE(ate);
-        UnidadeDeTeste u;
+        UnidadeDeTeste u(ate);
         Montagem m;
         m.itens = {Item(u"grande.bin", ConteudoDeTeste(40 * kBloco, 1))};
         CarregaVolume(u, m);
         auto leitor = u.Abre(kBloco);
-        leitor->DefineCopiaNaMesmaThreadAte(ate);
         Prepara(*leitor);
         u.porta.AbreJanelaProgresso({});
         u.porta.CancelaProgressoNaConsulta(1);
@@ -195,7 +192,7 @@ TEST(LeitorRestaura, CancelarNoProgressoApagaOArquivo) {
 TEST(LeitorRestaura, FalhaDaThreadDeLeituraSobeNaThreadPrincipalEApaga) {
     for (const int64_t ate : UnidadeDeTeste::kCaminhosDaCopia) {
         SCOPED_TRACE(ate);
-        UnidadeDeTeste u;
+        UnidadeDeTeste u(ate);
         Montagem m;
         m.itens = {Item(u"a.bin", ConteudoDeTeste(6 * kBloco, 1))};
         gera::FitaSimples f;
@@ -203,7 +200,6 @@ TEST(LeitorRestaura, FalhaDaThreadDeLeituraSobeNaThreadPrincipalEApaga) {
         const int64_t posPrimeiro = 3;  // validação, cabeçalho, filemark
         CarregaVolume(u, m, {posPrimeiro + 2});
         auto leitor = u.Abre(kBloco);
-        leitor->DefineCopiaNaMesmaThreadAte(ate);
         Prepara(*leitor);
         // A cópia que atravessa as threads é da família (a classe de fita não vem junto).
         try {
@@ -220,14 +216,13 @@ TEST(LeitorRestaura, FalhaDaThreadDeLeituraSobeNaThreadPrincipalEApaga) {
 TEST(LeitorRestaura, FalhaDaThreadDeGravacaoSobeNaThreadPrincipal) {
     for (const int64_t ate : UnidadeDeTeste::kCaminhosDaCopia) {
         SCOPED_TRACE(ate);
-        UnidadeDeTeste u;
+        UnidadeDeTeste u(ate);
         Montagem m;
         m.itens = {Item(u"pasta\\a.bin", ConteudoDeTeste(3 * kBloco, 1))};
         CarregaVolume(u, m);
         std::filesystem::create_directories(u.DestinoNativo(""));
         GravaArquivoInteiro(u.DestinoNativo("pasta"), "um arquivo no lugar da pasta");
         auto leitor = u.Abre(kBloco);
-        leitor->DefineCopiaNaMesmaThreadAte(ate);
         Prepara(*leitor);
         EXPECT_THROW(leitor->RestoreFile(u"pasta\\a.bin", u.Destino(), false, true, false), EFile);
         EXPECT_EQ(LeArquivoInteiro(u.DestinoNativo("pasta")), "um arquivo no lugar da pasta");
@@ -267,14 +262,13 @@ std::vector<uint8_t> FluxoDeDados(const std::vector<uint8_t>& dados) {
 TEST(LeitorRestaura, DadosEmFluxoDeBackupSaemComoOArquivo) {
     for (const int64_t ate : UnidadeDeTeste::kCaminhosDaCopia) {
         SCOPED_TRACE(ate);
-        UnidadeDeTeste u;
+        UnidadeDeTeste u(ate);
         const auto conteudo = ConteudoDeTeste(3 * kBloco + 100, 4);
         Montagem m;
         m.naoUsarBackupRead = false;
         m.itens = {Item(u"a.bin", FluxoDeDados(conteudo))};
         CarregaVolume(u, m);
         auto leitor = u.Abre(kBloco);
-        leitor->DefineCopiaNaMesmaThreadAte(ate);
         Prepara(*leitor);
         EXPECT_FALSE(restauracao.naoUsarBackupWrite.load());
         leitor->RestoreFile(u"a.bin", u.Destino(), false, true, false);

@@ -52,7 +52,7 @@ void ConfereArquivos(const UnidadeDeTeste& u, const gera::FitasDoVolume& f) {
 TEST(MultiFita, TresFitasNaOrdemDoMagazine) {
     for (const int64_t ate : UnidadeDeTeste::kCaminhosDaCopia) {
         SCOPED_TRACE(ate);
-        UnidadeDeTeste u;
+        UnidadeDeTeste u(ate);
         const gera::FitasDoVolume f = Volume();
         const gera::FitasGeradas g = gera::MontaFitasDoVolume(f);
         ASSERT_EQ(g.fitas.size(), 3u);
@@ -61,7 +61,6 @@ TEST(MultiFita, TresFitasNaOrdemDoMagazine) {
             u.porta.RespondeMensagem(botao::kOK);
         }
         auto leitor = u.Abre(kBloco);
-        leitor->DefineCopiaNaMesmaThreadAte(ate);
         ASSERT_EQ(leitor->BVHeaderCount(), 2u);
         RestauraVolume(*leitor, 2, u.Destino());
         ConfereArquivos(u, f);
@@ -103,7 +102,7 @@ TEST(MultiFita, CancelarEmCadaPedido) {
         // fita #2 feito pela thread de leitura no meio de f2.
         for (const Caso c : {Caso{0, ""}, Caso{2, "d/f1"}, Caso{3, "d/f2"}}) {
             SCOPED_TRACE(c.oks);
-            UnidadeDeTeste u;
+            UnidadeDeTeste u(ate);
             const gera::FitasGeradas g = gera::MontaFitasDoVolume(Volume());
             u.Carrega(g.fitas);
             for (int i = 0; i < c.oks; ++i) {
@@ -111,7 +110,6 @@ TEST(MultiFita, CancelarEmCadaPedido) {
             }
             u.porta.RespondeMensagem(botao::kCancelar);
             auto leitor = u.Abre(kBloco);
-            leitor->DefineCopiaNaMesmaThreadAte(ate);
             EXPECT_THROW(RestauraVolume(*leitor, 2, u.Destino()), EUserCancel);
             EXPECT_EQ(u.porta.RespostasNaoUsadas(), 0u);
             if (*c.parcial) {
@@ -223,7 +221,7 @@ class PortaLenta : public TInteracaoRoteirizada {
 };
 
 TEST(MultiFita, ThreadPrincipalEsperaSemGirarEnquantoAThreadPedeAFita) {
-    UnidadeDeTeste u;
+    UnidadeDeTeste u(0);  // f2 pelas duas threads
     const gera::FitasDoVolume f = Volume();
     u.Carrega(gera::MontaFitasDoVolume(f).fitas);
     PortaLenta lenta;
@@ -231,7 +229,6 @@ TEST(MultiFita, ThreadPrincipalEsperaSemGirarEnquantoAThreadPedeAFita) {
         lenta.RespondeMensagem(botao::kOK);
     }
     auto leitor = u.Abre(kBloco, lenta);
-    leitor->DefineCopiaNaMesmaThreadAte(0);  // f2 pelas duas threads
     bool leu = false;
     leitor->ReadPartitionedBVDirEntry(2, leu);
     leitor->BeginRestoring(2);

@@ -39,6 +39,13 @@ void EsperaComInterface(TKAPThread& thread) {
     thread.WaitFor();
 }
 
+// A saída recusou um pedaço: a falha de gravação dela ou, sem falha de gravação
+// (dados além do declarado), dados danificados.
+[[noreturn]] void LancaRecusaDaSaida(const TSaidaRestaurada& saida, const WideString& dest) {
+    saida.LancaFalhaDeGravacao();
+    throw EDCLExplode(MensagemDeDadosDanificados(dest));
+}
+
 }  // namespace
 
 WideString MensagemDeDadosDanificados(const WideString& dest) {
@@ -130,9 +137,7 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
         EsperaComInterface(*gravador);
         EsperaComInterface(*leitor);
         if (gravador->Parou()) {
-            saida.LancaFalhaDeGravacao();
-            // Recusado pela saída sem falha de gravação: dados além do declarado.
-            throw EDCLExplode(MensagemDeDadosDanificados(dest));
+            LancaRecusaDaSaida(saida, dest);
         }
         if (leitor->Error()) {
             std::rethrow_exception(leitor->GetRaisedException());
@@ -183,9 +188,7 @@ void TKAPTapeReader::CopiaNaMesmaThread(const TBVDirEntryReader& entry, TSaidaRe
         daFita([&] { blocos->Read(pBufferDaCopia.data(), n); });
         copiados += n;
         if (!saida.Grava(pBufferDaCopia.data(), static_cast<size_t>(n))) {
-            saida.LancaFalhaDeGravacao();
-            // Recusado pela saída sem falha de gravação: dados além do declarado.
-            throw EDCLExplode(MensagemDeDadosDanificados(dest));
+            LancaRecusaDaSaida(saida, dest);
         }
     }
     LeMarcaDeFim(header.UsesStartEndFileFlags(), *blocos, flagBytes);
