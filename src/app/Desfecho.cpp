@@ -32,7 +32,7 @@ void TResumoRestauracao::RegistraAbertura(Abertura a) {
 
 TDesfecho TResumoRestauracao::Desfecho() const {
     TDesfecho d = pPior;
-    if (NaoRestaurados() > 0) {
+    if (NaoRestaurados() > 0 || restauradosSemMetadados > 0) {
         d = std::max(d, TDesfecho::ComFalhas);
     }
     if (falhasDeSenha > 0 && falhasDeSenha == falhas && restaurados == 0) {
@@ -63,12 +63,40 @@ int CodigoDeSaida(TDesfecho desfecho) {
 
 WideString TextoDoAvisoFinal(const TResumoRestauracao& resumo, const WideString& textoDeExito) {
     const int64_t n = resumo.NaoRestaurados();
-    if (n == 0) {
+    const int64_t sem = resumo.restauradosSemMetadados;
+    if (n == 0 && sem == 0) {
         return textoDeExito;
     }
-    return W("Restauração concluída com falhas: ") +
-           (n == 1 ? W("1 item não foi restaurado.")
-                   : texto::Decimal(static_cast<uint64_t>(n)) + W(" itens não foram restaurados."));
+    WideString r = W("Restauração concluída com falhas:");
+    if (n > 0) {
+        r += n == 1 ? W(" 1 item não foi restaurado.")
+                    : u" " + texto::Decimal(static_cast<uint64_t>(n)) +
+                          W(" itens não foram restaurados.");
+    }
+    if (sem > 0) {
+        r += sem == 1 ? W(" 1 arquivo foi restaurado sem parte dos seus dados")
+                      : u" " + texto::Decimal(static_cast<uint64_t>(sem)) +
+                            W(" arquivos foram restaurados sem parte dos seus dados");
+        r += W(" (fluxos alternativos ou segurança; ver o log).");
+    }
+    return r;
+}
+
+WideString TextoDasPerdas(const WideString& arquivo, const plataforma::PerdasDoBackup& perdas) {
+    WideString oque;
+    const auto junta = [&oque](const WideString& parte) {
+        if (!oque.empty()) {
+            oque += u", ";
+        }
+        oque += parte;
+    };
+    if (perdas.seguranca) {
+        junta(W("os dados de segurança"));
+    }
+    for (const WideString& fluxo : perdas.fluxos) {
+        junta(W("o fluxo alternativo \"") + fluxo + u"\"");
+    }
+    return u"\"" + arquivo + W("\" restaurado sem ") + oque + u".";
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/Texto.h"
+#include "platform/BackupStreams.h"
 
 // Do mais brando ao mais grave: o resumo fica com o mais grave registrado.
 enum class TDesfecho {
@@ -19,10 +20,13 @@ enum class TDesfecho {
 struct TResumoRestauracao {
     enum class Abertura { Ok, NaoExiste, NaoAbre, NaoEhDoProduto, Cancelada, Outra };
     Abertura abertura = Abertura::Ok;
-    int64_t restaurados = 0;       // arquivos terminados sem erro
-    int64_t falhas = 0;            // arquivos que falharam
-    int64_t falhasDePasta = 0;     // pastas que não foram criadas
-    int64_t falhasDeSenha = 0;     // arquivos que falharam por senha errada
+    int64_t restaurados = 0;    // arquivos terminados sem erro
+    int64_t falhas = 0;         // arquivos que falharam
+    int64_t falhasDePasta = 0;  // pastas que não foram criadas
+    int64_t falhasDeSenha = 0;  // arquivos que falharam por senha errada
+    // Arquivos restaurados (contados também em restaurados) sem algum fluxo
+    // alternativo ou sem os dados de segurança: pesam ComFalhas.
+    int64_t restauradosSemMetadados = 0;
     bool formatoInvalido = false;  // a fita não está no formato do produto
 
     // Guarda d se for mais grave que o já registrado.
@@ -45,8 +49,12 @@ struct TResumoRestauracao {
 int CodigoDeSaida(TDesfecho desfecho);
 
 // O aviso final: textoDeExito quando nada falhou; senão quantos itens (arquivos e
-// pastas) não foram restaurados.
+// pastas) não foram restaurados e quantos arquivos saíram sem parte dos seus dados.
 WideString TextoDoAvisoFinal(const TResumoRestauracao& resumo, const WideString& textoDeExito);
+
+// A linha do log de um arquivo restaurado sem parte dos seus dados: o arquivo e o
+// que ficou de fora.
+WideString TextoDasPerdas(const WideString& arquivo, const plataforma::PerdasDoBackup& perdas);
 
 // Veredito de uma entrada que falhou: o que a pergunta de continuar mostra.
 struct TVeredito {

@@ -6,6 +6,7 @@
 #include "foundation/Aritmetica.h"
 #include "foundation/ArquivosUtil.h"
 #include "foundation/Erros.h"
+#include "foundation/Log.h"
 #include "interacao/Perguntas.h"
 #include "nucleo/EstadoDaRestauracao.h"
 #include "tape/format/KAPTapeReader.h"
@@ -48,6 +49,21 @@ bool TRestaurador::TrataFalhaDeArquivo(const WideString& arquivo, const WideStri
         ++pResumo.falhasDeSenha;
     }
     return PerguntaContinuar(arquivo, v.detalhe, simParaTodos);
+}
+
+void TRestaurador::RegistraPerdas(const WideString& arquivo,
+                                  const plataforma::PerdasDoBackup& perdas) {
+    if (!perdas.Alguma()) {
+        return;
+    }
+    ++pResumo.restauradosSemMetadados;
+    if (logger.Existe()) {
+        try {
+            logger->LogMessage(_WARNING, u"Restauracao", TextoDasPerdas(arquivo, perdas));
+        } catch (const EFile&) {
+            // O log que não grava não muda o resultado, já contado.
+        }
+    }
 }
 
 bool TRestaurador::RestauraPastas(const std::function<int64_t()>& cria) {

@@ -72,6 +72,9 @@ class TRestaurador {
     // para. true: continua. origem: o nome do backup para os textos.
     bool TrataFalhaDeArquivo(const WideString& arquivo, const WideString& origem,
                              const WideString& destino, bool& simParaTodos);
+    // Um arquivo restaurado que perdeu fluxos alternativos ou segurança: contado,
+    // com uma linha no log.
+    void RegistraPerdas(const WideString& arquivo, const plataforma::PerdasDoBackup& perdas);
     // A fase das pastas: cria devolve quantas pastas falharam (e o usuário seguiu).
     // false: parou (falha relançada, cancelamento); a mensagem já foi dada.
     bool RestauraPastas(const std::function<int64_t()>& cria);
@@ -82,4 +85,3 @@ class TRestaurador {
     TInteracao& porta;
     TResumoRestauracao pResumo;
 };
-

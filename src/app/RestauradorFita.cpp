@@ -280,6 +280,7 @@ bool TRestaurador::RestoreFileTape(TKAPTapeReader& kapTapeReader, const WideStri
         tamanhoArquivo = kapTapeReader.RestoreFile(nomeArquivo, pathDestino, restaurarTodos,
                                                    restaurarPastas, restaurarACLs);
         ++pResumo.restaurados;
+        RegistraPerdas(arquivoSendoRestaurado, kapTapeReader.PerdasDoUltimoArquivo());
         return true;
     } catch (const EUserCancel&) {
         // O laço para pelo indicador, não pela pergunta.

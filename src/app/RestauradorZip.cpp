@@ -173,6 +173,7 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
                 tamanho = zip->ExtractFile(nome, destino, restaurarPastas,
                                            entrada ? entrada->pCentralDir : nullptr);
                 ++pResumo.restaurados;
+                RegistraPerdas(arquivoSendoRestaurado, zip->PerdasDoUltimoArquivo());
             } catch (const WideException&) {
                 continua =
                     TrataFalhaDeArquivo(arquivoSendoRestaurado, arquivoZIP, destino, simParaTodos);

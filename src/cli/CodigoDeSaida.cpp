@@ -34,8 +34,12 @@ void ImprimeResumo(const TResumoRestauracao& r, const TInteracaoCli& porta, bool
     if (pulados > 0) {
         linha += ", " + std::to_string(pulados) + " não sobrescrito(s)";
     }
-    TSaidaCli::Global().Texto(linha + ", " + std::to_string(static_cast<long long>(r.falhas)) +
-                              " falha(s)\n");
+    linha += ", " + std::to_string(static_cast<long long>(r.falhas)) + " falha(s)";
+    if (r.restauradosSemMetadados > 0) {
+        linha += ", " + std::to_string(static_cast<long long>(r.restauradosSemMetadados)) +
+                 " restaurado(s) sem fluxo alternativo ou segurança";
+    }
+    TSaidaCli::Global().Texto(linha + "\n");
 }
 
 void AcrescentaLinhaDeLista(std::string& destino, int64_t tamanho, std::string_view data,

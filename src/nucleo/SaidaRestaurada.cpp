@@ -101,8 +101,9 @@ bool TSaidaRestaurada::Grava(const uint8_t* buffer, size_t tamanho) {
         return Falha(TStatusDecodificacao::Cancelada, 0);
     }
     const auto n = static_cast<uint32_t>(tamanho);
-    if (!pOpcoes.gravacaoDeBackup && pOpcoes.tamanhoDeclarado >= 0 &&
-        static_cast<uint64_t>(pGravados) + n > static_cast<uint64_t>(pOpcoes.tamanhoDeclarado)) {
+    const int64_t limite =
+        pOpcoes.gravacaoDeBackup ? pOpcoes.tamanhoDoFluxo : pOpcoes.tamanhoDeclarado;
+    if (limite >= 0 && static_cast<uint64_t>(pGravados) + n > static_cast<uint64_t>(limite)) {
         return Falha(TStatusDecodificacao::PrecisaSaida, 0);
     }
     uint32_t gravados = 0;
@@ -113,6 +114,7 @@ bool TSaidaRestaurada::Grava(const uint8_t* buffer, size_t tamanho) {
             if (pOpcoes.tamanhoDeclarado >= 0) {
                 pContexto->DefineLimiteDoArquivo(static_cast<uint64_t>(pOpcoes.tamanhoDeclarado));
             }
+            pContexto->DefineArquivoDosFluxos(CaminhoLongo(pDestino));
         }
         r = pContexto->Grava(pArquivo, buffer, n, gravados, pOpcoes.processarSeguranca);
         if (r == plataforma::erro::kDadosInvalidos) {
@@ -167,7 +169,6 @@ void TSaidaRestaurada::LancaFalhaDeGravacao() const {
 void TSaidaRestaurada::PoeNoLugar() {
     if (pContexto) {
         pContexto->Aborta();
-        pContexto.reset();
     }
     pArquivo.Fecha();
     if (pTemporario) {
@@ -178,6 +179,16 @@ void TSaidaRestaurada::PoeNoLugar() {
         }
     }
     pNoLugar = true;
+    PublicaFluxos();
+}
+
+// Os fluxos guardados em arquivos só tomam os nomes finais com o arquivo no lugar.
+void TSaidaRestaurada::PublicaFluxos() {
+    if (pContexto) {
+        pContexto->PublicaFluxos();
+        pPerdas = pContexto->Perdas();
+        pContexto.reset();
+    }
 }
 
 void TSaidaRestaurada::Conclui(const plataforma::FileTime* criacao,

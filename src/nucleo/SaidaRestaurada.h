@@ -35,6 +35,10 @@ struct TOpcoesDaSaida {
     // simples vale para os bytes recebidos; na de backup, para o fim dos dados do
     // arquivo dentro do fluxo (blocos esparsos inclusive).
     int64_t tamanhoDeclarado = -1;
+    // Na gravação de backup, os bytes recebidos (o fluxo) não passam disto
+    // (negativo: sem limite). Sem tamanhoDeclarado (o tamanho original não é
+    // conhecido) os buracos dos blocos esparsos são provados (BackupStreams.h).
+    int64_t tamanhoDoFluxo = -1;
     // Janela de progresso e mensagens pendentes; nula numa thread de trabalho.
     TInteracao* porta = nullptr;
     // Bytes dos arquivos anteriores: o progresso mostra este + os gravados.
@@ -75,18 +79,23 @@ class TSaidaRestaurada final : public TSaidaDecodificador {
     // Fica com o arquivo como está (sem datas nem atributos): um CRC que não
     // confere não apaga o que foi restaurado.
     void Mantem();
+    // Depois de Conclui ou Mantem: o que a gravação de backup não conseguiu
+    // guardar (fluxos alternativos, segurança).
+    const plataforma::PerdasDoBackup& Perdas() const { return pPerdas; }
 
   private:
     void Cria();
     bool Falha(TStatusDecodificacao motivo, uint32_t codigo);
     bool Progresso();
     void PoeNoLugar();
+    void PublicaFluxos();
 
     WideString pDestino;
     WideString pCaminho;  // onde os bytes vão: o destino ou o temporário
     TOpcoesDaSaida pOpcoes;
     plataforma::Arquivo pArquivo;
     std::unique_ptr<plataforma::ContextoBackupWrite> pContexto;
+    plataforma::PerdasDoBackup pPerdas;
     uint32_t pCrc = 0;
     int64_t pGravados = 0;
     TStatusDecodificacao pMotivo = TStatusDecodificacao::Concluida;

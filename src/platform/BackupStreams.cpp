@@ -32,7 +32,7 @@ WideString NomeUtf16(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-std::string NomeXattrDoFluxo(const WideString& nomeDoFluxo) {
+WideString NomeCurtoDoFluxo(const WideString& nomeDoFluxo) {
     WideString nome = nomeDoFluxo;
     if (!nome.empty() && nome[0] == u':') {
         nome.erase(0, 1);
@@ -40,11 +40,19 @@ std::string NomeXattrDoFluxo(const WideString& nomeDoFluxo) {
     size_t tipo = nome.rfind(u':');
     if (tipo != WideString::npos) {
         if (!texto::IguaisSemCaixa(WideStringView(nome).substr(tipo), u":$DATA")) {
-            return std::string();  // só fluxos de dados
+            return WideString();  // só fluxos de dados
         }
         nome.erase(tipo);
     }
-    if (nome.empty() || nome.find(u'\0') != WideString::npos) {
+    if (nome.find(u'\0') != WideString::npos) {
+        return WideString();
+    }
+    return nome;
+}
+
+std::string NomeXattrDoFluxo(const WideString& nomeDoFluxo) {
+    const WideString nome = NomeCurtoDoFluxo(nomeDoFluxo);
+    if (nome.empty()) {
         return std::string();
     }
     return fluxo::kPrefixoXattrFluxo + texto::ParaUtf8(nome) + ":$DATA";
@@ -55,7 +63,13 @@ uint32_t ContextoBackupWrite::Falha(uint32_t codigo) {
     pCodigoErro = codigo;
     pAcumulado.clear();
     pAcumulado.shrink_to_fit();
+    pFluxos.Descarta();
+    pGuarda = Guarda::Nada;
     return codigo;
+}
+
+void ContextoBackupWrite::Perde(const WideString& fluxo) {
+    pPerdas.fluxos.push_back(fluxo);
 }
 
 uint32_t ContextoBackupWrite::Grava(const Arquivo& arquivo, const void* dados, uint32_t n,
@@ -134,7 +148,7 @@ uint32_t ContextoBackupWrite::ConsomeNome(const uint8_t* p, uint32_t n, uint32_t
 }
 
 uint32_t ContextoBackupWrite::IniciaDados() {
-    pAcumula = false;
+    pGuarda = Guarda::Nada;
     pAcumulado.clear();
     pNomeXattr.clear();
     pEstado = Estado::Dados;
@@ -150,21 +164,93 @@ uint32_t ContextoBackupWrite::IniciaDados() {
             pEstado = Estado::Deslocamento;
             return erro::kSucesso;
         case fluxo::kAlternativo:
-            pNomeXattr = NomeXattrDoFluxo(NomeUtf16(pNome));
-            pAcumula = !pNomeXattr.empty() && pRestante < fluxo::kMaiorAtributo;  // + o zero
+            if (pAplica) {
+                IniciaAlternativo();
+            }
             break;
         case fluxo::kSeguranca:
-            pNomeXattr = fluxo::kXattrSeguranca;
-            pAcumula = pProcessarSeguranca && pRestante <= fluxo::kMaiorAtributo;
+            if (pAplica && pProcessarSeguranca) {
+                pNomeXattr = fluxo::kXattrSeguranca;
+                if (pRestante <= fluxo::kMaiorAtributo) {
+                    pGuarda = Guarda::Acumula;
+                } else {
+                    pPerdas.seguranca = true;  // não cabe num atributo estendido
+                }
+            }
             break;
         default:
             break;
     }
-    pAcumula = pAcumula && pAplica;
-    if (pAcumula) {
+    if (pGuarda == Guarda::Acumula) {
         pAcumulado.reserve(static_cast<size_t>(pRestante) + 1);  // limitado acima
     }
     return pRestante == 0 ? FimDoFluxo() : erro::kSucesso;
+}
+
+// Pequeno: acumulado para o atributo estendido; grande: direto para o arquivo do
+// fluxo, à medida que chega.
+void ContextoBackupWrite::IniciaAlternativo() {
+    const WideString gravado = NomeUtf16(pNome);
+    pNomeCurto = NomeCurtoDoFluxo(gravado);
+    if (pNomeCurto.empty()) {
+        Perde(gravado);  // não é um fluxo de dados com nome: não há onde pô-lo
+        return;
+    }
+    pNomeXattr = NomeXattrDoFluxo(gravado);
+    if (pRestante < fluxo::kMaiorAtributo) {  // + o zero do fim
+        pGuarda = Guarda::Acumula;
+    } else if (!AbreArquivoDoFluxo()) {
+        Perde(pNomeCurto);
+    }
+}
+
+bool ContextoBackupWrite::AbreArquivoDoFluxo() {
+    if (!FluxosEmArquivosNoSistema() || !pFluxos.Definido() || !pFluxos.Abre(pNomeCurto)) {
+        return false;
+    }
+    pGuarda = Guarda::Arquivo;
+    return true;
+}
+
+void ContextoBackupWrite::GuardaAcumulado() {
+    if (pId == fluxo::kSeguranca) {
+        if (!GravaAtributo()) {
+            pPerdas.seguranca = true;
+        }
+        return;
+    }
+    pAcumulado.push_back(0);  // o Samba guarda o fluxo com um zero no fim
+    const bool noAtributo = GravaAtributo();
+    pAcumulado.pop_back();
+    if (noAtributo) {
+        return;
+    }
+    // Sem atributos estendidos, ou sem espaço neles: o arquivo do fluxo.
+    if (AbreArquivoDoFluxo() &&
+        pFluxos.Grava(pAcumulado.data(), static_cast<uint32_t>(pAcumulado.size()))) {
+        pFluxos.Fecha();
+        return;
+    }
+    Perde(pNomeCurto);
+}
+
+// Sem o tamanho original, o arquivo vai com buracos só se o sistema de arquivos os
+// guarda sem gastar espaço: o arquivo é estendido por um buraco de prova, e o
+// espaço ocupado não pode crescer com ele.
+uint32_t ContextoBackupWrite::ProvaBuracos() {
+    uint64_t antes = 0, depois = 0;
+    if (!OcupadoNoDisco(antes)) {
+        pBuracosProvados = true;  // o sistema não diz: vale o buraco
+        return erro::kSucesso;
+    }
+    if (uint32_t r = EstendeAte(pFim + fluxo::kBuracoQueSeProva)) {
+        return r;
+    }
+    if (OcupadoNoDisco(depois) && depois > antes + fluxo::kBuracoQueSeProva / 2) {
+        return erro::kDadosInvalidos;  // os buracos custariam espaço de verdade
+    }
+    pBuracosProvados = true;
+    return erro::kSucesso;
 }
 
 uint32_t ContextoBackupWrite::ConsomeDeslocamento(const uint8_t* p, uint32_t n, uint32_t& usados) {
@@ -184,6 +270,12 @@ uint32_t ContextoBackupWrite::ConsomeDeslocamento(const uint8_t* p, uint32_t n, 
     if (pPosicao > pLimite || pRestante > pLimite - pPosicao) {
         return Falha(erro::kDadosInvalidos);  // o bloco passaria do fim declarado
     }
+    if (pAplica && pLimite == UINT64_MAX && !pBuracosProvados &&
+        pPosicao >= pFim + fluxo::kBuracoQueSeProva) {
+        if (uint32_t r = ProvaBuracos()) {
+            return Falha(r);
+        }
+    }
     pEstado = Estado::Dados;
     if (pRestante > 0) {
         return erro::kSucesso;
@@ -194,6 +286,7 @@ uint32_t ContextoBackupWrite::ConsomeDeslocamento(const uint8_t* p, uint32_t n, 
             return Falha(r);
         }
     }
+    pFim = std::max(pFim, pPosicao);
     return FimDoFluxo();
 }
 
@@ -218,11 +311,15 @@ uint32_t ContextoBackupWrite::ConsomeDados(const uint8_t* p, uint32_t n, uint32_
             }
         }
         pPosicao += k;
+        pFim = std::max(pFim, pPosicao);
         if (pId == fluxo::kDados) {
             pPosicaoDosDados = pPosicao;
         }
-    } else if (pAcumula) {
+    } else if (pGuarda == Guarda::Acumula) {
         pAcumulado.insert(pAcumulado.end(), p, p + k);
+    } else if (pGuarda == Guarda::Arquivo && !pFluxos.Grava(p, k)) {
+        pGuarda = Guarda::Nada;
+        Perde(pNomeCurto);
     }
     usados = k;
     pRestante -= k;
@@ -233,10 +330,12 @@ uint32_t ContextoBackupWrite::ConsomeDados(const uint8_t* p, uint32_t n, uint32_
 }
 
 uint32_t ContextoBackupWrite::FimDoFluxo() {
-    if (pAcumula) {
-        GuardaFluxo();
+    if (pGuarda == Guarda::Acumula) {
+        GuardaAcumulado();
+    } else if (pGuarda == Guarda::Arquivo) {
+        pFluxos.Fecha();
     }
-    pAcumula = false;
+    pGuarda = Guarda::Nada;
     pAcumulado.clear();
     pNoCabecalho = 0;
     pEstado = Estado::Cabecalho;
@@ -245,10 +344,26 @@ uint32_t ContextoBackupWrite::FimDoFluxo() {
 
 void ContextoBackupWrite::Aborta() {
     pSistema.reset();
+    if (pGuarda != Guarda::Nada && pEstado == Estado::Dados) {
+        // O registro em curso não chegou ao fim.
+        if (pId == fluxo::kSeguranca) {
+            pPerdas.seguranca = true;
+        } else {
+            Perde(pNomeCurto);
+        }
+    }
+    pFluxos.Descarta();
+    pGuarda = Guarda::Nada;
     pEstado = Estado::Abortado;
     pAcumulado.clear();
     pAcumulado.shrink_to_fit();
     pNome.clear();
+}
+
+void ContextoBackupWrite::PublicaFluxos() {
+    for (WideString& fluxo : pFluxos.Publica()) {
+        Perde(fluxo);
+    }
 }
 
 bool ContextoBackupWrite::Completo() const {

@@ -13,18 +13,25 @@
 // No Windows, os bytes conferidos vão à chamada do sistema (BackupWrite), que
 // aplica tudo; quando o sistema não a oferece (responde 50 ou 120 a uma primeira
 // chamada vazia), o contexto passa a aplicar ele mesmo os dados e os blocos esparsos,
-// e os outros fluxos se perdem. No POSIX a chamada é emulada, registro a registro:
+// e os fluxos alternativos e a segurança contam como perdidos. No POSIX a chamada
+// é emulada, registro a registro:
 //  - dados (1): o conteúdo do arquivo, em sequência desde o início;
 //  - bloco esparso (9): os dados começam com o deslocamento (i64) em que os
-//    bytes seguintes vão; um bloco vazio só estende o arquivo até lá;
-//  - fluxo alternativo (4), nome ":nome:$DATA": vira o atributo estendido
-//    "user.DosStream.nome:$DATA" com os dados e um zero no fim (como o Samba);
+//    bytes seguintes vão; um bloco vazio só estende o arquivo até lá. Os buracos
+//    nunca são gravados como zeros. Sem o tamanho original do arquivo (limite),
+//    o primeiro buraco de 64 KiB ou mais prova que o sistema de arquivos guarda
+//    buracos sem gastar espaço; se não guarda, o fluxo responde 13;
+//  - fluxo alternativo (4), nome ":nome:$DATA": até 64 KiB − 1, vira o atributo
+//    estendido "user.DosStream.nome:$DATA" com os dados e um zero no fim (como o
+//    Samba); maior, ou quando o atributo não é aceito (sem espaço, sem atributos
+//    estendidos), vai para o arquivo "NOME:nome" ao lado do arquivo
+//    (FluxosEmArquivos.h), gravado à medida que chega;
 //  - segurança (3), só com o processamento de segurança ligado: os bytes do
 //    descritor, intactos, no atributo estendido "user.KAP.Seguranca";
 //  - os demais são pulados.
-// Atributos estendidos só cabem até 64 KiB: fluxos maiores são pulados, e um
-// sistema de arquivos sem atributos estendidos os perde em silêncio; os bytes
-// do próprio arquivo saem sempre exatos.
+// O fluxo alternativo ou a segurança que não coube em lugar nenhum fica em
+// Perdas(): o arquivo foi restaurado sem eles. Os bytes do próprio arquivo saem
+// sempre exatos.
 #pragma once
 
 #include <array>
@@ -34,6 +41,7 @@
 #include <vector>
 
 #include "platform/Arquivos.h"
+#include "platform/FluxosEmArquivos.h"
 
 namespace plataforma {
 
@@ -47,13 +55,26 @@ inline constexpr uint32_t kEsparso = 9;
 inline constexpr uint32_t kTamanhoCabecalho = 20;
 inline constexpr uint32_t kMaiorNome = 1024;           // bytes (512 caracteres)
 inline constexpr uint32_t kMaiorAtributo = 64 * 1024;  // limite do Linux para um valor
+// Sem o tamanho original, um buraco deste tamanho ou maior prova o sistema de arquivos.
+inline constexpr uint64_t kBuracoQueSeProva = 64 * 1024;
 inline constexpr const char* kXattrSeguranca = "user.KAP.Seguranca";
 inline constexpr const char* kPrefixoXattrFluxo = "user.DosStream.";
 }  // namespace fluxo
 
+// O nome curto de um fluxo alternativo de dados (":nome:$DATA" -> "nome"); vazio
+// quando não é um fluxo de dados com nome.
+WideString NomeCurtoDoFluxo(const WideString& nomeDoFluxo);
 // Nome do atributo estendido de um fluxo alternativo (":nome:$DATA" ->
 // "user.DosStream.nome:$DATA"); vazio quando o nome não serve.
 std::string NomeXattrDoFluxo(const WideString& nomeDoFluxo);
+
+// O que a gravação de backup não conseguiu guardar de um arquivo cujos bytes
+// saíram exatos.
+struct PerdasDoBackup {
+    bool seguranca = false;          // os dados de segurança
+    std::vector<WideString> fluxos;  // fluxos alternativos, pelo nome curto (ou o gravado)
+    bool Alguma() const { return seguranca || !fluxos.empty(); }
+};
 
 // O que a chamada do sistema guarda entre as gravações (Windows: o contexto de
 // BackupWrite, liberado com "abortar"); nunca existe no POSIX.
@@ -81,7 +102,17 @@ class ContextoBackupWrite {
     bool Completo() const;
     // O conteúdo do arquivo não passa de limite bytes: dados ou bloco esparso além
     // dele respondem 13, como um cabeçalho malformado.
+    // É o tamanho original do arquivo; sem ele, os buracos são provados (acima).
     void DefineLimiteDoArquivo(uint64_t limite) { pLimite = limite; }
+    // O caminho (do programa) do arquivo com o nome final: os fluxos alternativos
+    // que não vão para atributos estendidos vão para arquivos ao lado dele. Sem
+    // isto, esses fluxos se perdem (e contam em Perdas).
+    void DefineArquivoDosFluxos(WideString arquivo) { pFluxos.DefineArquivo(std::move(arquivo)); }
+    // Depois que o arquivo foi para o lugar: os arquivos dos fluxos tomam os nomes
+    // finais (o que não for conta em Perdas). Sem esta chamada, o destrutor os apaga.
+    void PublicaFluxos();
+    // O que não foi guardado até aqui.
+    const PerdasDoBackup& Perdas() const { return pPerdas; }
 
   private:
     enum class Estado { Cabecalho, Nome, Deslocamento, Dados, Erro, Abortado };
@@ -93,16 +124,25 @@ class ContextoBackupWrite {
     uint32_t ConsomeDeslocamento(const uint8_t* p, uint32_t n, uint32_t& usados);
     uint32_t ConsomeDados(const uint8_t* p, uint32_t n, uint32_t& usados);
     uint32_t IniciaDados();
+    void IniciaAlternativo();
+    bool AbreArquivoDoFluxo();
+    void GuardaAcumulado();
+    void Perde(const WideString& fluxo);
+    uint32_t ProvaBuracos();
     uint32_t FimDoFluxo();
     uint32_t Falha(uint32_t codigo);
 
     // O que cada sistema faz (posix/, win32/): a gravação conferida, e o que o
     // percurso acha quando aplica: os bytes de dados em posicao, o arquivo
-    // estendido até tamanho, o fluxo acumulado.
+    // estendido até tamanho, o atributo estendido com o acumulado (false: não
+    // aceito), se fluxos podem ir para arquivos, o espaço ocupado no disco (false:
+    // não se sabe).
     uint32_t GravaNoSistema(const uint8_t* p, uint32_t n, uint32_t& consumidos);
     uint32_t GravaDados(const uint8_t* p, uint32_t n, uint64_t posicao);
     uint32_t EstendeAte(uint64_t tamanho);
-    void GuardaFluxo();
+    bool GravaAtributo();
+    bool FluxosEmArquivosNoSistema() const;
+    bool OcupadoNoDisco(uint64_t& bytes) const;
 
     IdentificadorNativo pIdentificador = kSemIdentificador;  // o arquivo da chamada em curso
     bool pVigiado = false;                                   // pelas falhas injetadas
@@ -120,10 +160,17 @@ class ContextoBackupWrite {
     uint32_t pNoDeslocamento = 0;
     uint64_t pPosicao = 0;          // onde o próximo byte de dados vai no arquivo
     uint64_t pPosicaoDosDados = 0;  // fim do fluxo de dados (id 1) até agora
+    uint64_t pFim = 0;              // fim do conteúdo já aplicado (dados e blocos)
     uint64_t pLimite = UINT64_MAX;  // o conteúdo do arquivo não passa daqui
-    bool pAcumula = false;          // juntando bytes para guardar o fluxo
+    bool pBuracosProvados = false;  // o sistema de arquivos guarda buracos
+    // Para onde vão os bytes do registro em curso (fluxo alternativo ou segurança).
+    enum class Guarda { Nada, Acumula, Arquivo };
+    Guarda pGuarda = Guarda::Nada;
+    WideString pNomeCurto;
     std::string pNomeXattr;
     std::vector<uint8_t> pAcumulado;
+    FluxosEmArquivos pFluxos;
+    PerdasDoBackup pPerdas;
     // Windows: a chamada do sistema, e se o próprio contexto aplica os registros
     // (o sistema não oferece a chamada). O POSIX sempre aplica.
     std::unique_ptr<ChamadaDeBackupDoSistema, LiberaChamadaDeBackup> pSistema;

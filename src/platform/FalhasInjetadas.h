@@ -17,14 +17,15 @@
 namespace plataforma::falhas {
 
 enum class Chamada : uint8_t {
-    Cria,       // abertura que pode criar o arquivo (CriaSempre, CriaNovo, AbreOuCria)
-    CriaPasta,  // criação de pasta
-    Le,         // leitura de um arquivo aberto
-    Grava,      // gravação num arquivo aberto
-    Renomeia,   // renomear ou mover
-    Atributos,  // definir atributos ou tempos
+    Cria,               // abertura que pode criar o arquivo (CriaSempre, CriaNovo, AbreOuCria)
+    CriaPasta,          // criação de pasta
+    Le,                 // leitura de um arquivo aberto
+    Grava,              // gravação num arquivo aberto
+    Renomeia,           // renomear ou mover
+    Atributos,          // definir atributos ou tempos
+    AtributoEstendido,  // gravar um atributo estendido (recusado: o sistema não o aceita)
 };
-inline constexpr size_t kTiposDeChamada = 6;
+inline constexpr size_t kTiposDeChamada = 7;
 
 struct Falha {
     Chamada chamada = Chamada::Grava;

@@ -17,6 +17,7 @@
 #include "nucleo/Descompressao.h"
 #include "nucleo/NomeNoDestino.h"
 #include "platform/Arquivos.h"
+#include "platform/BackupStreams.h"
 #include "zip/CentralDirectoryEntry.h"
 #include "zip/EndCentralDirectory.h"
 #include "zip/ListaZip.h"
@@ -58,6 +59,9 @@ class TZIPFile {
     // Nome que sairia da pasta de destino: EPathError, nada é gravado.
     int64_t ExtractFile(const WideString& fileName, const WideString& pathDestino,
                         bool restaurarPastas, TCentralDirectoryEntry* _centralDir = nullptr);
+    // O que o último membro restaurado com êxito perdeu (fluxos alternativos,
+    // segurança) na gravação de backup.
+    const plataforma::PerdasDoBackup& PerdasDoUltimoArquivo() const { return pPerdasDoUltimo; }
     void ExtractFiles(const std::vector<WideString>& filesList, const WideString& pathDestino,
                       bool restaurarPastas);
     // Cria as pastas de todas as entradas de pasta, com atributos, datas e segurança.
@@ -83,6 +87,7 @@ class TZIPFile {
     bool RestArqCorrente64() const { return restArqCorrente64; }
 
   private:
+    plataforma::PerdasDoBackup pPerdasDoUltimo;
     TLeitorDeDiscos Discos();
     void LeDiretorioCentral(TJanelaPesquisa& janela);
     void ReadLocalFileHeader(const TCentralDirectoryEntry& entry);

@@ -120,6 +120,7 @@ std::unique_ptr<TMembroAdiantado> TZIPFile::RetiraAdiantado(const TCentralDirect
 
 int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& pathDestino,
                               bool restaurarPastas, TCentralDirectoryEntry* _centralDir) {
+    pPerdasDoUltimo = {};
     TCentralDirectoryEntry& entry =
         _centralDir ? *_centralDir : *FindCentralDirectoryEntry(fileName);
     const WideString name =
@@ -155,7 +156,10 @@ int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& path
     opcoes.gravacaoDeBackup = BackupACL() && !restauracao.naoUsarBackupWrite;
     opcoes.abridorDeBackup = BackupACL();
     opcoes.processarSeguranca = restauracao.restaurandoACL;
-    opcoes.tamanhoDeclarado = entry.pUncompressedSize;
+    // No fluxo de backup só o tamanho do fluxo é conhecido: um bloco esparso pode
+    // ir além dele (os buracos não estão no fluxo), e os buracos são provados.
+    opcoes.tamanhoDeclarado = opcoes.gravacaoDeBackup ? -1 : entry.pUncompressedSize;
+    opcoes.tamanhoDoFluxo = entry.pUncompressedSize;
     opcoes.porta = &porta;
     opcoes.progressoAnterior = restauracao.bytesRestaurados;
     TSaidaRestaurada saida(output, opcoes);
@@ -199,6 +203,7 @@ int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& path
     } else {
         saida.Conclui(nullptr, nullptr, &gravacao, entry.pExternalFileAttributes);
     }
+    pPerdasDoUltimo = saida.Perdas();
     return entry.pUncompressedSize;
 }
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/CodigosErro.h"
+#include "platform/FalhasInjetadas.h"
 #include "platform/posix/ArquivosPosix.h"
 
 namespace plataforma {
@@ -56,13 +57,28 @@ uint32_t ContextoBackupWrite::EstendeAte(uint64_t tamanho) {
     return erro::kSucesso;
 }
 
-void ContextoBackupWrite::GuardaFluxo() {
-    if (pId == fluxo::kAlternativo) {
-        pAcumulado.push_back(0);  // o Samba guarda o fluxo com um zero no fim
+// Qualquer recusa (sem espaço, valor grande demais, sistema de arquivos sem
+// atributos estendidos do usuário) responde false: quem chama põe o fluxo em
+// outro lugar ou o conta como perdido.
+bool ContextoBackupWrite::GravaAtributo() {
+    if (falhas::ConfereVigiado(falhas::Chamada::AtributoEstendido, pVigiado) != 0) {
+        return false;
     }
-    // Sem atributos estendidos (ou sem espaço para eles) o fluxo se perde em silêncio.
-    (void)fsetxattr(posix::Fd(pIdentificador), pNomeXattr.c_str(), pAcumulado.data(),
-                    pAcumulado.size(), 0);
+    return fsetxattr(posix::Fd(pIdentificador), pNomeXattr.c_str(), pAcumulado.data(),
+                     pAcumulado.size(), 0) == 0;
+}
+
+bool ContextoBackupWrite::FluxosEmArquivosNoSistema() const {
+    return true;
+}
+
+bool ContextoBackupWrite::OcupadoNoDisco(uint64_t& bytes) const {
+    struct stat st {};
+    if (fstat(posix::Fd(pIdentificador), &st) != 0) {
+        return false;
+    }
+    bytes = static_cast<uint64_t>(st.st_blocks) * 512;
+    return true;
 }
 
 }  // namespace plataforma

@@ -2,8 +2,9 @@
 // cabeçalhos malformados, falhas injetadas) vão à BackupWrite do sistema, que
 // aplica dados, fluxos alternativos, blocos esparsos e segurança. Quando o sistema
 // não oferece a chamada (50 ou 120 numa primeira chamada vazia), o contexto aplica ele mesmo
-// os dados e os blocos esparsos pelo arquivo aberto; os outros fluxos se perdem,
-// e os bytes do arquivo saem exatos do mesmo jeito.
+// os dados e os blocos esparsos pelo arquivo aberto; os fluxos alternativos e a
+// segurança contam como perdidos (Perdas), e os bytes do arquivo saem exatos do
+// mesmo jeito.
 #include "platform/BackupStreams.h"
 
 #include "platform/CodigosErro.h"
@@ -104,8 +105,24 @@ uint32_t ContextoBackupWrite::EstendeAte(uint64_t tamanho) {
     return erro::kSucesso;
 }
 
-void ContextoBackupWrite::GuardaFluxo() {
-    // Sem a chamada do sistema não há onde pôr fluxos alternativos nem segurança.
+// Sem a chamada do sistema não há onde pôr fluxos alternativos nem segurança:
+// contam como perdidos (com a chamada, o próprio sistema os aplica).
+bool ContextoBackupWrite::GravaAtributo() {
+    return false;
+}
+
+bool ContextoBackupWrite::FluxosEmArquivosNoSistema() const {
+    return false;
+}
+
+bool ContextoBackupWrite::OcupadoNoDisco(uint64_t& bytes) const {
+    FILE_STANDARD_INFO info{};
+    if (!::GetFileInformationByHandleEx(win32::Handle(pIdentificador), FileStandardInfo, &info,
+                                        sizeof info)) {
+        return false;
+    }
+    bytes = static_cast<uint64_t>(info.AllocationSize.QuadPart);
+    return true;
 }
 
 }  // namespace plataforma

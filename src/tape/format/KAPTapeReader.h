@@ -14,6 +14,7 @@
 
 #include "foundation/RegrasDeCaminho.h"
 #include "nucleo/NomeNoDestino.h"
+#include "platform/BackupStreams.h"
 #include "tape/device/FitaKAP.h"
 #include "tape/format/CabecalhoDoVolume.h"
 #include "tape/format/DiretorioDoVolume.h"
@@ -76,6 +77,10 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     // Texto da espera em curso (sem janela de espera ele só fica guardado).
     const WideString& MensagemDeEspera() const { return pMensagemDeEspera; }
 
+    // O que o último arquivo restaurado com êxito perdeu (fluxos alternativos,
+    // segurança) na gravação de backup.
+    const plataforma::PerdasDoBackup& PerdasDoUltimoArquivo() const { return pPerdasDoUltimo; }
+
     // O nome do drive que o coordenador deu.
     const WideString& NomeDrive() const { return nomeDrive; }
     // Arquivos guardados de até este tamanho são copiados pela thread principal, sem
@@ -102,6 +107,10 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     void AdvanceCurrentPos(int64_t bytes);
     void PosicionaNoArquivo(const TBVDirEntryReader& entry);
     bool ConfirmaSobrescrita(const WideString& dest, const TBVDirEntryReader& entry);
+    // O fim de um arquivo restaurado: a CRC dos bytes entregues à saída (crc) errada
+    // fica com o arquivo e lança EDCLCRC; senão datas, atributos, o arquivo no lugar
+    // e as perdas dele guardadas.
+    void ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry, uint32_t crc);
     void CopyTapeToFileThread(const TBVDirEntryReader& entry, const WideString& destinationPath,
                               const WideString& relName, bool restaurarACLs, int64_t& flagBytes);
     void CopiaNaMesmaThread(const TBVDirEntryReader& entry, TSaidaRestaurada& saida,
@@ -154,11 +163,8 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     int pPosicionamentos = 0;
     WideString pMensagemDeEspera;
     TPastasDoDestino pPastas;  // as pastas dos arquivos restaurados, conferidas uma vez
+    plataforma::PerdasDoBackup pPerdasDoUltimo;
 };
-
-// O fim de um arquivo restaurado: a CRC dos bytes entregues à saída (crc) errada
-// fica com o arquivo e lança EDCLCRC; senão datas, atributos e o arquivo no lugar.
-void ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry, uint32_t crc);
 
 // "Problemas no CRC do arquivo "dest". O arquivo não foi restaurado corretamente."
 WideString MensagemDeCrc(const WideString& dest);

@@ -75,8 +75,9 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
     opcoes.abridorDeBackup = restaurarACLs;
     opcoes.processarSeguranca = restaurarACLs;
     // Os bytes lidos já param em pTapeFileSize; no fluxo de backup, os dados do
-    // arquivo (blocos esparsos inclusive) não passam do fluxo que os contém.
-    opcoes.tamanhoDeclarado = opcoes.gravacaoDeBackup ? entry.pTapeFileSize : -1;
+    // arquivo (blocos esparsos inclusive) não passam do tamanho original, que os
+    // buracos (não guardados no fluxo) podem deixar maior que o fluxo.
+    opcoes.tamanhoDeclarado = opcoes.gravacaoDeBackup ? entry.pFileSize : -1;
     opcoes.progressoAnterior = restauracao.bytesRestaurados;
     // Pelas threads, a que lê soma a CRC, com os bytes no cache dela.
     opcoes.somaCrc = naMesmaThread;

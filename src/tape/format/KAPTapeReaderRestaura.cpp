@@ -100,6 +100,7 @@ void TKAPTapeReader::PosicionaNoArquivo(const TBVDirEntryReader& entry) {
 
 int64_t TKAPTapeReader::RestoreFile(const WideString& fileName, const WideString& destinationPath,
                                     bool restaurarTodos, bool restaurarPastas, bool restaurarACLs) {
+    pPerdasDoUltimo = {};
     TResultTratamentoUnidadeUNC tuu = tuuNadaFeito;
     const WideString relName = NomeDestinoFita(extractingBVDir->PathCompleto(), destinationPath,
                                                fileName, restaurarPastas, tuu);
@@ -146,7 +147,8 @@ int64_t TKAPTapeReader::RestoreFile(const WideString& fileName, const WideString
     return entry->pFileSize;
 }
 
-void ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry, uint32_t crc) {
+void TKAPTapeReader::ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry,
+                                    uint32_t crc) {
     if (crc != static_cast<uint32_t>(entry.pCRC32)) {
         saida.Mantem();
         throw EDCLCRC(MensagemDeCrc(saida.Destino()));  // o arquivo fica
@@ -155,4 +157,5 @@ void ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry, uin
     const plataforma::FileTime acesso = entry.pFileLastAccessTime;
     const plataforma::FileTime gravacao = entry.pFileLastWriteTime;
     saida.Conclui(&criacao, &acesso, &gravacao, entry.pFileAttr);
+    pPerdasDoUltimo = saida.Perdas();
 }
