@@ -1,14 +1,18 @@
 // Gravação de backup emulada: registros de fluxo cortados em qualquer byte.
 #include "platform/BackupStreams.h"
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "PastaTemporaria.h"
+#include "base/EstadoGlobal.h"
+#include "platform/FalhasInjetadas.h"
 
 using namespace plataforma;
 
@@ -228,6 +232,203 @@ TEST(BackupStreamsNomes, NomeDoAtributoDoFluxo) {
     };
     for (auto [nome, esperado] : casos) {
         EXPECT_EQ(NomeXattrDoFluxo(nome), esperado) << esperado;
+    }
+}
+
+// Um arquivo restaurado com o seu fluxo de backup, em pedaços do tamanho dos da
+// descompressão, com os fluxos alternativos guardados ao lado de a.bin.
+class FluxosAlternativos : public ::testing::Test {
+  protected:
+    void SetUp() override { estado::ReiniciaTudo(); }
+    void TearDown() override { estado::ReiniciaTudo(); }
+
+    WideString Arquivo() const { return pasta.Programa() + u"\\a.bin"; }
+
+    // Grava o fluxo inteiro; publicar: os arquivos dos fluxos tomam os nomes finais.
+    // falha: programada antes de abrir o arquivo.
+    PerdasDoBackup Grava(const std::string& fluxo, bool comArquivoDosFluxos = true,
+                         bool publicar = true, const falhas::Falha* falha = nullptr,
+                         uint64_t limite = UINT64_MAX) {
+        if (falha) {
+            falhas::Programa(*falha);  // o arquivo aberto fica vigiado
+        }
+        plataforma::Arquivo f;
+        EXPECT_EQ(plataforma::Arquivo::Abre(Arquivo(), Acesso::Escrita, Compartilhamento::Nenhum,
+                                            Criacao::CriaSempre, f, true),
+                  0u);
+        ContextoBackupWrite ctx;
+        if (comArquivoDosFluxos) {
+            ctx.DefineArquivoDosFluxos(Arquivo());
+        }
+        if (limite != UINT64_MAX) {
+            ctx.DefineLimiteDoArquivo(limite);
+        }
+        codigo = 0;
+        for (size_t i = 0; i < fluxo.size() && codigo == 0; i += 12596) {
+            const auto n = static_cast<uint32_t>(std::min<size_t>(12596, fluxo.size() - i));
+            uint32_t consumidos = 0;
+            codigo = ctx.Grava(f, fluxo.data() + i, n, consumidos, true);
+        }
+        ctx.Aborta();
+        f.Fecha();
+        if (publicar) {
+            ctx.PublicaFluxos();
+        }
+        falhas::Desliga();
+        return ctx.Perdas();
+    }
+
+    PastaDeTeste pasta;
+    uint32_t codigo = 0;
+};
+
+// Tamanhos em volta dos limites: o fluxo inteiro, no atributo estendido (com o zero
+// do fim) quando ele aceita, senão no arquivo "a.bin:resumo"; nunca nos dois, nunca
+// perdido. 64 KiB ou mais nunca cabe num atributo; sem atributos (a gravação
+// recusada) até o menor vai para o arquivo.
+TEST_F(FluxosAlternativos, CadaTamanhoGuardadoInteiroNumLugarSo) {
+    const size_t tamanhos[] = {0, 1, 4096, 65535, 65536, 1 << 20};
+    for (bool semAtributos : {false, true}) {
+        for (size_t tamanho : tamanhos) {
+            const std::string rotulo = std::to_string(tamanho) +
+                                       (semAtributos ? " sem atributos estendidos" : "");
+            const std::string conteudo = Padrao(tamanho, 7);
+            const std::string fluxo = Registro(fluxo::kDados, u"", "dados") +
+                                      Registro(fluxo::kAlternativo, u":resumo:$DATA", conteudo);
+            const falhas::Falha recusa{falhas::Chamada::AtributoEstendido, 1, 50, false, {}};
+            const PerdasDoBackup perdas = Grava(fluxo, true, true, semAtributos ? &recusa : nullptr);
+            EXPECT_EQ(codigo, 0u) << rotulo;
+            EXPECT_FALSE(perdas.Alguma()) << rotulo;
+            EXPECT_EQ(LeArquivoInteiro(pasta / "a.bin"), "dados") << rotulo;
+            const std::string atributo = Xattr(pasta / "a.bin", "user.DosStream.resumo:$DATA");
+            const bool noArquivo = std::filesystem::exists(pasta / "a.bin:resumo");
+            if (atributo != "<ausente>") {
+                EXPECT_EQ(atributo, conteudo + std::string(1, '\0')) << rotulo;
+                EXPECT_FALSE(noArquivo) << rotulo;
+            } else {
+                ASSERT_TRUE(noArquivo) << rotulo;
+                EXPECT_EQ(LeArquivoInteiro(pasta / "a.bin:resumo"), conteudo) << rotulo;
+            }
+            if (semAtributos || tamanho >= 65536) {
+                EXPECT_EQ(atributo, "<ausente>") << rotulo;  // (o ext4 já recusa 4 KiB)
+            }
+            EXPECT_FALSE(std::filesystem::exists(pasta / "a.bin:resumo:~kap.tmp")) << rotulo;
+            std::filesystem::remove(pasta / "a.bin:resumo");
+            std::filesystem::remove(pasta / "a.bin");
+        }
+    }
+}
+
+// O que não coube em lugar nenhum fica nas perdas, com o nome do fluxo; nada sobra
+// na pasta além do arquivo.
+TEST_F(FluxosAlternativos, OQueNaoCoubeFicaNasPerdas) {
+    const std::string grande = Padrao(100000, 3);
+    const std::string dados = Registro(fluxo::kDados, u"", "abc");
+    const falhas::Falha semAtributos{falhas::Chamada::AtributoEstendido, 1, 50, false, {}};
+    const falhas::Falha semCriar{falhas::Chamada::Cria, 1, 5, false,
+                                 (pasta / "a.bin:resumo").string()};
+    struct Caso {
+        const char* nome;
+        std::string fluxo;
+        bool comArquivoDosFluxos;
+        const falhas::Falha* falha;
+        bool seguranca;
+        std::vector<WideString> fluxos;
+        const char* pasta;  // um item que já existe no destino
+    };
+    const Caso casos[] = {
+        {"grande sem onde pôr arquivos", dados + Registro(4, u":resumo:$DATA", grande), false,
+         nullptr, false, {u"resumo"}, nullptr},
+        {"grande sem poder criar o arquivo", dados + Registro(4, u":resumo:$DATA", grande), true,
+         &semCriar, false, {u"resumo"}, nullptr},
+        {"pequeno sem atributos nem arquivos", dados + Registro(4, u":resumo:$DATA", "oi"), false,
+         &semAtributos, false, {u"resumo"}, nullptr},
+        {"nome final ocupado por uma pasta", dados + Registro(4, u":resumo:$DATA", grande), true,
+         nullptr, false, {u"resumo"}, "a.bin:resumo"},
+        {"nome com barra", dados + Registro(4, u":x\\..\\y:$DATA", grande), true, nullptr, false,
+         {u"x\\..\\y"}, nullptr},
+        {"fluxo que não é de dados", dados + Registro(4, u":x:$INDEX_ALLOCATION", "ab"), true,
+         nullptr, false, {u":x:$INDEX_ALLOCATION"}, nullptr},
+        {"segurança sem atributos", dados + Registro(3, u"", "sd"), true, &semAtributos, true, {},
+         nullptr},
+        {"segurança grande demais", dados + Registro(3, u"", Padrao(70000, 1)), true, nullptr,
+         true, {}, nullptr},
+        {"fluxo cortado no meio", dados + Registro(4, u":resumo:$DATA", grande).substr(0, 5000),
+         true, nullptr, false, {u"resumo"}, nullptr},
+    };
+    for (const Caso& c : casos) {
+        std::filesystem::remove_all(pasta / "a.bin:resumo");
+        if (c.pasta) {
+            std::filesystem::create_directory(pasta / c.pasta);
+        }
+        const PerdasDoBackup perdas = Grava(c.fluxo, c.comArquivoDosFluxos, true, c.falha);
+        EXPECT_EQ(codigo, 0u) << c.nome;
+        EXPECT_EQ(perdas.seguranca, c.seguranca) << c.nome;
+        EXPECT_EQ(perdas.fluxos, c.fluxos) << c.nome;
+        EXPECT_EQ(LeArquivoInteiro(pasta / "a.bin"), "abc") << c.nome;
+        std::vector<std::string> itens;
+        for (const auto& e : std::filesystem::directory_iterator(pasta.Nativa())) {
+            itens.push_back(e.path().filename().string());
+        }
+        std::sort(itens.begin(), itens.end());
+        std::vector<std::string> esperados{"a.bin"};
+        if (c.pasta) {
+            esperados.push_back(c.pasta);
+        }
+        EXPECT_EQ(itens, esperados) << c.nome;
+    }
+}
+
+// Sem PublicaFluxos (o arquivo falhou), os arquivos dos fluxos somem com o contexto.
+TEST_F(FluxosAlternativos, SemPublicarNadaFica) {
+    const std::string fluxo = Registro(fluxo::kDados, u"", "abc") +
+                              Registro(fluxo::kAlternativo, u":resumo:$DATA", Padrao(70000, 2));
+    EXPECT_FALSE(Grava(fluxo, true, false).Alguma());
+    EXPECT_FALSE(std::filesystem::exists(pasta / "a.bin:resumo"));
+    EXPECT_FALSE(std::filesystem::exists(pasta / "a.bin:resumo:~kap.tmp"));
+}
+
+// Blocos esparsos: os buracos nunca são gravados (o arquivo ocupa pouco mais que os
+// dados); com o tamanho original, nenhum bloco passa dele; sem ele, os buracos são
+// aceitos porque o sistema de arquivos os guarda.
+TEST_F(FluxosAlternativos, BlocosEsparsosComBuracosDeVerdade) {
+    constexpr uint64_t kGiB = uint64_t{1} << 30;
+    const std::string bloco = Padrao(4096, 9);
+    struct Caso {
+        const char* nome;
+        uint64_t deslocamento;  // do bloco com dados; o bloco vazio vai a 1 GiB
+        uint64_t limite;        // UINT64_MAX: tamanho original desconhecido
+        bool aceito;
+    };
+    const Caso casos[] = {
+        {"abaixo do limite", 512 << 20, kGiB, true},
+        {"terminando no limite", kGiB - 4096, kGiB, true},
+        {"além do limite", kGiB - 4095, kGiB, false},
+        {"sem limite, longe", 512 << 20, UINT64_MAX, true},
+        {"sem limite, muito longe", uint64_t{1} << 36, UINT64_MAX, true},
+    };
+    for (const Caso& c : casos) {
+        const uint64_t fim = std::max(kGiB, c.deslocamento + bloco.size());
+        const std::string fluxo = Registro(fluxo::kDados, u"", "inicio") +
+                                  Esparso(c.deslocamento, bloco) + Esparso(fim, "");
+        Grava(fluxo, true, true, nullptr, c.limite);
+        EXPECT_EQ(codigo == 0, c.aceito) << c.nome;
+        if (!c.aceito) {
+            continue;
+        }
+        struct stat st {};
+        ASSERT_EQ(stat((pasta / "a.bin").c_str(), &st), 0) << c.nome;
+        EXPECT_EQ(static_cast<uint64_t>(st.st_size), fim) << c.nome;
+        EXPECT_LT(static_cast<uint64_t>(st.st_blocks) * 512, uint64_t{1} << 20) << c.nome;
+        std::ifstream in(pasta / "a.bin", std::ios::binary);
+        std::string lido(bloco.size(), '\0');
+        in.seekg(static_cast<std::streamoff>(c.deslocamento));
+        in.read(lido.data(), static_cast<std::streamsize>(lido.size()));
+        EXPECT_EQ(lido, bloco) << c.nome;
+        std::string antes(16, '\1');
+        in.seekg(static_cast<std::streamoff>(c.deslocamento - 16));
+        in.read(antes.data(), 16);
+        EXPECT_EQ(antes, std::string(16, '\0')) << c.nome;
     }
 }
 
