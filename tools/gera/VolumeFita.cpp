@@ -45,6 +45,11 @@ bool EhPasta(const ItemDoVolume& item) {
     return !item.nome.empty() && item.nome.back() == u'\\';
 }
 
+int64_t TamanhoOriginal(const ItemDoVolume& item) {
+    return item.tamanhoOriginal >= 0 ? item.tamanhoOriginal
+                                     : static_cast<int64_t>(item.dados.size());
+}
+
 EntradaGerada EntradaDoItem(const VolumeGerado& v, const ItemDoVolume& item) {
     EntradaGerada e;
     e.versao = v.versaoEntradas;
@@ -53,9 +58,9 @@ EntradaGerada EntradaDoItem(const VolumeGerado& v, const ItemDoVolume& item) {
     e.ultimoAcesso = item.ultimoAcesso;
     e.ultimaGravacao = item.ultimaGravacao;
     e.atributos = item.atributos;
-    e.tamanho = static_cast<int64_t>(item.dados.size());
+    e.tamanho = TamanhoOriginal(item);
     e.crc32 = Crc32DosDados(item.dados);
-    e.tamanhoNaFita = e.tamanho;
+    e.tamanhoNaFita = static_cast<int64_t>(item.dados.size());
     e.fita = v.cabecalho.fita;
     e.seguranca = item.seguranca;
     return e;
@@ -84,7 +89,7 @@ VolumeDisposto AcrescentaVolume(FitaGerada& fita, const VolumeGerado& v, bool us
     d.cabecalho.arquivos = static_cast<uint32_t>(v.itens.size());
     d.cabecalho.tamanho = 0;
     for (const auto& item : v.itens) {
-        d.cabecalho.tamanho += static_cast<int64_t>(item.dados.size());
+        d.cabecalho.tamanho += TamanhoOriginal(item);
     }
     d.posCabecalho = fita.Blocos(BytesDoCabecalho(d.cabecalho));
     fita.Filemark();

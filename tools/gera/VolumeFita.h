@@ -55,6 +55,10 @@ struct ItemDoVolume {
     uint32_t atributos = 0x20;
     uint64_t criacao = 0, ultimoAcesso = 0, ultimaGravacao = 0;
     std::vector<uint8_t> seguranca;  // da entrada (versão de entrada ≥ 2)
+    // O tamanho do arquivo original, quando os dados são o seu fluxo de backup (um
+    // arquivo esparso fica maior que o fluxo, que não guarda os buracos); negativo:
+    // o tamanho dos dados.
+    int64_t tamanhoOriginal = -1;
 };
 
 struct VolumeGerado {
@@ -82,6 +86,8 @@ VolumeDisposto AcrescentaVolume(FitaGerada& fita, const VolumeGerado& volume, bo
 // Peças da disposição, comuns aos volumes simples e aos comprimidos ou em várias fitas.
 // Item de pasta: o nome termina em "\".
 bool EhPasta(const ItemDoVolume& item);
+// O tamanho original do item (o diretório, as marcas e o cabecalho o levam).
+int64_t TamanhoOriginal(const ItemDoVolume& item);
 // A entrada do diretório de um item (os bytes na fita valem os dados originais).
 EntradaGerada EntradaDoItem(const VolumeGerado& v, const ItemDoVolume& item);
 // Os bytes de um arquivo na área de dados: naFita (os dados, ou comprimidos) entre

@@ -38,7 +38,7 @@ AreaComprimida MontaAreaComprimida(const VolumeGerado& v, int32_t tamanhoBloco,
     FitaGerada blocos(tamanhoBloco);
     uint32_t numero = 0;
     for (const auto& item : v.itens) {
-        a.cabecalho.tamanho += static_cast<int64_t>(item.dados.size());
+        a.cabecalho.tamanho += TamanhoOriginal(item);
         EntradaGerada e = EntradaDoItem(v, item);
         if (!EhPasta(item)) {
             const std::vector<uint8_t> naFita = compressor ? compressor(item.dados) : item.dados;

@@ -290,13 +290,14 @@ TEST_F(FluxosAlternativos, CadaTamanhoGuardadoInteiroNumLugarSo) {
     const size_t tamanhos[] = {0, 1, 4096, 65535, 65536, 1 << 20};
     for (bool semAtributos : {false, true}) {
         for (size_t tamanho : tamanhos) {
-            const std::string rotulo = std::to_string(tamanho) +
-                                       (semAtributos ? " sem atributos estendidos" : "");
+            const std::string rotulo =
+                std::to_string(tamanho) + (semAtributos ? " sem atributos estendidos" : "");
             const std::string conteudo = Padrao(tamanho, 7);
             const std::string fluxo = Registro(fluxo::kDados, u"", "dados") +
                                       Registro(fluxo::kAlternativo, u":resumo:$DATA", conteudo);
             const falhas::Falha recusa{falhas::Chamada::AtributoEstendido, 1, 50, false, {}};
-            const PerdasDoBackup perdas = Grava(fluxo, true, true, semAtributos ? &recusa : nullptr);
+            const PerdasDoBackup perdas =
+                Grava(fluxo, true, true, semAtributos ? &recusa : nullptr);
             EXPECT_EQ(codigo, 0u) << rotulo;
             EXPECT_FALSE(perdas.Alguma()) << rotulo;
             EXPECT_EQ(LeArquivoInteiro(pasta / "a.bin"), "dados") << rotulo;
@@ -337,24 +338,69 @@ TEST_F(FluxosAlternativos, OQueNaoCoubeFicaNasPerdas) {
         const char* pasta;  // um item que já existe no destino
     };
     const Caso casos[] = {
-        {"grande sem onde pôr arquivos", dados + Registro(4, u":resumo:$DATA", grande), false,
-         nullptr, false, {u"resumo"}, nullptr},
-        {"grande sem poder criar o arquivo", dados + Registro(4, u":resumo:$DATA", grande), true,
-         &semCriar, false, {u"resumo"}, nullptr},
-        {"pequeno sem atributos nem arquivos", dados + Registro(4, u":resumo:$DATA", "oi"), false,
-         &semAtributos, false, {u"resumo"}, nullptr},
-        {"nome final ocupado por uma pasta", dados + Registro(4, u":resumo:$DATA", grande), true,
-         nullptr, false, {u"resumo"}, "a.bin:resumo"},
-        {"nome com barra", dados + Registro(4, u":x\\..\\y:$DATA", grande), true, nullptr, false,
-         {u"x\\..\\y"}, nullptr},
-        {"fluxo que não é de dados", dados + Registro(4, u":x:$INDEX_ALLOCATION", "ab"), true,
-         nullptr, false, {u":x:$INDEX_ALLOCATION"}, nullptr},
-        {"segurança sem atributos", dados + Registro(3, u"", "sd"), true, &semAtributos, true, {},
+        {"grande sem onde pôr arquivos",
+         dados + Registro(4, u":resumo:$DATA", grande),
+         false,
+         nullptr,
+         false,
+         {u"resumo"},
          nullptr},
-        {"segurança grande demais", dados + Registro(3, u"", Padrao(70000, 1)), true, nullptr,
-         true, {}, nullptr},
-        {"fluxo cortado no meio", dados + Registro(4, u":resumo:$DATA", grande).substr(0, 5000),
-         true, nullptr, false, {u"resumo"}, nullptr},
+        {"grande sem poder criar o arquivo",
+         dados + Registro(4, u":resumo:$DATA", grande),
+         true,
+         &semCriar,
+         false,
+         {u"resumo"},
+         nullptr},
+        {"pequeno sem atributos nem arquivos",
+         dados + Registro(4, u":resumo:$DATA", "oi"),
+         false,
+         &semAtributos,
+         false,
+         {u"resumo"},
+         nullptr},
+        {"nome final ocupado por uma pasta",
+         dados + Registro(4, u":resumo:$DATA", grande),
+         true,
+         nullptr,
+         false,
+         {u"resumo"},
+         "a.bin:resumo"},
+        {"nome com barra",
+         dados + Registro(4, u":x\\..\\y:$DATA", grande),
+         true,
+         nullptr,
+         false,
+         {u"x\\..\\y"},
+         nullptr},
+        {"fluxo que não é de dados",
+         dados + Registro(4, u":x:$INDEX_ALLOCATION", "ab"),
+         true,
+         nullptr,
+         false,
+         {u":x:$INDEX_ALLOCATION"},
+         nullptr},
+        {"segurança sem atributos",
+         dados + Registro(3, u"", "sd"),
+         true,
+         &semAtributos,
+         true,
+         {},
+         nullptr},
+        {"segurança grande demais",
+         dados + Registro(3, u"", Padrao(70000, 1)),
+         true,
+         nullptr,
+         true,
+         {},
+         nullptr},
+        {"fluxo cortado no meio",
+         dados + Registro(4, u":resumo:$DATA", grande).substr(0, 5000),
+         true,
+         nullptr,
+         false,
+         {u"resumo"},
+         nullptr},
     };
     for (const Caso& c : casos) {
         std::filesystem::remove_all(pasta / "a.bin:resumo");
