@@ -3,11 +3,14 @@
 // blocos além do tamanho do fluxo) sai exato e com buracos, os fluxos alternativos
 // saem inteiros, e um fluxo que não pôde ser guardado deixa o arquivo restaurado
 // mas contado, no log e no aviso final, com a restauração com falhas.
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
 
+#include "PulaNoWindows.h"
 #include "RestauradorApoio.h"
 #include "VolumesDeTeste.h"
 #include "app/Restaurador.h"
@@ -128,6 +131,7 @@ const std::pair<Origem, const char*> kOrigens[] = {{Origem::Zip, "ZIP"},
                                                    {Origem::FitaComprimida, "fita comprimida"}};
 
 TEST_F(FluxosDeBackup, ArquivoEsparsoEFluxosSaemExatos) {
+    KAP_PULA_NO_WINDOWS(kSemXattrNoWindows);
     for (const auto& [origem, nome] : kOrigens) {
         TearDown();
         SetUp();
@@ -140,10 +144,12 @@ TEST_F(FluxosDeBackup, ArquivoEsparsoEFluxosSaemExatos) {
         EXPECT_EQ(Aviso(), "Restauração realizada com êxito.") << nome;
 
         const fs::path f = Restaurado("f.bin");
+        EXPECT_EQ(fs::file_size(f), kTamanhoOriginal) << nome;
+#ifndef _WIN32
         struct stat st {};
         ASSERT_EQ(stat(f.c_str(), &st), 0) << nome;
-        EXPECT_EQ(static_cast<uint64_t>(st.st_size), kTamanhoOriginal) << nome;
         EXPECT_LT(static_cast<uint64_t>(st.st_blocks) * 512, kMiB) << nome;  // buracos
+#endif
         std::ifstream in(f, std::ios::binary);
         std::string inicio(kInicio.size(), '\0'), meio(kMeio.size(), '\0'), zeros(64, '\1');
         in.read(inicio.data(), static_cast<std::streamsize>(inicio.size()));
@@ -161,6 +167,7 @@ TEST_F(FluxosDeBackup, ArquivoEsparsoEFluxosSaemExatos) {
 // O nome do arquivo do fluxo grande está ocupado por uma pasta: o arquivo sai, o
 // fluxo não, e isso é dito (contagem, log, aviso final, desfecho).
 TEST_F(FluxosDeBackup, FluxoQueNaoPodeSerGuardadoEContado) {
+    KAP_PULA_NO_WINDOWS(kSemXattrNoWindows);
     for (const auto& [origem, nome] : kOrigens) {
         TearDown();
         SetUp();

@@ -6,6 +6,8 @@
 
 #include "PastaTemporaria.h"
 #include "ProcessoCli.h"
+#include "PulaNoWindows.h"
+#include "gera/FluxoBackup.h"
 #include "gera/ZipDanos.h"
 #include "gera/ZipEntrada.h"
 
@@ -83,6 +85,34 @@ TEST_F(CliZip, RestaurarTudoComPastasVazias) {
     EXPECT_EQ(LeArquivoInteiro(Restaurado("docs/a.txt")), "aaaa");
     EXPECT_EQ(LeArquivoInteiro(Restaurado("c.txt")), "c");
     EXPECT_TRUE(fs::is_directory(Restaurado("vazia")));
+}
+
+// Com o switch de segurança: o fluxo alternativo grande vai para "f.bin:grande";
+// quando esse nome está ocupado, o arquivo sai sem o fluxo, o resumo diz e o
+// código é 1.
+TEST_F(CliZip, FluxoAlternativoGuardadoOuContado) {
+    KAP_PULA_NO_WINDOWS(kSemXattrNoWindows);
+    gera::OpcoesZip opcoes;
+    opcoes.marcador.backupACL = true;
+    auto arquivo = gera::ArquivoZip(u"f.bin", "");
+    const std::vector<uint8_t> grande(70000, 'g');
+    arquivo.conteudo =
+        gera::FluxoBackup().Dados("dados").Alternativo(u"grande", grande).ComoConteudo();
+    gera::GravaZip(pasta / "b.zip", {arquivo}, opcoes);
+    auto e = Roda({"restaurar", Zip(), "--destino", Destino()});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("f.bin")), "dados");
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("f.bin:grande")), std::string(70000, 'g'));
+
+    fs::remove_all(Restaurado(""));
+    fs::create_directories(Restaurado("f.bin:grande"));
+    e = Roda({"restaurar", Zip(), "--destino", Destino()});
+    EXPECT_EQ(e.codigo, 1) << e.erros;
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("f.bin")), "dados");
+    EXPECT_NE(e.saida.find("1 arquivo(s) restaurado(s), 0 falha(s), 1 restaurado(s) sem fluxo "
+                           "alternativo ou segurança"),
+              std::string::npos)
+        << e.saida;
 }
 
 TEST_F(CliZip, EntradasArquivoEPasta) {
