@@ -190,4 +190,41 @@ TEST_F(FluxosDeBackup, FluxoQueNaoPodeSerGuardadoEContado) {
     }
 }
 
+// O aviso final e o desfecho com os arquivos sem parte dos dados, sozinhos ou com
+// itens que falharam; a linha do log com tudo o que ficou de fora.
+TEST(AvisoDosSemMetadados, TextoEDesfecho) {
+    struct Caso {
+        int64_t falhas, semMetadados;
+        const char* aviso;
+    };
+    const Caso casos[] = {
+        {0, 0, "êxito"},
+        {0, 1,
+         "Restauração concluída com falhas: 1 arquivo foi restaurado sem parte dos seus dados "
+         "(fluxos alternativos ou segurança; ver o log)."},
+        {0, 3,
+         "Restauração concluída com falhas: 3 arquivos foram restaurados sem parte dos seus "
+         "dados (fluxos alternativos ou segurança; ver o log)."},
+        {2, 1,
+         "Restauração concluída com falhas: 2 itens não foram restaurados. 1 arquivo foi "
+         "restaurado sem parte dos seus dados (fluxos alternativos ou segurança; ver o log)."},
+        {1, 0, "Restauração concluída com falhas: 1 item não foi restaurado."},
+    };
+    for (const Caso& c : casos) {
+        TResumoRestauracao r;
+        r.restaurados = 5;
+        r.falhas = c.falhas;
+        r.restauradosSemMetadados = c.semMetadados;
+        EXPECT_EQ(texto::ParaUtf8(TextoDoAvisoFinal(r, u"êxito")), c.aviso);
+        EXPECT_EQ(r.Desfecho(),
+                  c.falhas + c.semMetadados > 0 ? TDesfecho::ComFalhas : TDesfecho::TudoRestaurado);
+    }
+    plataforma::PerdasDoBackup perdas;
+    perdas.seguranca = true;
+    perdas.fluxos = {u"a", u"b"};
+    EXPECT_EQ(texto::ParaUtf8(TextoDasPerdas(u"Z:\\r\\f.bin", perdas)),
+              "\"Z:\\r\\f.bin\" restaurado sem os dados de segurança, o fluxo alternativo "
+              "\"a\", o fluxo alternativo \"b\".");
+}
+
 }  // namespace
