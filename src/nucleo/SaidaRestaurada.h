@@ -32,8 +32,9 @@ struct TOpcoesDaSaida {
     // Abre o arquivo com semântica de backup (o abridor dos backups com segurança).
     bool abridorDeBackup = false;
     // O conteúdo do arquivo não passa disto (negativo: sem limite). Na gravação
-    // simples vale para os bytes recebidos; na de backup, para o fim dos dados do
-    // arquivo dentro do fluxo (blocos esparsos inclusive).
+    // simples vale para os bytes recebidos; na de backup é o tamanho original do
+    // arquivo, de que nenhum dado nem bloco esparso passa (o fluxo pode ser menor:
+    // os buracos não estão nele).
     int64_t tamanhoDeclarado = -1;
     // Na gravação de backup, os bytes recebidos (o fluxo) não passam disto
     // (negativo: sem limite). Sem tamanhoDeclarado (o tamanho original não é

@@ -295,3 +295,78 @@ TEST_F(SaidaRestaurada, FalhaDeUmaSaidaNaoAfetaAProxima) {
     s.Conclui(nullptr, nullptr, nullptr, plataforma::atributo::kArquivo);
     EXPECT_EQ(LeArquivoInteiro(pasta / "2.bin"), Texto(dados));
 }
+
+// Na gravação de backup o fluxo recebido não passa de tamanhoDoFluxo (o tamanho do
+// membro): o que passa é recusado e o arquivo some.
+TEST_F(SaidaRestaurada, FluxoDeBackupLimitadoPeloTamanhoDoFluxo) {
+    const Bytes fluxo = RegistroDeFluxo(1, Sequencia(1000, 6));
+    for (int64_t limite : {int64_t{1019}, int64_t{1020}}) {
+        TOpcoesDaSaida o;
+        o.gravacaoDeBackup = true;
+        o.tamanhoDoFluxo = limite;
+        const bool cabe = limite >= static_cast<int64_t>(fluxo.size());
+        {
+            TSaidaRestaurada s(Destino("f.bin"), o);
+            EXPECT_EQ(Grava(s, fluxo, 333), cabe) << limite;
+            if (cabe) {
+                s.Conclui(nullptr, nullptr, nullptr, plataforma::atributo::kArquivo);
+            } else {
+                EXPECT_EQ(s.Motivo(), TStatusDecodificacao::PrecisaSaida);
+            }
+        }
+        EXPECT_EQ(fs::exists(pasta / "f.bin"), cabe) << limite;
+        fs::remove(pasta / "f.bin");
+    }
+}
+
+// O fluxo alternativo grande vai para o arquivo ao lado, com o nome final do
+// destino também quando os bytes vão para um temporário (o destino existia), e só
+// depois de Conclui; sem Conclui, nada fica.
+TEST_F(SaidaRestaurada, FluxoAlternativoAoLadoSoComOArquivoNoLugar) {
+    KAP_PULA_NO_WINDOWS(kSemXattrNoWindows);
+    Bytes nome;
+    for (char16_t c : std::u16string(u":grande:$DATA")) {
+        Poe(nome, c, 2);
+    }
+    Bytes alternativo;
+    Poe(alternativo, 4, 4);
+    Poe(alternativo, 0, 4);
+    Poe(alternativo, 70000, 8);
+    Poe(alternativo, nome.size(), 4);
+    alternativo.insert(alternativo.end(), nome.begin(), nome.end());
+    const Bytes grande = Sequencia(70000, 8);
+    alternativo.insert(alternativo.end(), grande.begin(), grande.end());
+    Bytes fluxo = RegistroDeFluxo(1, Sequencia(10, 1));
+    fluxo.insert(fluxo.end(), alternativo.begin(), alternativo.end());
+    TOpcoesDaSaida o;
+    o.gravacaoDeBackup = true;
+    for (bool existia : {false, true}) {
+        for (bool conclui : {false, true}) {
+            const std::string rotulo = std::string(existia ? "existia" : "novo") +
+                                       (conclui ? ", concluído" : ", sem concluir");
+            fs::remove(pasta / "f.bin");
+            if (existia) {
+                GravaArquivoInteiro(pasta / "f.bin", "antigo");
+            }
+            {
+                TSaidaRestaurada s(Destino("f.bin"), o);
+                ASSERT_TRUE(Grava(s, fluxo, 4000)) << rotulo;
+                EXPECT_FALSE(fs::exists(pasta / "f.bin:grande")) << rotulo;
+                if (conclui) {
+                    s.Conclui(nullptr, nullptr, nullptr, plataforma::atributo::kArquivo);
+                    EXPECT_FALSE(s.Perdas().Alguma()) << rotulo;
+                }
+            }
+            EXPECT_EQ(fs::exists(pasta / "f.bin:grande"), conclui) << rotulo;
+            if (conclui) {
+                EXPECT_EQ(LeArquivoInteiro(pasta / "f.bin:grande"), Texto(grande)) << rotulo;
+            }
+            const std::vector<std::string> esperados =
+                conclui
+                    ? std::vector<std::string>{"f.bin", "f.bin:grande"}
+                    : (existia ? std::vector<std::string>{"f.bin"} : std::vector<std::string>{});
+            EXPECT_EQ(Itens(pasta.Nativa()), esperados) << rotulo;
+            fs::remove(pasta / "f.bin:grande");
+        }
+    }
+}
