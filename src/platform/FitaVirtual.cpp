@@ -20,6 +20,7 @@ namespace {
 constexpr uint32_t kPalavraFilemark = 0x00000000;
 constexpr uint32_t kPalavraSetmark = 0xE0000001;
 constexpr uint32_t kPalavraLacuna = 0xFFFFFFFE;
+constexpr uint32_t kPalavraFimDaMidia = 0xFFFFFFFF;
 constexpr uint32_t kClasseIlegivel = 0x80000000;
 constexpr uint32_t kMascaraClasse = 0xFF000000;
 constexpr uint32_t kMascaraComprimento = 0x00FFFFFF;
@@ -46,14 +47,94 @@ void Bytes(uint32_t palavra, uint8_t (&b)[4]) {
     }
 }
 
+// O exame de uma imagem inteira (ExaminaImagemDeFita): as palavras lidas por uma
+// janela que só avança, de modo que marcas e registros pequenos custam uma leitura
+// por janela, e um registro grande uma leitura da palavra final.
+class ExameDaImagem {
+  public:
+    ExameDaImagem(Arquivo& arquivo, uint64_t tamanho) : pArquivo(arquivo), pTamanho(tamanho) {}
+
+    ClasseDaImagem Classe() {
+        bool algum = false;
+        uint64_t o = 0;
+        while (o < pTamanho) {
+            uint32_t w = 0;
+            if (!Le(o, w)) {
+                return ClasseDaImagem::NaoEImagem;  // sobra de menos de 4 bytes, ou erro
+            }
+            if (w == kPalavraFimDaMidia) {
+                break;
+            }
+            if (w == kPalavraLacuna || w == kPalavraFilemark || w == kPalavraSetmark) {
+                algum = algum || w != kPalavraLacuna;
+                o += 4;
+                continue;
+            }
+            const uint32_t classe = w & kMascaraClasse;
+            const uint32_t n = w & kMascaraComprimento;
+            if ((classe != 0 && classe != kClasseIlegivel) || n == 0) {
+                return ClasseDaImagem::NaoEImagem;  // palavra que o formato não tem
+            }
+            const uint64_t final = o + 4 + n + (n & 1);
+            uint32_t f = 0;
+            if (!Le(final, f) || f != w) {
+                return ClasseDaImagem::NaoEImagem;  // truncado, ou palavra final diferente
+            }
+            algum = true;
+            o = final + 4;
+        }
+        return algum ? ClasseDaImagem::Imagem : ClasseDaImagem::EmBranco;
+    }
+
+  private:
+    static constexpr uint32_t kJanela = 65536;
+
+    bool Le(uint64_t o, uint32_t& w) {
+        if (o > pTamanho || pTamanho - o < 4) {
+            return false;
+        }
+        if (o < pInicio || o - pInicio + 4 > pValidos) {
+            const auto n = static_cast<uint32_t>(std::min<uint64_t>(kJanela, pTamanho - o));
+            pJanela.resize(kJanela);
+            uint32_t lidos = 0;
+            if (pArquivo.LeEm(o, pJanela.data(), n, lidos) != 0 || lidos < 4) {
+                return false;
+            }
+            pInicio = o;
+            pValidos = lidos;
+        }
+        w = Palavra(pJanela.data() + (o - pInicio));
+        return true;
+    }
+
+    Arquivo& pArquivo;
+    uint64_t pTamanho;
+    std::vector<uint8_t> pJanela;
+    uint64_t pInicio = 0;
+    uint64_t pValidos = 0;
+};
+
 }  // namespace
+
+ClasseDaImagem ExaminaImagemDeFita(const std::string& caminho) {
+    Arquivo arquivo;
+    uint64_t tamanho = 0;
+    if (Arquivo::Abre(CaminhoDoPrograma(caminho), Acesso::Leitura, Compartilhamento::LeituraEscrita,
+                      Criacao::SoExistente, arquivo) != erro::kSucesso ||
+        arquivo.Tamanho(tamanho) != erro::kSucesso) {
+        return ClasseDaImagem::NaoEImagem;
+    }
+    return ExameDaImagem(arquivo, tamanho).Classe();
+}
 
 // Uma imagem aberta: cada registro lido de uma vez, com as palavras de controle,
 // e um índice dos objetos construído aos poucos, só até onde alguém já pediu.
 class ImagemDaFita {
   public:
     // 0, ou 1112 quando a imagem não existe (ou não é um arquivo comum legível).
-    static uint32_t Abre(const std::string& caminho, std::unique_ptr<ImagemDaFita>& saida) {
+    // Sem gravar, só para leitura.
+    static uint32_t Abre(const std::string& caminho, bool grava,
+                         std::unique_ptr<ImagemDaFita>& saida) {
         std::error_code ec;
         // O caminho nativo vem em UTF-8 nos dois sistemas (u8string: no Windows o
         // std::string seria lido na página de código do sistema).
@@ -68,8 +149,8 @@ class ImagemDaFita {
         // O atributo somente leitura protege a fita mesmo de quem poderia gravar
         // assim mesmo (o superusuário sob o Wine, por exemplo).
         uint32_t atributos = 0;
-        const bool protegida = LeAtributos(nome, atributos) == erro::kSucesso &&
-                               (atributos & atributo::kSomenteLeitura) != 0;
+        const bool protegida = !grava || (LeAtributos(nome, atributos) == erro::kSucesso &&
+                                          (atributos & atributo::kSomenteLeitura) != 0);
         if (protegida ||
             Arquivo::Abre(nome, Acesso::LeituraEscrita, Compartilhamento::LeituraEscrita,
                           Criacao::SoExistente, arq) != erro::kSucesso) {
@@ -86,7 +167,17 @@ class ImagemDaFita {
         return erro::kSucesso;
     }
 
-    bool SomenteLeitura() const { return pSomenteLeitura; }
+    // Só se grava num arquivo aberto para gravar que seja imagem de fita (examinado
+    // por inteiro na primeira vez): um arquivo qualquer posto no magazine nunca é
+    // tocado. Depois das gravações da própria unidade ele continua imagem.
+    bool PodeGravar() {
+        if (!pSomenteLeitura && !pExaminada) {
+            pExaminada = true;
+            pSomenteLeitura =
+                ExameDaImagem(pArquivo, pTamanho).Classe() == ClasseDaImagem::NaoEImagem;
+        }
+        return !pSomenteLeitura;
+    }
 
     // O objeto no endereço p; vazio no fim dos dados.
     std::optional<Objeto> Em(uint64_t p) {
@@ -340,6 +431,7 @@ class ImagemDaFita {
     // (deslocamento, palavra) lida adiante junto com um final de registro.
     std::optional<std::pair<uint64_t, uint32_t>> pPalavraSeguinte;
     bool pSomenteLeitura = false;
+    bool pExaminada = false;
     uint64_t pTamanho = 0;
     std::vector<Objeto> pIndice;
     uint64_t pProximo = 0;  // onde a indexação continua
@@ -368,8 +460,8 @@ void FitaVirtual::Solta() {
 // dela); 1110 uma vez depois de uma troca.
 uint32_t FitaVirtual::Entrada(bool precisaDaMidia) {
     if (!pImagem && pCarregada < pCfg.imagens.size() &&
-        ImagemDaFita::Abre(pCfg.imagens[pCarregada], pImagem) == erro::kSucesso && pPosicao > 0 &&
-        !pImagem->Em(pPosicao - 1)) {
+        ImagemDaFita::Abre(pCfg.imagens[pCarregada], pCfg.grava, pImagem) == erro::kSucesso &&
+        pPosicao > 0 && !pImagem->Em(pPosicao - 1)) {
         pPosicao = pImagem->Total();  // a imagem encolheu enquanto estava solta
     }
     if (!pImagem) {
@@ -419,7 +511,7 @@ uint32_t FitaVirtual::LeParametrosDaMidia(ParametrosDaMidia& saida) {
     saida.Remaining = std::max<int64_t>(0, kCapacidadeVirtual - usado);
     saida.BlockSize = TamanhoDoBlocoDaMidia();
     saida.PartitionCount = 1;
-    saida.WriteProtected = pImagem->SomenteLeitura();
+    saida.WriteProtected = !pImagem->PodeGravar();
     return erro::kSucesso;
 }
 
@@ -635,7 +727,7 @@ uint32_t FitaVirtual::LeBloco(void* destino, uint32_t n, uint32_t& lidos) {
 // Trunca na posição e acrescenta 'vezes' objetos iguais (palavra [+ dados]).
 uint32_t FitaVirtual::AcrescentaAqui(uint32_t palavra, const void* dados, uint32_t n,
                                      uint32_t vezes) {
-    if (pImagem->SomenteLeitura()) {
+    if (!pImagem->PodeGravar()) {
         return erro::kProtegidoContraGravacao;
     }
     if (uint32_t r = pImagem->Trunca(pPosicao)) {
@@ -713,7 +805,7 @@ uint32_t FitaVirtual::Apaga(TipoDeApagamento tipo, bool) {
     if (static_cast<uint32_t>(tipo) > static_cast<uint32_t>(TipoDeApagamento::Longo)) {
         return erro::kParametroInvalido;
     }
-    if (pImagem->SomenteLeitura()) {
+    if (!pImagem->PodeGravar()) {
         return erro::kProtegidoContraGravacao;
     }
     return pImagem->Trunca(pPosicao);
@@ -768,6 +860,7 @@ ConfiguracaoFitaVirtual LeConfiguracaoFitaVirtual(const ParesDaSecao& secao) {
     cfg.setmarks = booleano(u"Setmarks", cfg.setmarks);
     cfg.mudaTamanhoBloco = booleano(u"MudaTamanhoBloco", cfg.mudaTamanhoBloco);
     cfg.ejeta = booleano(u"Ejeta", cfg.ejeta);
+    cfg.grava = booleano(u"Grava", cfg.grava);
     if (auto t = valor(u"TamanhoBlocoPadrao"); t && !SemBrancos(*t).empty()) {
         const int64_t n = static_cast<uint32_t>(InteiroDoPerfil(*t));
         if (n >= 1 && n <= kMaiorBlocoVirtual) {

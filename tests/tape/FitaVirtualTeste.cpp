@@ -56,9 +56,10 @@ class FitaVirtualTeste : public ::testing::Test {
         return fita;
     }
 
-    std::unique_ptr<Fita> AbreImagem(const std::string& caminho) {
+    std::unique_ptr<Fita> AbreImagem(const std::string& caminho, bool grava = false) {
         ConfiguracaoFitaVirtual cfg;
         cfg.imagens = {caminho};
+        cfg.grava = grava;
         return Abre(cfg);
     }
 
@@ -255,7 +256,7 @@ TEST_F(FitaVirtualTeste, LeituraDepoisDeGravar_VeOsBytesNovos) {
     const auto caminho = Imagem("regrava.tap", [](gera::ImagemDeFita& i) {
         i.Registro("um").Registro("dois").Registro("tres");
     });
-    auto fita = AbreImagem(caminho);
+    auto fita = AbreImagem(caminho, true);
     char buffer[16];
     uint32_t lidos = 0;
     ASSERT_EQ(fita->LeBloco(buffer, 16, lidos), erro::kSucesso);
@@ -436,7 +437,7 @@ TEST_F(FitaVirtualTeste, GravarNoMeio_DescartaODaliEmDiante) {
     const auto caminho = Imagem("grava.tap", [](gera::ImagemDeFita& i) {
         i.Registro("um").Registro("dois").Filemark().Registro("tres");
     });
-    auto fita = AbreImagem(caminho);
+    auto fita = AbreImagem(caminho, true);
     ASSERT_EQ(Localiza(*fita, 1), erro::kSucesso);
     uint32_t gravados = 0;
     ASSERT_EQ(fita->GravaBloco("novo!", 5, gravados), erro::kSucesso);
@@ -465,7 +466,7 @@ TEST_F(FitaVirtualTeste, GravarNoMeio_DescartaODaliEmDiante) {
 
 TEST_F(FitaVirtualTeste, GravarNoInicio_DeFitaVazia_EApagar) {
     const auto caminho = Imagem("vazia.tap", [](gera::ImagemDeFita&) {});
-    auto fita = AbreImagem(caminho);
+    auto fita = AbreImagem(caminho, true);
     char buffer[8];
     uint32_t lidos = 0;
     EXPECT_EQ(fita->LeBloco(buffer, 8, lidos), erro::kSemDados);
@@ -483,6 +484,7 @@ TEST_F(FitaVirtualTeste, GravarNoInicio_DeFitaVazia_EApagar) {
 TEST_F(FitaVirtualTeste, GravacaoInvalida_Responde87) {
     ConfiguracaoFitaVirtual cfg;
     cfg.imagens = {Imagem("fixo.tap", [](gera::ImagemDeFita&) {})};
+    cfg.grava = true;
     auto fita = Abre(cfg);
     uint32_t gravados = 0;
     EXPECT_EQ(fita->GravaBloco("", 0, gravados), erro::kParametroInvalido);
@@ -497,13 +499,95 @@ TEST_F(FitaVirtualTeste, GravacaoInvalida_Responde87) {
 TEST_F(FitaVirtualTeste, ImagemSomenteLeitura_Responde19) {
     const auto caminho = Imagem("ro.tap", [](gera::ImagemDeFita& i) { i.Registro("a"); });
     std::filesystem::permissions(caminho, std::filesystem::perms::owner_read);
-    auto fita = AbreImagem(caminho);
+    auto fita = AbreImagem(caminho, true);
     ParametrosDaMidia midia;
     ASSERT_EQ(fita->LeParametrosDaMidia(midia), erro::kSucesso);
     EXPECT_TRUE(midia.WriteProtected);
     uint32_t gravados = 0;
     EXPECT_EQ(fita->GravaBloco("b", 1, gravados), erro::kProtegidoContraGravacao);
     EXPECT_EQ(fita->GravaMarcas(TipoDeMarca::Filemarks, 1), erro::kProtegidoContraGravacao);
+}
+
+// Só se grava numa imagem de fita, e só com a gravação ligada: um arquivo que não
+// é imagem (um ZIP posto no magazine, texto, bytes quaisquer, uma imagem truncada
+// ou com a palavra final errada) fica intacto, mesmo parecendo uma fita virgem à
+// leitura; uma imagem em branco recebe a gravação só quando a unidade grava.
+TEST_F(FitaVirtualTeste, Gravacao_SoNumaImagemDeFita_ESoComAChave) {
+    auto palavra = [](uint32_t p) {
+        std::string r(4, '\0');
+        for (int i = 0; i < 4; ++i) {
+            r[i] = static_cast<char>(p >> (8 * i));
+        }
+        return r;
+    };
+    std::string aleatorio(3000, '\0');
+    for (size_t i = 0; i < aleatorio.size(); ++i) {
+        aleatorio[i] = static_cast<char>((i * 2654435761u) >> 13);
+    }
+    const std::string registro = palavra(3) + "abc" + std::string(1, '\0') + palavra(3);
+    struct Caso {
+        const char* nome;
+        std::string conteudo;
+        ClasseDaImagem classe;
+    };
+    const Caso casos[] = {
+        {"ZIP", std::string("PK\x03\x04\x14\x00\x08\x00", 8) + std::string(40, 'z'),
+         ClasseDaImagem::NaoEImagem},
+        {"bytes quaisquer", aleatorio, ClasseDaImagem::NaoEImagem},
+        {"texto", "[FITA_VIRTUAL_0]\r\nImagens=/x.tap\r\n", ClasseDaImagem::NaoEImagem},
+        {"imagem truncada no meio do registro", registro + palavra(100) + "0123456789",
+         ClasseDaImagem::NaoEImagem},
+        {"palavra final diferente da inicial",
+         palavra(3) + "abc" + std::string(1, '\0') + palavra(4), ClasseDaImagem::NaoEImagem},
+        {"sobra de dois bytes", registro + "xy", ClasseDaImagem::NaoEImagem},
+        {"classe desconhecida",
+         palavra(0x40000003) + "abc" + std::string(1, '\0') + palavra(0x40000003),
+         ClasseDaImagem::NaoEImagem},
+        {"arquivo vazio", "", ClasseDaImagem::EmBranco},
+        {"só lacunas e o fim da mídia", palavra(0xFFFFFFFE) + palavra(0xFFFFFFFF),
+         ClasseDaImagem::EmBranco},
+        {"imagem",
+         registro + palavra(0) + palavra(0xE0000001) + palavra(0x80000002) + "de" +
+             palavra(0x80000002),
+         ClasseDaImagem::Imagem},
+        {"imagem com o fim da mídia e sobra depois", registro + palavra(0xFFFFFFFF) + "resto",
+         ClasseDaImagem::Imagem},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const auto caminho = (pasta / "x.bin").string();
+        EXPECT_EQ(ExaminaImagemDeFita((pasta / "nao-existe").string()), ClasseDaImagem::NaoEImagem);
+        for (bool grava : {false, true}) {
+            SCOPED_TRACE(grava ? "grava" : "só lê");
+            GravaArquivoInteiro(caminho, caso.conteudo);
+            EXPECT_EQ(ExaminaImagemDeFita(caminho), caso.classe);
+            const auto antes = std::filesystem::last_write_time(caminho);
+            UnidadesDeFita::Global().Reinicia();
+            auto fita = AbreImagem(caminho, grava);
+            const bool pode = grava && caso.classe != ClasseDaImagem::NaoEImagem;
+            ParametrosDaMidia midia;
+            ASSERT_EQ(fita->LeParametrosDaMidia(midia), erro::kSucesso);
+            EXPECT_EQ(midia.WriteProtected, !pode);
+            uint32_t gravados = 0;
+            const uint32_t esperado = pode ? erro::kSucesso : erro::kProtegidoContraGravacao;
+            EXPECT_EQ(fita->GravaBloco("val", 3, gravados), esperado);
+            EXPECT_EQ(fita->GravaMarcas(TipoDeMarca::Filemarks, 1), esperado);
+            EXPECT_EQ(fita->Apaga(TipoDeApagamento::Curto), esperado);
+            fita.reset();
+            if (!pode) {
+                EXPECT_EQ(LeArquivoInteiro(caminho), caso.conteudo);
+                EXPECT_EQ(std::filesystem::last_write_time(caminho), antes);
+            } else {
+                // Gravado no endereço 0: lacunas antes dele ficam.
+                const std::string gravado =
+                    palavra(3) + "val" + std::string(1, '\0') + palavra(3) + palavra(0);
+                const std::string agora = LeArquivoInteiro(caminho);
+                ASSERT_GE(agora.size(), gravado.size());
+                EXPECT_EQ(agora.substr(agora.size() - gravado.size()), gravado);
+                EXPECT_EQ(agora.size() - gravado.size(), caso.nome[0] == 's' ? 4u : 0u);
+            }
+        }
+    }
 }
 
 // -------------------------------------------- parâmetros e tamanho de bloco
@@ -807,7 +891,10 @@ TEST_F(FitaVirtualTeste, Configuracao_LidaDaSecao) {
         EXPECT_EQ(cfg.mudaTamanhoBloco, c.muda);
         EXPECT_EQ(cfg.ejeta, c.ejeta);
         EXPECT_EQ(cfg.tamanhoBlocoPadrao, c.bloco);
+        EXPECT_FALSE(cfg.grava);  // o padrão: só lê
     }
+    EXPECT_TRUE(LeConfiguracaoFitaVirtual({{u"grava", u" 1 "}}).grava);
+    EXPECT_FALSE(LeConfiguracaoFitaVirtual({{u"Grava", u"0"}}).grava);
 }
 
 TEST_F(FitaVirtualTeste, CarregaDoIni_RegistraAsSecoesFitaVirtual) {
@@ -850,7 +937,11 @@ TEST_F(FitaVirtualTeste, CarregaDoIni_PeloLeitorDeIniDoPrograma) {
     EXPECT_EQ(unidade->Configuracao().imagens, std::vector<std::string>{caminho});
     EXPECT_EQ(unidade->Configuracao().tamanhoBlocoPadrao, 32768u);
     EXPECT_FALSE(unidade->Configuracao().ejeta);
+    EXPECT_FALSE(unidade->Configuracao().grava);  // sem a chave, só lê
     EXPECT_EQ(UnidadesDeFita::Global().Registradas().size(), 1u);
+    UnidadesDeFita::Global().CarregaDoIni(
+        ConteudoIni::DeBytes("[FITA_VIRTUAL_1]\r\nImagens=" + caminho + "\r\nGrava=1\r\n"));
+    EXPECT_TRUE(UnidadesDeFita::Global().Virtual(1)->Configuracao().grava);
 }
 
 }  // namespace
