@@ -290,6 +290,67 @@ TEST_F(FitaVirtualTeste, LacunasApagadas_NaoTemEndereco) {
     EXPECT_EQ(fita->LeBloco(buffer, 16, lidos), erro::kSemDados);
 }
 
+// Uma imagem de muitos objetos (mais que os pontos de partida do índice cobrem
+// sem afinar): localizar em qualquer ordem, ler, espaçar para trás e para a frente
+// dão o objeto certo em cada endereço, como numa imagem pequena.
+TEST_F(FitaVirtualTeste, ImagemDeMuitosObjetos_CadaEnderecoNoLugar) {
+    constexpr uint32_t kObjetos = 300000;
+    // i múltiplo de 3: filemark; de 7 (e não de 3): setmark; senão registro com i.
+    auto tipo = [](uint32_t i) { return i % 3 == 0 ? 1 : i % 7 == 0 ? 2 : 0; };
+    auto bytes = [](uint32_t i) {
+        return std::string{static_cast<char>(i), static_cast<char>(i >> 8),
+                           static_cast<char>(i >> 16), static_cast<char>(i % 2 ? 'i' : 'p'), 'x'};
+    };
+    const auto caminho = Imagem("muitos.tap", [&](gera::ImagemDeFita& img) {
+        for (uint32_t i = 0; i < kObjetos; ++i) {
+            if (i % 1000 == 0) {
+                img.LacunaApagada();
+            }
+            if (tipo(i) == 1) {
+                img.Filemark();
+            } else if (tipo(i) == 2) {
+                img.Setmark();
+            } else {
+                img.Registro(bytes(i).substr(0, 4 + i % 2));
+            }
+        }
+    });
+    auto fita = AbreImagem(caminho);
+    char buffer[8];
+    auto confere = [&](uint32_t i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(Posicao(*fita), i);
+        uint32_t lidos = 0;
+        const uint32_t r = fita->LeBloco(buffer, 8, lidos);
+        const uint32_t esperado[] = {erro::kSucesso, erro::kMarcaDeArquivo, erro::kSetmark};
+        ASSERT_EQ(r, esperado[tipo(i)]);
+        if (r == erro::kSucesso) {
+            EXPECT_EQ(std::string(buffer, lidos), bytes(i).substr(0, 4 + i % 2));
+        }
+    };
+    EXPECT_EQ(Espaca(*fita, MetodoDePosicao::FimDosDados, 0), erro::kSucesso);
+    EXPECT_EQ(Posicao(*fita), kObjetos);
+    for (uint32_t i : {299999u, 0u, 262143u, 262144u, 150001u, 64u, 63u, 299998u, 1u, 200000u}) {
+        ASSERT_EQ(Localiza(*fita, i), erro::kSucesso);
+        confere(i);
+    }
+    // Para trás, objeto por objeto, atravessando pontos de partida.
+    ASSERT_EQ(Localiza(*fita, 262300), erro::kSucesso);
+    for (uint32_t i = 262300; i-- > 262000;) {
+        const uint32_t r = Espaca(*fita, MetodoDePosicao::BlocosRelativos, -1);
+        ASSERT_EQ(r, tipo(i) == 1 ? erro::kMarcaDeArquivo : tipo(i) == 2 ? erro::kSetmark : 0u);
+        ASSERT_EQ(Posicao(*fita), i);
+    }
+    // 1000 filemarks para trás a partir do fim: o filemark 3 * (99999 - 999).
+    EXPECT_EQ(Espaca(*fita, MetodoDePosicao::FimDosDados, 0), erro::kSucesso);
+    EXPECT_EQ(Espaca(*fita, MetodoDePosicao::Filemarks, -1000), erro::kSucesso);
+    EXPECT_EQ(Posicao(*fita), 3u * (99999 - 999));
+    EXPECT_EQ(Espaca(*fita, MetodoDePosicao::Filemarks, 2), erro::kSucesso);
+    confere(3u * (99999 - 998) + 1);  // passou pelo filemark onde estava e pelo seguinte
+    EXPECT_EQ(Localiza(*fita, kObjetos + 1), erro::kSemDados);
+    EXPECT_EQ(Posicao(*fita), kObjetos);
+}
+
 // ------------------------------------------------------- imagens hostis
 
 struct CasoHostil {
