@@ -10,6 +10,9 @@
 // fim do arquivo (ou uma palavra de controle desconhecida) é o fim dos dados; um
 // registro cuja palavra final difere da inicial é ilegível (23).
 //
+// O índice de uma imagem tem tamanho fixo, qualquer que seja o número de marcas e
+// registros: pontos de partida espaçados e os últimos objetos lidos.
+//
 // A unidade vive enquanto a tabela de unidades existir (o magazine, a posição e o
 // tamanho de bloco persistem entre aberturas, como num drive de verdade); cada
 // abertura por número (UnidadesDeFita.h) a usa com exclusividade.
