@@ -48,8 +48,9 @@ void Bytes(uint32_t palavra, uint8_t (&b)[4]) {
 }
 
 // O exame de uma imagem inteira (ExaminaImagemDeFita): as palavras lidas por uma
-// janela que só avança, de modo que marcas e registros pequenos custam uma leitura
-// por janela, e um registro grande uma leitura da palavra final.
+// janela de uma página que só avança, de modo que marcas e registros pequenos custam
+// uma leitura por página, e um registro grande uma leitura da página da palavra
+// final (as mesmas páginas que a indexação da unidade leria).
 class ExameDaImagem {
   public:
     ExameDaImagem(Arquivo& arquivo, uint64_t tamanho) : pArquivo(arquivo), pTamanho(tamanho) {}
@@ -87,7 +88,7 @@ class ExameDaImagem {
     }
 
   private:
-    static constexpr uint32_t kJanela = 65536;
+    static constexpr uint32_t kJanela = 4096;
 
     bool Le(uint64_t o, uint32_t& w) {
         if (o > pTamanho || pTamanho - o < 4) {

@@ -586,10 +586,17 @@ TEST_F(FitaVirtualTeste, Gravacao_SoNumaImagemDeFita_ESoComAChave) {
         aleatorio[i] = static_cast<char>((i * 2654435761u) >> 13);
     }
     const std::string registro = palavra(3) + "abc" + std::string(1, '\0') + palavra(3);
+    // Um registro de 1 byte (10 bytes) e 1.021 filemarks: a palavra seguinte começa 2
+    // bytes antes do fim da primeira página e cruza para a segunda.
+    std::string marcas = palavra(1) + "z" + std::string(1, '\0') + palavra(1);
+    for (int i = 0; i < 1021; ++i) {
+        marcas += palavra(0);
+    }
     struct Caso {
         const char* nome;
         std::string conteudo;
         ClasseDaImagem classe;
+        size_t antesDoEndereco0 = 0;  // bytes que ficam numa gravação no endereço 0
     };
     const Caso casos[] = {
         {"ZIP", std::string("PK\x03\x04\x14\x00\x08\x00", 8) + std::string(40, 'z'),
@@ -604,9 +611,13 @@ TEST_F(FitaVirtualTeste, Gravacao_SoNumaImagemDeFita_ESoComAChave) {
         {"classe desconhecida",
          palavra(0x40000003) + "abc" + std::string(1, '\0') + palavra(0x40000003),
          ClasseDaImagem::NaoEImagem},
+        {"marcas por mais de uma página e um registro errado depois",
+         marcas + palavra(1) + "a" + std::string(1, '\0') + palavra(2), ClasseDaImagem::NaoEImagem},
+        {"marcas por mais de uma página e um registro certo depois",
+         marcas + palavra(1) + "a" + std::string(1, '\0') + palavra(1), ClasseDaImagem::Imagem},
         {"arquivo vazio", "", ClasseDaImagem::EmBranco},
         {"só lacunas e o fim da mídia", palavra(0xFFFFFFFE) + palavra(0xFFFFFFFF),
-         ClasseDaImagem::EmBranco},
+         ClasseDaImagem::EmBranco, 4},
         {"imagem",
          registro + palavra(0) + palavra(0xE0000001) + palavra(0x80000002) + "de" +
              palavra(0x80000002),
@@ -645,7 +656,7 @@ TEST_F(FitaVirtualTeste, Gravacao_SoNumaImagemDeFita_ESoComAChave) {
                 const std::string agora = LeArquivoInteiro(caminho);
                 ASSERT_GE(agora.size(), gravado.size());
                 EXPECT_EQ(agora.substr(agora.size() - gravado.size()), gravado);
-                EXPECT_EQ(agora.size() - gravado.size(), caso.nome[0] == 's' ? 4u : 0u);
+                EXPECT_EQ(agora.size() - gravado.size(), caso.antesDoEndereco0);
             }
         }
     }
