@@ -10,20 +10,14 @@
 #include "platform/Arquivos.h"
 #include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
+#include "platform/ImagemSimh.h"
 #include "platform/Ini.h"
 
 namespace plataforma {
 
 namespace {
 
-// Palavras de controle do formato.
-constexpr uint32_t kPalavraFilemark = 0x00000000;
-constexpr uint32_t kPalavraSetmark = 0xE0000001;
-constexpr uint32_t kPalavraLacuna = 0xFFFFFFFE;
-constexpr uint32_t kPalavraFimDaMidia = 0xFFFFFFFF;
-constexpr uint32_t kClasseIlegivel = 0x80000000;
-constexpr uint32_t kMascaraClasse = 0xFF000000;
-constexpr uint32_t kMascaraComprimento = 0x00FFFFFF;
+using namespace simh;
 
 // Capacidade nominal de uma fita virtual (para Capacity/Remaining).
 constexpr int64_t kCapacidadeVirtual = int64_t{1} << 40;
@@ -36,97 +30,13 @@ struct Objeto {
     TipoDeObjeto tipo = TipoDeObjeto::Dados;
 };
 
-uint32_t Palavra(const uint8_t* b) {
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-}
-
 void Bytes(uint32_t palavra, uint8_t (&b)[4]) {
     for (int i = 0; i < 4; ++i) {
         b[i] = static_cast<uint8_t>(palavra >> (8 * i));
     }
 }
 
-// O exame de uma imagem inteira (ExaminaImagemDeFita): as palavras lidas por uma
-// janela de uma página que só avança, de modo que marcas e registros pequenos custam
-// uma leitura por página, e um registro grande uma leitura da página da palavra
-// final (as mesmas páginas que a indexação da unidade leria).
-class ExameDaImagem {
-  public:
-    ExameDaImagem(Arquivo& arquivo, uint64_t tamanho) : pArquivo(arquivo), pTamanho(tamanho) {}
-
-    ClasseDaImagem Classe() {
-        bool algum = false;
-        uint64_t o = 0;
-        while (o < pTamanho) {
-            uint32_t w = 0;
-            if (!Le(o, w)) {
-                return ClasseDaImagem::NaoEImagem;  // sobra de menos de 4 bytes, ou erro
-            }
-            if (w == kPalavraFimDaMidia) {
-                break;
-            }
-            if (w == kPalavraLacuna || w == kPalavraFilemark || w == kPalavraSetmark) {
-                algum = algum || w != kPalavraLacuna;
-                o += 4;
-                continue;
-            }
-            const uint32_t classe = w & kMascaraClasse;
-            const uint32_t n = w & kMascaraComprimento;
-            if ((classe != 0 && classe != kClasseIlegivel) || n == 0) {
-                return ClasseDaImagem::NaoEImagem;  // palavra que o formato não tem
-            }
-            const uint64_t final = o + 4 + n + (n & 1);
-            uint32_t f = 0;
-            if (!Le(final, f) || f != w) {
-                return ClasseDaImagem::NaoEImagem;  // truncado, ou palavra final diferente
-            }
-            algum = true;
-            o = final + 4;
-        }
-        return algum ? ClasseDaImagem::Imagem : ClasseDaImagem::EmBranco;
-    }
-
-  private:
-    static constexpr uint32_t kJanela = 4096;
-
-    bool Le(uint64_t o, uint32_t& w) {
-        if (o > pTamanho || pTamanho - o < 4) {
-            return false;
-        }
-        if (o < pInicio || o - pInicio + 4 > pValidos) {
-            const auto n = static_cast<uint32_t>(std::min<uint64_t>(kJanela, pTamanho - o));
-            pJanela.resize(kJanela);
-            uint32_t lidos = 0;
-            if (pArquivo.LeEm(o, pJanela.data(), n, lidos) != 0 || lidos < 4) {
-                return false;
-            }
-            pInicio = o;
-            pValidos = lidos;
-        }
-        w = Palavra(pJanela.data() + (o - pInicio));
-        return true;
-    }
-
-    Arquivo& pArquivo;
-    uint64_t pTamanho;
-    std::vector<uint8_t> pJanela;
-    uint64_t pInicio = 0;
-    uint64_t pValidos = 0;
-};
-
 }  // namespace
-
-ClasseDaImagem ExaminaImagemDeFita(const std::string& caminho) {
-    Arquivo arquivo;
-    uint64_t tamanho = 0;
-    if (Arquivo::Abre(CaminhoDoPrograma(caminho), Acesso::Leitura, Compartilhamento::LeituraEscrita,
-                      Criacao::SoExistente, arquivo) != erro::kSucesso ||
-        arquivo.Tamanho(tamanho) != erro::kSucesso) {
-        return ClasseDaImagem::NaoEImagem;
-    }
-    return ExameDaImagem(arquivo, tamanho).Classe();
-}
 
 // Uma imagem aberta: cada registro lido de uma vez, com as palavras de controle,
 // e um índice construído aos poucos, só até onde alguém já pediu, de tamanho fixo:
@@ -176,8 +86,7 @@ class ImagemDaFita {
     bool PodeGravar() {
         if (!pSomenteLeitura && !pExaminada) {
             pExaminada = true;
-            pSomenteLeitura =
-                ExameDaImagem(pArquivo, pTamanho).Classe() == ClasseDaImagem::NaoEImagem;
+            pSomenteLeitura = ExaminaImagemDeFita(pArquivo, pTamanho) == ClasseDaImagem::NaoEImagem;
         }
         return !pSomenteLeitura;
     }
