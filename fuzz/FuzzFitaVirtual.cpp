@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
     ConfiguracaoFitaVirtual cfg;
     cfg.imagens = {imagem.string(), segunda.string()};
     cfg.setmarks = bytes.size() % 2 == 0;
+    cfg.grava = true;  // também as gravações, e o exame da imagem que as permite
     FitaVirtual fita(cfg);
     std::vector<uint8_t> buffer(1 << 16);
     for (size_t i = 0; i + 2 < comandos.size(); i += 3) {

@@ -24,10 +24,35 @@ std::string Texto(const WideString& s) {
     return texto::ParaUtf8(s);
 }
 
+// Uma imagem dada que não serve, antes de montar a unidade: que não existe (2), que
+// não é imagem de fita ou que está em branco (4). A imagem nunca é tocada: a
+// unidade da CLI só lê.
+int ImagemRecusada(const std::string& imagem) {
+    std::error_code ec;
+    const WideString nome = u"\"" + texto::DeUtf8(imagem) + u"\"";
+    if (!std::filesystem::is_regular_file(CaminhoFs(imagem), ec)) {
+        TSaidaCli::Global().Erro(W("a imagem ") + nome + W(" não existe."));
+        return saida::kUso;
+    }
+    switch (plataforma::ExaminaImagemDeFita(TextoFs(CaminhoFs(imagem)))) {
+        case plataforma::ClasseDaImagem::Imagem:
+            return saida::kTudoRestaurado;
+        case plataforma::ClasseDaImagem::EmBranco:
+            TSaidaCli::Global().Erro(W("Não há nenhum volume de backup na fita. A imagem ") + nome +
+                                     W(" está em branco."));
+            return saida::kBackupInvalido;
+        case plataforma::ClasseDaImagem::NaoEImagem:
+            break;
+    }
+    TSaidaCli::Global().Erro(W("O arquivo ") + nome + W(" não é uma imagem de fita."));
+    return saida::kBackupInvalido;
+}
+
 // A unidade de fita da fonte: a dada, ou uma virtual registrada sobre as imagens
-// (o primeiro número livre de cima para baixo). Nada quando a unidade ou uma
-// imagem não existe.
-std::optional<uint32_t> PreparaUnidade(const TOpcoesCli& o) {
+// (o primeiro número livre de cima para baixo), só para leitura. Nada (e o código
+// de saída) quando a unidade não existe ou uma imagem não serve.
+std::optional<uint32_t> PreparaUnidade(const TOpcoesCli& o, int& codigo) {
+    codigo = saida::kUso;
     if (o.unidade) {
         std::unique_ptr<plataforma::Fita> fita;
         if (plataforma::UnidadesDeFita::Global().Abre(*o.unidade, fita) == 2) {
@@ -39,10 +64,7 @@ std::optional<uint32_t> PreparaUnidade(const TOpcoesCli& o) {
     }
     plataforma::ConfiguracaoFitaVirtual c;
     for (const auto& imagem : o.imagens) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(CaminhoFs(imagem), ec)) {
-            TSaidaCli::Global().Erro(W("a imagem \"") + texto::DeUtf8(imagem) +
-                                     W("\" não existe."));
+        if ((codigo = ImagemRecusada(imagem)) != saida::kTudoRestaurado) {
             return std::nullopt;
         }
         c.imagens.push_back(TextoFs(std::filesystem::absolute(CaminhoFs(imagem))));
@@ -92,9 +114,8 @@ uint32_t Bloco(const TOpcoesCli& o, uint32_t unidade) {
 
 // Abre a fita e lê os volumes; erros mostrados e traduzidos no código de saída.
 std::unique_ptr<TKAPTapeReader> AbreLeitor(const TOpcoesCli& o, TInteracaoCli& porta, int& codigo) {
-    const auto unidade = PreparaUnidade(o);
+    const auto unidade = PreparaUnidade(o, codigo);
     if (!unidade) {
-        codigo = saida::kUso;
         return nullptr;
     }
     if (!o.imagens.empty()) {
@@ -251,9 +272,10 @@ int ExecutaFitaListar(const TOpcoesCli& o) {
 
 int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
     TInteracaoCli porta(o);
-    const auto unidade = PreparaUnidade(o);
+    int codigo = saida::kUso;
+    const auto unidade = PreparaUnidade(o, codigo);
     if (!unidade) {
-        return saida::kUso;
+        return codigo;
     }
     if (!o.imagens.empty()) {
         porta.DefineMagazine(o.imagens.size());

@@ -10,19 +10,14 @@
 #include "platform/Arquivos.h"
 #include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
+#include "platform/ImagemSimh.h"
 #include "platform/Ini.h"
 
 namespace plataforma {
 
 namespace {
 
-// Palavras de controle do formato.
-constexpr uint32_t kPalavraFilemark = 0x00000000;
-constexpr uint32_t kPalavraSetmark = 0xE0000001;
-constexpr uint32_t kPalavraLacuna = 0xFFFFFFFE;
-constexpr uint32_t kClasseIlegivel = 0x80000000;
-constexpr uint32_t kMascaraClasse = 0xFF000000;
-constexpr uint32_t kMascaraComprimento = 0x00FFFFFF;
+using namespace simh;
 
 // Capacidade nominal de uma fita virtual (para Capacity/Remaining).
 constexpr int64_t kCapacidadeVirtual = int64_t{1} << 40;
@@ -35,11 +30,6 @@ struct Objeto {
     TipoDeObjeto tipo = TipoDeObjeto::Dados;
 };
 
-uint32_t Palavra(const uint8_t* b) {
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-}
-
 void Bytes(uint32_t palavra, uint8_t (&b)[4]) {
     for (int i = 0; i < 4; ++i) {
         b[i] = static_cast<uint8_t>(palavra >> (8 * i));
@@ -49,11 +39,15 @@ void Bytes(uint32_t palavra, uint8_t (&b)[4]) {
 }  // namespace
 
 // Uma imagem aberta: cada registro lido de uma vez, com as palavras de controle,
-// e um índice dos objetos construído aos poucos, só até onde alguém já pediu.
+// e um índice construído aos poucos, só até onde alguém já pediu, de tamanho fixo:
+// pontos de partida espaçados e os últimos objetos lidos; o resto se relê da
+// imagem a partir do ponto mais perto.
 class ImagemDaFita {
   public:
     // 0, ou 1112 quando a imagem não existe (ou não é um arquivo comum legível).
-    static uint32_t Abre(const std::string& caminho, std::unique_ptr<ImagemDaFita>& saida) {
+    // Sem gravar, só para leitura.
+    static uint32_t Abre(const std::string& caminho, bool grava,
+                         std::unique_ptr<ImagemDaFita>& saida) {
         std::error_code ec;
         // O caminho nativo vem em UTF-8 nos dois sistemas (u8string: no Windows o
         // std::string seria lido na página de código do sistema).
@@ -68,8 +62,8 @@ class ImagemDaFita {
         // O atributo somente leitura protege a fita mesmo de quem poderia gravar
         // assim mesmo (o superusuário sob o Wine, por exemplo).
         uint32_t atributos = 0;
-        const bool protegida = LeAtributos(nome, atributos) == erro::kSucesso &&
-                               (atributos & atributo::kSomenteLeitura) != 0;
+        const bool protegida = !grava || (LeAtributos(nome, atributos) == erro::kSucesso &&
+                                          (atributos & atributo::kSomenteLeitura) != 0);
         if (protegida ||
             Arquivo::Abre(nome, Acesso::LeituraEscrita, Compartilhamento::LeituraEscrita,
                           Criacao::SoExistente, arq) != erro::kSucesso) {
@@ -86,23 +80,39 @@ class ImagemDaFita {
         return erro::kSucesso;
     }
 
-    bool SomenteLeitura() const { return pSomenteLeitura; }
+    // Só se grava num arquivo aberto para gravar que seja imagem de fita (examinado
+    // por inteiro na primeira vez): um arquivo qualquer posto no magazine nunca é
+    // tocado. Depois das gravações da própria unidade ele continua imagem.
+    bool PodeGravar() {
+        if (!pSomenteLeitura && !pExaminada) {
+            pExaminada = true;
+            pSomenteLeitura = ExaminaImagemDeFita(pArquivo, pTamanho) == ClasseDaImagem::NaoEImagem;
+        }
+        return !pSomenteLeitura;
+    }
 
-    // O objeto no endereço p; vazio no fim dos dados.
+    // O objeto no endereço p; vazio no fim dos dados. Do trecho, ou lido a partir
+    // do cursor ou do ponto de partida mais perto antes de p.
     std::optional<Objeto> Em(uint64_t p) {
-        while (pIndice.size() <= p && IndexaMaisUm()) {
+        for (;;) {
+            const uint64_t fim = pBase + pTrecho.size();
+            if (p >= pBase && p < fim) {
+                return pTrecho[p - pBase];
+            }
+            const uint64_t k = p / pPasso;
+            if (k < pPontos.size() && (p < pBase || k * pPasso > fim)) {
+                Reposiciona(k);
+            } else if (!Avanca()) {
+                return std::nullopt;
+            }
         }
-        if (p < pIndice.size()) {
-            return pIndice[p];
-        }
-        return std::nullopt;
     }
 
     // Endereço do fim dos dados (número de objetos).
     uint64_t Total() {
-        while (IndexaMaisUm()) {
+        while (!pCompleto && Em(pConhecidos)) {
         }
-        return pIndice.size();
+        return pConhecidos;
     }
 
     // Deslocamento onde começa o objeto p (p <= Total()).
@@ -121,20 +131,21 @@ class ImagemDaFita {
     bool Adianta(uint64_t p, void* destino = nullptr, uint32_t capacidade = 0, uint32_t fixo = 0) {
         pEntregue = {};
         uint32_t w = 0;
-        if (p != pIndice.size() || pCompleto || !LePalavra(pProximo, w)) {
+        if (p != pBase + pTrecho.size() || (pCompleto && p >= pConhecidos) ||
+            !LePalavra(pCursor, w)) {
             return true;  // já indexado, ou o fim: a indexação diz o que houver
         }
         // A palavra inicial, os dados, a final e a inicial do seguinte.
         const uint32_t n = w & kMascaraComprimento;
         const uint64_t registro = 4 + uint64_t{n} + (n & 1) + 8;
-        if ((w & kMascaraClasse) != 0 || n == 0 || NaJanela(pProximo, registro)) {
+        if ((w & kMascaraClasse) != 0 || n == 0 || NaJanela(pCursor, registro)) {
             return true;
         }
         if (destino != nullptr && n <= capacidade && (fixo == 0 || fixo == n)) {
-            pPalavraSeguinte.emplace(pProximo, w);  // a indexação não a lê de novo
-            return LeDireto(pProximo + 4, n, destino);
+            pPalavraSeguinte.emplace(pCursor, w);  // a indexação não a lê de novo
+            return LeDireto(pCursor + 4, n, destino);
         }
-        return EncheJanela(pProximo, registro);
+        return EncheJanela(pCursor, registro);
     }
 
     // Os dados do registro: nenhuma chamada ao sistema quando Adianta já os pôs no
@@ -164,8 +175,12 @@ class ImagemDaFita {
         }
         pTamanho = corte;
         EsvaziaJanela();
-        pIndice.resize(std::min<uint64_t>(p, pIndice.size()));
-        pProximo = corte;
+        // O que vem antes de p continua sabido; o objeto p começaria no corte.
+        pConhecidos = std::min(p, pConhecidos);
+        pPontos.resize(std::min<uint64_t>(pPontos.size(), pConhecidos / pPasso + 1));
+        pBase = pConhecidos;
+        pTrecho.clear();
+        pCursor = corte;
         pCompleto = false;
         return erro::kSucesso;
     }
@@ -295,54 +310,115 @@ class ImagemDaFita {
         pFimDosDados = deslocamento;
     }
 
-    // Indexa o próximo objeto endereçável; false no fim dos dados.
-    bool IndexaMaisUm() {
-        if (pCompleto) {
-            return false;
-        }
-        uint64_t o = pProximo;
+    // O objeto endereçável que começa em o ou depois das lacunas que houver ali, e
+    // onde começa o seguinte; false no fim dos dados (fim: onde ele está).
+    bool Decodifica(uint64_t o, Objeto& objeto, uint64_t& depois, uint64_t& fim) {
         for (;;) {
+            fim = o;
             uint32_t w = 0;
             if (!LePalavra(o, w)) {
-                FimEm(o);  // fim do arquivo (ou sobra de menos de 4 bytes)
-                return false;
+                return false;  // fim do arquivo (ou sobra de menos de 4 bytes)
             }
             if (w == kPalavraLacuna) {
                 o += 4;
                 continue;
             }
             if (w == kPalavraFilemark || w == kPalavraSetmark) {
-                pIndice.push_back(
-                    {o, 0, w == kPalavraFilemark ? TipoDeObjeto::Filemark : TipoDeObjeto::Setmark});
-                pProximo = o + 4;
+                objeto = {o, 0,
+                          w == kPalavraFilemark ? TipoDeObjeto::Filemark : TipoDeObjeto::Setmark};
+                depois = o + 4;
                 return true;
             }
             const uint32_t classe = w & kMascaraClasse;
             const uint32_t n = w & kMascaraComprimento;
             if ((classe != 0 && classe != kClasseIlegivel) || n == 0) {
-                FimEm(o);  // fim da mídia, ou palavra desconhecida: nada mais se lê
-                return false;
+                return false;  // fim da mídia, ou palavra desconhecida: nada mais se lê
             }
             const uint64_t dados = uint64_t{n} + (n & 1);
             uint32_t final = 0;
             if (!LeFinal(o + 4 + dados, final)) {
-                FimEm(o);  // registro truncado: o comprimento passa do fim do arquivo
-                return false;
+                return false;  // registro truncado: o comprimento passa do fim do arquivo
             }
             const bool legivel = classe == 0 && final == w;
-            pIndice.push_back({o, n, legivel ? TipoDeObjeto::Dados : TipoDeObjeto::Ilegivel});
-            pProximo = o + 4 + dados + 4;
+            objeto = {o, n, legivel ? TipoDeObjeto::Dados : TipoDeObjeto::Ilegivel};
+            depois = o + 4 + dados + 4;
             return true;
         }
+    }
+
+    // Lê o objeto do cursor para o trecho (que recomeça nele quando está cheio);
+    // além do que já se sabia, marca o ponto de partida que couber. false no fim
+    // dos dados.
+    bool Avanca() {
+        const uint64_t endereco = pBase + pTrecho.size();
+        if (pCompleto && endereco >= pConhecidos) {
+            return false;
+        }
+        Objeto objeto;
+        uint64_t depois = 0;
+        uint64_t fim = 0;
+        if (!Decodifica(pCursor, objeto, depois, fim)) {
+            if (endereco >= pConhecidos) {
+                FimEm(fim);
+            }
+            return false;  // senão a imagem mudou por baixo da unidade
+        }
+        if (pTrecho.size() >= pPasso) {
+            pBase = endereco;
+            pTrecho.clear();
+        }
+        pTrecho.push_back(objeto);
+        pCursor = depois;
+        if (endereco + 1 > pConhecidos) {
+            pConhecidos = endereco + 1;
+            MarcaPonto(pConhecidos, depois);
+        }
+        return true;
+    }
+
+    // Um ponto de partida a cada pPasso endereços; a tabela cheia fica com metade
+    // dos pontos e o passo dobra: a memória não cresce com a imagem.
+    void MarcaPonto(uint64_t endereco, uint64_t deslocamento) {
+        if (endereco % pPasso != 0 || endereco / pPasso != pPontos.size()) {
+            return;
+        }
+        if (pPontos.size() == kMaximoDePontos) {
+            for (size_t i = 0; 2 * i < pPontos.size(); ++i) {
+                pPontos[i] = pPontos[2 * i];
+            }
+            pPontos.resize((pPontos.size() + 1) / 2);
+            pPasso *= 2;
+            if (endereco % pPasso != 0) {
+                return;
+            }
+        }
+        pPontos.push_back(deslocamento);
+    }
+
+    // O cursor no ponto de partida k, com o trecho vazio a partir dele.
+    void Reposiciona(uint64_t k) {
+        pBase = k * pPasso;
+        pTrecho.clear();
+        pCursor = pPontos[k];
     }
 
     Arquivo pArquivo;
     // (deslocamento, palavra) lida adiante junto com um final de registro.
     std::optional<std::pair<uint64_t, uint32_t>> pPalavraSeguinte;
     bool pSomenteLeitura = false;
+    bool pExaminada = false;
     uint64_t pTamanho = 0;
-    std::vector<Objeto> pIndice;
-    uint64_t pProximo = 0;  // onde a indexação continua
+    // O índice: pontos de partida (o deslocamento onde começa a busca do endereço
+    // k * pPasso), no máximo kMaximoDePontos; o trecho, os objetos lidos por último
+    // (de pBase em diante, no máximo pPasso), e o cursor, onde começa o seguinte a
+    // eles. pConhecidos: quantos endereços já se leram.
+    static constexpr size_t kMaximoDePontos = 4096;
+    std::vector<uint64_t> pPontos{0};
+    uint64_t pPasso = 64;
+    std::vector<Objeto> pTrecho;
+    uint64_t pBase = 0;
+    uint64_t pCursor = 0;
+    uint64_t pConhecidos = 0;
     bool pCompleto = false;
     uint64_t pFimDosDados = 0;  // deslocamento do fim dos dados, quando pCompleto
     std::vector<uint8_t> pJanela;
@@ -368,8 +444,8 @@ void FitaVirtual::Solta() {
 // dela); 1110 uma vez depois de uma troca.
 uint32_t FitaVirtual::Entrada(bool precisaDaMidia) {
     if (!pImagem && pCarregada < pCfg.imagens.size() &&
-        ImagemDaFita::Abre(pCfg.imagens[pCarregada], pImagem) == erro::kSucesso && pPosicao > 0 &&
-        !pImagem->Em(pPosicao - 1)) {
+        ImagemDaFita::Abre(pCfg.imagens[pCarregada], pCfg.grava, pImagem) == erro::kSucesso &&
+        pPosicao > 0 && !pImagem->Em(pPosicao - 1)) {
         pPosicao = pImagem->Total();  // a imagem encolheu enquanto estava solta
     }
     if (!pImagem) {
@@ -419,7 +495,7 @@ uint32_t FitaVirtual::LeParametrosDaMidia(ParametrosDaMidia& saida) {
     saida.Remaining = std::max<int64_t>(0, kCapacidadeVirtual - usado);
     saida.BlockSize = TamanhoDoBlocoDaMidia();
     saida.PartitionCount = 1;
-    saida.WriteProtected = pImagem->SomenteLeitura();
+    saida.WriteProtected = !pImagem->PodeGravar();
     return erro::kSucesso;
 }
 
@@ -635,7 +711,7 @@ uint32_t FitaVirtual::LeBloco(void* destino, uint32_t n, uint32_t& lidos) {
 // Trunca na posição e acrescenta 'vezes' objetos iguais (palavra [+ dados]).
 uint32_t FitaVirtual::AcrescentaAqui(uint32_t palavra, const void* dados, uint32_t n,
                                      uint32_t vezes) {
-    if (pImagem->SomenteLeitura()) {
+    if (!pImagem->PodeGravar()) {
         return erro::kProtegidoContraGravacao;
     }
     if (uint32_t r = pImagem->Trunca(pPosicao)) {
@@ -713,7 +789,7 @@ uint32_t FitaVirtual::Apaga(TipoDeApagamento tipo, bool) {
     if (static_cast<uint32_t>(tipo) > static_cast<uint32_t>(TipoDeApagamento::Longo)) {
         return erro::kParametroInvalido;
     }
-    if (pImagem->SomenteLeitura()) {
+    if (!pImagem->PodeGravar()) {
         return erro::kProtegidoContraGravacao;
     }
     return pImagem->Trunca(pPosicao);
@@ -768,6 +844,7 @@ ConfiguracaoFitaVirtual LeConfiguracaoFitaVirtual(const ParesDaSecao& secao) {
     cfg.setmarks = booleano(u"Setmarks", cfg.setmarks);
     cfg.mudaTamanhoBloco = booleano(u"MudaTamanhoBloco", cfg.mudaTamanhoBloco);
     cfg.ejeta = booleano(u"Ejeta", cfg.ejeta);
+    cfg.grava = booleano(u"Grava", cfg.grava);
     if (auto t = valor(u"TamanhoBlocoPadrao"); t && !SemBrancos(*t).empty()) {
         const int64_t n = static_cast<uint32_t>(InteiroDoPerfil(*t));
         if (n >= 1 && n <= kMaiorBlocoVirtual) {

@@ -10,6 +10,9 @@
 // fim do arquivo (ou uma palavra de controle desconhecida) é o fim dos dados; um
 // registro cuja palavra final difere da inicial é ilegível (23).
 //
+// O índice de uma imagem tem tamanho fixo, qualquer que seja o número de marcas e
+// registros: pontos de partida espaçados e os últimos objetos lidos.
+//
 // A unidade vive enquanto a tabela de unidades existir (o magazine, a posição e o
 // tamanho de bloco persistem entre aberturas, como num drive de verdade); cada
 // abertura por número (UnidadesDeFita.h) a usa com exclusividade.
@@ -37,7 +40,19 @@ struct ConfiguracaoFitaVirtual {
     bool mudaTamanhoBloco = true;  // o programa pode definir o tamanho de bloco
     uint32_t tamanhoBlocoPadrao = 16384;
     bool ejeta = true;
+    // A unidade pode gravar na imagem (e só numa que seja imagem de fita); sem isso
+    // a imagem é aberta só para leitura e toda gravação responde 19.
+    bool grava = false;
 };
+
+// O que um arquivo é, lido por inteiro pelas regras do formato: cada palavra de
+// controle conhecida, cada registro com a palavra final igual à inicial e inteiro
+// dentro do arquivo; a marca de fim da mídia encerra o exame. Em branco: imagem sem
+// nenhum registro nem marca (um arquivo vazio, só lacunas apagadas, só o fim da
+// mídia). A imagem não é alterada.
+enum class ClasseDaImagem { Imagem, EmBranco, NaoEImagem };
+// Caminho nativo; um arquivo que não se deixa abrir ou ler não é imagem.
+ClasseDaImagem ExaminaImagemDeFita(const std::string& caminho);
 
 // Uma seção do KAP.ini: os pares chave/valor na ordem do arquivo (vazio quando a
 // seção não existe). As chaves são comparadas sem caixa, como no Windows.
@@ -45,7 +60,8 @@ using ParesDaSecao = std::vector<std::pair<WideString, WideString>>;
 using LeitorDeSecao = std::function<ParesDaSecao(const WideString& secao)>;
 
 // Lê [FITA_VIRTUAL_n]: Imagens (separadas por ";"), Identificador, Setmarks,
-// MudaTamanhoBloco, TamanhoBlocoPadrao, Ejeta; o que falta fica no padrão.
+// MudaTamanhoBloco, TamanhoBlocoPadrao, Ejeta, Grava (padrão 0); o que falta fica
+// no padrão.
 // Um TamanhoBlocoPadrao fora de 1..16777215 vale o padrão (16384).
 ConfiguracaoFitaVirtual LeConfiguracaoFitaVirtual(const ParesDaSecao& secao);
 

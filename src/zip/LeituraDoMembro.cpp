@@ -11,8 +11,13 @@ TLocalFileHeader LeCabecalhoLocal(TFonteZip& disco, const TCentralDirectoryEntry
     }
     TLocalFileHeader local(false, unicode, entry.pCompressionMethod, _Normal);
     local.Load(disco, nomeZip);
+    // Cada campo que o cabeçalho local repete do diretório central: um membro de
+    // outro backup com o mesmo nome (um disco ou parte de outro backup) difere na
+    // data, na hora, no método ou na cifra.
     if (!zip::MesmoNomeZip(local.pFileName, entry.pFileName) ||
-        local.pCompressionMethod != entry.pCompressionMethod) {
+        local.pCompressionMethod != entry.pCompressionMethod ||
+        local.pLastModFileTime != entry.pLastModFileTime ||
+        local.pLastModFileDate != entry.pLastModFileDate || local.pTemSenha != entry.pTemSenha) {
         throw EDCLExplode(WideString());
     }
     return local;

@@ -46,4 +46,5 @@ void TLocalFileHeader::Load(TFonteZip& fonte, const WideString& zipFileName) {
     pLastModFileTime = LeU16(r + 10);
     pLastModFileDate = LeU16(r + 12);
     pArquivoZip64 = comprimido == kSaturado32;
+    pTemSenha = flags == kFlagsComSenha;
 }

@@ -22,5 +22,6 @@ class TLocalFileHeader {
     WideString pFileName;
     TDCLCompressionMode compressionMode = _Normal;
     bool pArquivoZip64 = false;  // campo de tamanho comprimido = 0xFFFFFFFF
+    bool pTemSenha = false;      // flags de membro cifrado
     bool pUnicodeStr = false;
 };

@@ -109,8 +109,16 @@ uint32_t TLeitorDeDiscos::Le(void* destino, uint32_t n, uint32_t& lidos) {
         if (erro != 0 || lidos != 0 || n == 0 || pAtual >= pUltimo) {
             return erro;
         }
-        // O disco acabou antes do último: continua no próximo.
-        AbreDisco(pAtual + 1, PedidoProximoDisco(pAtual + 1));
+        // O disco acabou antes do último: continua no próximo, se for deste backup.
+        const uint32_t proximo = pAtual + 1;
+        AbreDisco(proximo, PedidoProximoDisco(proximo));
+        while (pConfere && !pConfere(proximo, pDisco)) {
+            if (pZipPart) {
+                pArquivo.Fecha();
+                break;
+            }
+            AbreDisco(proximo, PedidoProximoDisco(proximo));
+        }
     }
 }
 

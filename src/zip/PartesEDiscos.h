@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "base/Texto.h"
 #include "interacao/Interacao.h"
@@ -54,6 +55,11 @@ class TLeitorDeDiscos : public TFonteZip {
 
     // Abre o disco n no lugar do atual (AbreDisco) e passa a contar nele.
     void AbreDisco(uint32_t n, const TPedidoDeDisco& pedido);
+    // Confere o disco n recém-aberto (no começo dele) antes de continuar a leitura
+    // nele: false é um disco de outro backup. Em discos ele é pedido de novo; uma
+    // parte assim fica fechada (a leitura seguinte falha, como a parte que falta).
+    using Conferencia = std::function<bool(uint32_t n, TFonteZip& disco)>;
+    void DefineConferencia(Conferencia confere) { pConfere = std::move(confere); }
     // Passa a contar o disco aberto como o disco n (sem abrir nada).
     void DefineDiscoAtual(uint32_t n) { pAtual = n; }
     // O disco atual, sem atravessar (para registros que não podem atravessar).
@@ -74,4 +80,5 @@ class TLeitorDeDiscos : public TFonteZip {
     uint32_t pUltimo;
     uint32_t& pAtual;
     TInteracao& pPorta;
+    Conferencia pConfere;
 };

@@ -10,6 +10,7 @@
 #include "nucleo/EstadoDaRestauracao.h"
 #include "zip/FimDoArquivoZip.h"
 #include "zip/LeituraAdiantada.h"
+#include "zip/LeituraDoMembro.h"
 #include "zip/RegistrosConstantes.h"
 
 namespace {
@@ -34,8 +35,36 @@ TZIPFile::TZIPFile(const WideString& fileName, TInteracao& _porta)
 TZIPFile::~TZIPFile() = default;  // a leitura adiantada (último membro) para primeiro
 
 TLeitorDeDiscos TZIPFile::Discos() {
-    return TLeitorDeDiscos(zipFileHandle, pZipFileName, zipPart, numUltimoPartZip,
+    TLeitorDeDiscos discos(zipFileHandle, pZipFileName, zipPart, numUltimoPartZip,
                            numberOfCurrentDisk, porta, &pBufferLeitura);
+    discos.DefineConferencia(
+        [this](uint32_t n, TFonteZip& disco) { return DiscoDesteBackup(n, disco); });
+    return discos;
+}
+
+bool TZIPFile::DiscoDesteBackup(uint32_t n, TFonteZip& disco) const {
+    const TCentralDirectoryEntry* primeiro = nullptr;
+    for (const auto& e : centralDirectoryList) {
+        if (e.pDiskNumberStart == n &&
+            (primeiro == nullptr ||
+             e.pRelativeOffsetOfLocalHeader < primeiro->pRelativeOffsetOfLocalHeader)) {
+            primeiro = &e;
+        }
+    }
+    if (primeiro == nullptr) {
+        return true;
+    }
+    bool deste = true;
+    try {
+        LeCabecalhoLocal(disco, *primeiro, pUnicodeStr, pZipFileName);
+    } catch (const EDCLEOD&) {
+        deste = false;
+    } catch (const EDCLExplode&) {
+        deste = false;
+    } catch (const EFileRead&) {
+        deste = false;
+    }
+    return disco.Posiciona(0, plataforma::Origem::Inicio) == 0 && deste;
 }
 
 bool TZIPFile::BackupACL() const {

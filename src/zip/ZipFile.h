@@ -89,6 +89,9 @@ class TZIPFile {
   private:
     plataforma::PerdasDoBackup pPerdasDoUltimo;
     TLeitorDeDiscos Discos();
+    // O disco n tem, onde o diretório central diz, o cabeçalho local do primeiro
+    // membro que começa nele (nenhum: nada a conferir); volta ao começo do disco.
+    bool DiscoDesteBackup(uint32_t n, TFonteZip& disco) const;
     void LeDiretorioCentral(TJanelaPesquisa& janela);
     void ReadLocalFileHeader(const TCentralDirectoryEntry& entry);
     // A CRC e o tamanho restaurados contra o descritor e o diretório central.

@@ -18,15 +18,22 @@ namespace {
 class CliDiscos : public ::testing::Test {
   protected:
     // Três discos; cada arquivo começa num disco (o grande passa do primeiro ao segundo).
-    gera::MapaZip Grava() {
+    // Outro backup (outra pasta) com os mesmos nomes e tamanhos e outro conteúdo,
+    // gravado em outra hora.
+    gera::MapaZip Grava(const std::string& subpasta = "", char letra = 'a',
+                        uint32_t dataHora = gera::EntradaZip().dataHoraDos) {
         gera::OpcoesZip o;
         o.divisao = gera::Divisao::Discos;
         o.discos = 3;
-        return gera::GravaZip(
-            pasta / "b.zip",
-            {gera::ArquivoZip(u"a.txt", std::string(4000, 'a')),
-             gera::ArquivoZip(u"b.txt", std::string(3000, 'b')), gera::ArquivoZip(u"c.txt", "c")},
-            o);
+        std::vector<gera::EntradaZip> entradas = {
+            gera::ArquivoZip(u"a.txt", std::string(4000, letra)),
+            gera::ArquivoZip(u"b.txt", std::string(3000, static_cast<char>(letra + 1))),
+            gera::ArquivoZip(u"c.txt", std::string(1, static_cast<char>(letra + 2)))};
+        for (auto& e : entradas) {
+            e.dataHoraDos = dataHora;
+        }
+        fs::create_directories(pasta / subpasta);
+        return gera::GravaZip(pasta / subpasta / "b.zip", entradas, o);
     }
     TExecucaoCli Restaura(const gera::MapaZip& mapa, const std::vector<int>& ordem) {
         std::vector<std::string> args{"restaurar", "--destino", (pasta / "rest").string()};
@@ -86,6 +93,55 @@ TEST_F(CliDiscos, CopiasErradasTerminamComMensagem) {
                   std::string::npos)
             << e.erros;
         EXPECT_FALSE(fs::exists(pasta / "rest/a.txt"));
+        EXPECT_TRUE(TemporariaVazia());
+    }
+}
+
+// Um disco de outro backup com os mesmos nomes e tamanhos (outro conteúdo, outra
+// hora) no lugar de um disco deste: recusado pelo cabeçalho local antes de gravar
+// qualquer byte dele, com a mensagem que nomeia a cópia e saída 4.
+TEST_F(CliDiscos, DiscoDeOutroBackupRecusado) {
+    const auto mapa = Grava();
+    const auto outro = Grava("outro", 'x', gera::DataHoraDos(2024, 1, 2, 3, 4, 8));
+    ASSERT_EQ(outro.arquivos.size(), 3u);
+    struct Caso {
+        const char* nome;
+        std::vector<fs::path> copias;
+        size_t recusada;
+    };
+    const Caso casos[] = {
+        {"primeiro disco de outro backup",
+         {outro.arquivos[0], mapa.arquivos[1], mapa.arquivos[2]},
+         0},
+        {"segundo disco de outro backup",
+         {mapa.arquivos[0], outro.arquivos[1], mapa.arquivos[2]},
+         1},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        fs::remove_all(pasta / "rest");
+        std::vector<std::string> args{"restaurar", "--destino", (pasta / "rest").string()};
+        for (const auto& copia : caso.copias) {
+            args.push_back("--disco");
+            args.push_back(copia.string());
+        }
+        const auto e =
+            RodaCli(args, pasta.Nativa(),
+                    TOpcoesProcessoCli().Ambiente(kVariavelDaPastaTemporaria, Temporaria()));
+        EXPECT_EQ(e.codigo, 4) << e.erros;
+        // Recusada na troca (o disco pedido de novo) ou na leitura do diretório
+        // central que começa nela: a mensagem nomeia a cópia.
+        EXPECT_NE(e.erros.find("\"" + fs::absolute(caso.copias[caso.recusada]).string() + "\" "),
+                  std::string::npos)
+            << e.erros;
+        // Nenhum byte do outro backup num arquivo restaurado.
+        for (const char* nome : {"a.txt", "b.txt", "c.txt"}) {
+            const auto restaurado = pasta / "rest" / nome;
+            if (fs::exists(restaurado)) {
+                EXPECT_EQ(LeArquivoInteiro(restaurado).find_first_of("xyz"), std::string::npos)
+                    << nome;
+            }
+        }
         EXPECT_TRUE(TemporariaVazia());
     }
 }

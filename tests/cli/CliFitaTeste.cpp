@@ -14,6 +14,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Uma palavra de controle da imagem (little-endian).
+std::string palavra(uint32_t p) {
+    std::string r(4, '\0');
+    for (int i = 0; i < 4; ++i) {
+        r[i] = static_cast<char>(p >> (8 * i));
+    }
+    return r;
+}
+
 class CliFita : public ::testing::Test {
   protected:
     std::string Imagem() const { return (pasta / "f.tap").string(); }
@@ -124,13 +133,6 @@ TEST_F(CliFita, MagazineComDuasImagens) {
 // comandos de fita; com --json, o documento de erro. Uma fita que nem começa como
 // as do produto (sem o bloco de validação) é dada como de outro programa.
 TEST_F(CliFita, FitaSemVolumesEmTodosOsComandos) {
-    auto palavra = [](uint32_t p) {
-        std::string r(4, '\0');
-        for (int i = 0; i < 4; ++i) {
-            r[i] = static_cast<char>(p >> (8 * i));
-        }
-        return r;
-    };
     const std::string semVolumes = "Não há nenhum volume de backup na fita.";
     const std::string deOutro = "Esta fita não foi gerada pelo K.A.P Backup ou está corrompida.";
     struct Caso {
@@ -173,6 +175,57 @@ TEST_F(CliFita, FitaSemVolumesEmTodosOsComandos) {
                     e.saida.rfind("{\"erro\":{\"codigo\":4,\"mensagem\":\"" + caso.mensagem, 0), 0u)
                     << e.saida;
             }
+        }
+        EXPECT_FALSE(fs::exists(Destino()));
+    }
+}
+
+// Um arquivo que não é imagem de fita, dado com --imagem, é recusado com o nome dele
+// e fica intacto (bytes e data), em qualquer comando; uma imagem em branco é dita em
+// branco, também sem ser gravada (a unidade da CLI só lê).
+TEST_F(CliFita, ArquivoQueNaoEImagem_RecusadoSemMudarNada) {
+    std::string aleatorio(5000, '\0');
+    for (size_t i = 0; i < aleatorio.size(); ++i) {
+        aleatorio[i] = static_cast<char>((i * 2654435761u) >> 11);
+    }
+    const std::string bloco = palavra(4096) + std::string(4096, 'x') + palavra(4096);
+    const std::string naoEImagem = "\" não é uma imagem de fita.";
+    const std::string emBranco = "\" está em branco.";
+    struct Caso {
+        const char* nome;
+        std::string conteudo;
+        std::string mensagem;
+    };
+    const Caso casos[] = {
+        {"ZIP",
+         std::string("PK\x03\x04\x14\x00", 6) + std::string(100, 'z') +
+             std::string("PK\x05\x06", 4) + std::string(18, '\0'),
+         naoEImagem},
+        {"bytes quaisquer", aleatorio, naoEImagem},
+        {"texto", "uma linha de texto\nmais outra\n", naoEImagem},
+        {"imagem truncada", bloco + palavra(4096) + std::string(100, 'y'), naoEImagem},
+        {"palavra final errada", bloco + palavra(4) + "abcd" + palavra(5), naoEImagem},
+        {"em branco (vazia)", "", emBranco},
+        {"em branco (só o fim da mídia)", palavra(0xFFFFFFFF), emBranco},
+    };
+    const std::vector<std::vector<std::string>> comandos = {
+        {"volumes"},
+        {"listar", "--volume", "1"},
+        {"restaurar", "--volume", "1", "--destino", Destino()},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        GravaArquivoInteiro(Imagem(), caso.conteudo);
+        const auto data = fs::last_write_time(Imagem());
+        for (const auto& comando : comandos) {
+            SCOPED_TRACE(comando[0]);
+            std::vector<std::string> args{"fita", comando[0], "--imagem", Imagem()};
+            args.insert(args.end(), comando.begin() + 1, comando.end());
+            const auto e = Roda(args);
+            EXPECT_EQ(e.codigo, 4) << e.erros;
+            EXPECT_NE(e.erros.find("\"" + Imagem() + caso.mensagem), std::string::npos) << e.erros;
+            EXPECT_EQ(LeArquivoInteiro(Imagem()), caso.conteudo);
+            EXPECT_EQ(fs::last_write_time(Imagem()), data);
         }
         EXPECT_FALSE(fs::exists(Destino()));
     }

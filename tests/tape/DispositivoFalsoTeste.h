@@ -99,6 +99,7 @@ class TesteDeDispositivo : public ::testing::Test {
     plataforma::ConfiguracaoFitaVirtual Configuracao(std::vector<std::string> imagens) {
         plataforma::ConfiguracaoFitaVirtual cfg;
         cfg.imagens = std::move(imagens);
+        cfg.grava = true;  // os testes do objeto de fita gravam (bloco de validação, marcas)
         return cfg;
     }
 

@@ -56,9 +56,10 @@ class FitaVirtualTeste : public ::testing::Test {
         return fita;
     }
 
-    std::unique_ptr<Fita> AbreImagem(const std::string& caminho) {
+    std::unique_ptr<Fita> AbreImagem(const std::string& caminho, bool grava = false) {
         ConfiguracaoFitaVirtual cfg;
         cfg.imagens = {caminho};
+        cfg.grava = grava;
         return Abre(cfg);
     }
 
@@ -255,7 +256,7 @@ TEST_F(FitaVirtualTeste, LeituraDepoisDeGravar_VeOsBytesNovos) {
     const auto caminho = Imagem("regrava.tap", [](gera::ImagemDeFita& i) {
         i.Registro("um").Registro("dois").Registro("tres");
     });
-    auto fita = AbreImagem(caminho);
+    auto fita = AbreImagem(caminho, true);
     char buffer[16];
     uint32_t lidos = 0;
     ASSERT_EQ(fita->LeBloco(buffer, 16, lidos), erro::kSucesso);
@@ -287,6 +288,67 @@ TEST_F(FitaVirtualTeste, LacunasApagadas_NaoTemEndereco) {
     EXPECT_EQ(fita->LeBloco(buffer, 16, lidos), erro::kSucesso);
     EXPECT_EQ(std::string(buffer, lidos), "de");
     EXPECT_EQ(fita->LeBloco(buffer, 16, lidos), erro::kSemDados);
+}
+
+// Uma imagem de muitos objetos (mais que os pontos de partida do índice cobrem
+// sem afinar): localizar em qualquer ordem, ler, espaçar para trás e para a frente
+// dão o objeto certo em cada endereço, como numa imagem pequena.
+TEST_F(FitaVirtualTeste, ImagemDeMuitosObjetos_CadaEnderecoNoLugar) {
+    constexpr uint32_t kObjetos = 300000;
+    // i múltiplo de 3: filemark; de 7 (e não de 3): setmark; senão registro com i.
+    auto tipo = [](uint32_t i) { return i % 3 == 0 ? 1 : i % 7 == 0 ? 2 : 0; };
+    auto bytes = [](uint32_t i) {
+        return std::string{static_cast<char>(i), static_cast<char>(i >> 8),
+                           static_cast<char>(i >> 16), static_cast<char>(i % 2 ? 'i' : 'p'), 'x'};
+    };
+    const auto caminho = Imagem("muitos.tap", [&](gera::ImagemDeFita& img) {
+        for (uint32_t i = 0; i < kObjetos; ++i) {
+            if (i % 1000 == 0) {
+                img.LacunaApagada();
+            }
+            if (tipo(i) == 1) {
+                img.Filemark();
+            } else if (tipo(i) == 2) {
+                img.Setmark();
+            } else {
+                img.Registro(bytes(i).substr(0, 4 + i % 2));
+            }
+        }
+    });
+    auto fita = AbreImagem(caminho);
+    char buffer[8];
+    auto confere = [&](uint32_t i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(Posicao(*fita), i);
+        uint32_t lidos = 0;
+        const uint32_t r = fita->LeBloco(buffer, 8, lidos);
+        const uint32_t esperado[] = {erro::kSucesso, erro::kMarcaDeArquivo, erro::kSetmark};
+        ASSERT_EQ(r, esperado[tipo(i)]);
+        if (r == erro::kSucesso) {
+            EXPECT_EQ(std::string(buffer, lidos), bytes(i).substr(0, 4 + i % 2));
+        }
+    };
+    EXPECT_EQ(Espaca(*fita, MetodoDePosicao::FimDosDados, 0), erro::kSucesso);
+    EXPECT_EQ(Posicao(*fita), kObjetos);
+    for (uint32_t i : {299999u, 0u, 262143u, 262144u, 150001u, 64u, 63u, 299998u, 1u, 200000u}) {
+        ASSERT_EQ(Localiza(*fita, i), erro::kSucesso);
+        confere(i);
+    }
+    // Para trás, objeto por objeto, atravessando pontos de partida.
+    ASSERT_EQ(Localiza(*fita, 262300), erro::kSucesso);
+    for (uint32_t i = 262300; i-- > 262000;) {
+        const uint32_t r = Espaca(*fita, MetodoDePosicao::BlocosRelativos, -1);
+        ASSERT_EQ(r, tipo(i) == 1 ? erro::kMarcaDeArquivo : tipo(i) == 2 ? erro::kSetmark : 0u);
+        ASSERT_EQ(Posicao(*fita), i);
+    }
+    // 1000 filemarks para trás a partir do fim: o filemark 3 * (99999 - 999).
+    EXPECT_EQ(Espaca(*fita, MetodoDePosicao::FimDosDados, 0), erro::kSucesso);
+    EXPECT_EQ(Espaca(*fita, MetodoDePosicao::Filemarks, -1000), erro::kSucesso);
+    EXPECT_EQ(Posicao(*fita), 3u * (99999 - 999));
+    EXPECT_EQ(Espaca(*fita, MetodoDePosicao::Filemarks, 2), erro::kSucesso);
+    confere(3u * (99999 - 998) + 1);  // passou pelo filemark onde estava e pelo seguinte
+    EXPECT_EQ(Localiza(*fita, kObjetos + 1), erro::kSemDados);
+    EXPECT_EQ(Posicao(*fita), kObjetos);
 }
 
 // ------------------------------------------------------- imagens hostis
@@ -436,7 +498,7 @@ TEST_F(FitaVirtualTeste, GravarNoMeio_DescartaODaliEmDiante) {
     const auto caminho = Imagem("grava.tap", [](gera::ImagemDeFita& i) {
         i.Registro("um").Registro("dois").Filemark().Registro("tres");
     });
-    auto fita = AbreImagem(caminho);
+    auto fita = AbreImagem(caminho, true);
     ASSERT_EQ(Localiza(*fita, 1), erro::kSucesso);
     uint32_t gravados = 0;
     ASSERT_EQ(fita->GravaBloco("novo!", 5, gravados), erro::kSucesso);
@@ -465,7 +527,7 @@ TEST_F(FitaVirtualTeste, GravarNoMeio_DescartaODaliEmDiante) {
 
 TEST_F(FitaVirtualTeste, GravarNoInicio_DeFitaVazia_EApagar) {
     const auto caminho = Imagem("vazia.tap", [](gera::ImagemDeFita&) {});
-    auto fita = AbreImagem(caminho);
+    auto fita = AbreImagem(caminho, true);
     char buffer[8];
     uint32_t lidos = 0;
     EXPECT_EQ(fita->LeBloco(buffer, 8, lidos), erro::kSemDados);
@@ -483,6 +545,7 @@ TEST_F(FitaVirtualTeste, GravarNoInicio_DeFitaVazia_EApagar) {
 TEST_F(FitaVirtualTeste, GravacaoInvalida_Responde87) {
     ConfiguracaoFitaVirtual cfg;
     cfg.imagens = {Imagem("fixo.tap", [](gera::ImagemDeFita&) {})};
+    cfg.grava = true;
     auto fita = Abre(cfg);
     uint32_t gravados = 0;
     EXPECT_EQ(fita->GravaBloco("", 0, gravados), erro::kParametroInvalido);
@@ -497,13 +560,106 @@ TEST_F(FitaVirtualTeste, GravacaoInvalida_Responde87) {
 TEST_F(FitaVirtualTeste, ImagemSomenteLeitura_Responde19) {
     const auto caminho = Imagem("ro.tap", [](gera::ImagemDeFita& i) { i.Registro("a"); });
     std::filesystem::permissions(caminho, std::filesystem::perms::owner_read);
-    auto fita = AbreImagem(caminho);
+    auto fita = AbreImagem(caminho, true);
     ParametrosDaMidia midia;
     ASSERT_EQ(fita->LeParametrosDaMidia(midia), erro::kSucesso);
     EXPECT_TRUE(midia.WriteProtected);
     uint32_t gravados = 0;
     EXPECT_EQ(fita->GravaBloco("b", 1, gravados), erro::kProtegidoContraGravacao);
     EXPECT_EQ(fita->GravaMarcas(TipoDeMarca::Filemarks, 1), erro::kProtegidoContraGravacao);
+}
+
+// Só se grava numa imagem de fita, e só com a gravação ligada: um arquivo que não
+// é imagem (um ZIP posto no magazine, texto, bytes quaisquer, uma imagem truncada
+// ou com a palavra final errada) fica intacto, mesmo parecendo uma fita virgem à
+// leitura; uma imagem em branco recebe a gravação só quando a unidade grava.
+TEST_F(FitaVirtualTeste, Gravacao_SoNumaImagemDeFita_ESoComAChave) {
+    auto palavra = [](uint32_t p) {
+        std::string r(4, '\0');
+        for (int i = 0; i < 4; ++i) {
+            r[i] = static_cast<char>(p >> (8 * i));
+        }
+        return r;
+    };
+    std::string aleatorio(3000, '\0');
+    for (size_t i = 0; i < aleatorio.size(); ++i) {
+        aleatorio[i] = static_cast<char>((i * 2654435761u) >> 13);
+    }
+    const std::string registro = palavra(3) + "abc" + std::string(1, '\0') + palavra(3);
+    // Um registro de 1 byte (10 bytes) e 1.021 filemarks: a palavra seguinte começa 2
+    // bytes antes do fim da primeira página e cruza para a segunda.
+    std::string marcas = palavra(1) + "z" + std::string(1, '\0') + palavra(1);
+    for (int i = 0; i < 1021; ++i) {
+        marcas += palavra(0);
+    }
+    struct Caso {
+        const char* nome;
+        std::string conteudo;
+        ClasseDaImagem classe;
+        size_t antesDoEndereco0 = 0;  // bytes que ficam numa gravação no endereço 0
+    };
+    const Caso casos[] = {
+        {"ZIP", std::string("PK\x03\x04\x14\x00\x08\x00", 8) + std::string(40, 'z'),
+         ClasseDaImagem::NaoEImagem},
+        {"bytes quaisquer", aleatorio, ClasseDaImagem::NaoEImagem},
+        {"texto", "[FITA_VIRTUAL_0]\r\nImagens=/x.tap\r\n", ClasseDaImagem::NaoEImagem},
+        {"imagem truncada no meio do registro", registro + palavra(100) + "0123456789",
+         ClasseDaImagem::NaoEImagem},
+        {"palavra final diferente da inicial",
+         palavra(3) + "abc" + std::string(1, '\0') + palavra(4), ClasseDaImagem::NaoEImagem},
+        {"sobra de dois bytes", registro + "xy", ClasseDaImagem::NaoEImagem},
+        {"classe desconhecida",
+         palavra(0x40000003) + "abc" + std::string(1, '\0') + palavra(0x40000003),
+         ClasseDaImagem::NaoEImagem},
+        {"marcas por mais de uma página e um registro errado depois",
+         marcas + palavra(1) + "a" + std::string(1, '\0') + palavra(2), ClasseDaImagem::NaoEImagem},
+        {"marcas por mais de uma página e um registro certo depois",
+         marcas + palavra(1) + "a" + std::string(1, '\0') + palavra(1), ClasseDaImagem::Imagem},
+        {"arquivo vazio", "", ClasseDaImagem::EmBranco},
+        {"só lacunas e o fim da mídia", palavra(0xFFFFFFFE) + palavra(0xFFFFFFFF),
+         ClasseDaImagem::EmBranco, 4},
+        {"imagem",
+         registro + palavra(0) + palavra(0xE0000001) + palavra(0x80000002) + "de" +
+             palavra(0x80000002),
+         ClasseDaImagem::Imagem},
+        {"imagem com o fim da mídia e sobra depois", registro + palavra(0xFFFFFFFF) + "resto",
+         ClasseDaImagem::Imagem},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const auto caminho = (pasta / "x.bin").string();
+        EXPECT_EQ(ExaminaImagemDeFita((pasta / "nao-existe").string()), ClasseDaImagem::NaoEImagem);
+        for (bool grava : {false, true}) {
+            SCOPED_TRACE(grava ? "grava" : "só lê");
+            GravaArquivoInteiro(caminho, caso.conteudo);
+            EXPECT_EQ(ExaminaImagemDeFita(caminho), caso.classe);
+            const auto antes = std::filesystem::last_write_time(caminho);
+            UnidadesDeFita::Global().Reinicia();
+            auto fita = AbreImagem(caminho, grava);
+            const bool pode = grava && caso.classe != ClasseDaImagem::NaoEImagem;
+            ParametrosDaMidia midia;
+            ASSERT_EQ(fita->LeParametrosDaMidia(midia), erro::kSucesso);
+            EXPECT_EQ(midia.WriteProtected, !pode);
+            uint32_t gravados = 0;
+            const uint32_t esperado = pode ? erro::kSucesso : erro::kProtegidoContraGravacao;
+            EXPECT_EQ(fita->GravaBloco("val", 3, gravados), esperado);
+            EXPECT_EQ(fita->GravaMarcas(TipoDeMarca::Filemarks, 1), esperado);
+            EXPECT_EQ(fita->Apaga(TipoDeApagamento::Curto), esperado);
+            fita.reset();
+            if (!pode) {
+                EXPECT_EQ(LeArquivoInteiro(caminho), caso.conteudo);
+                EXPECT_EQ(std::filesystem::last_write_time(caminho), antes);
+            } else {
+                // Gravado no endereço 0: lacunas antes dele ficam.
+                const std::string gravado =
+                    palavra(3) + "val" + std::string(1, '\0') + palavra(3) + palavra(0);
+                const std::string agora = LeArquivoInteiro(caminho);
+                ASSERT_GE(agora.size(), gravado.size());
+                EXPECT_EQ(agora.substr(agora.size() - gravado.size()), gravado);
+                EXPECT_EQ(agora.size() - gravado.size(), caso.antesDoEndereco0);
+            }
+        }
+    }
 }
 
 // -------------------------------------------- parâmetros e tamanho de bloco
@@ -807,7 +963,10 @@ TEST_F(FitaVirtualTeste, Configuracao_LidaDaSecao) {
         EXPECT_EQ(cfg.mudaTamanhoBloco, c.muda);
         EXPECT_EQ(cfg.ejeta, c.ejeta);
         EXPECT_EQ(cfg.tamanhoBlocoPadrao, c.bloco);
+        EXPECT_FALSE(cfg.grava);  // o padrão: só lê
     }
+    EXPECT_TRUE(LeConfiguracaoFitaVirtual({{u"grava", u" 1 "}}).grava);
+    EXPECT_FALSE(LeConfiguracaoFitaVirtual({{u"Grava", u"0"}}).grava);
 }
 
 TEST_F(FitaVirtualTeste, CarregaDoIni_RegistraAsSecoesFitaVirtual) {
@@ -850,7 +1009,11 @@ TEST_F(FitaVirtualTeste, CarregaDoIni_PeloLeitorDeIniDoPrograma) {
     EXPECT_EQ(unidade->Configuracao().imagens, std::vector<std::string>{caminho});
     EXPECT_EQ(unidade->Configuracao().tamanhoBlocoPadrao, 32768u);
     EXPECT_FALSE(unidade->Configuracao().ejeta);
+    EXPECT_FALSE(unidade->Configuracao().grava);  // sem a chave, só lê
     EXPECT_EQ(UnidadesDeFita::Global().Registradas().size(), 1u);
+    UnidadesDeFita::Global().CarregaDoIni(
+        ConteudoIni::DeBytes("[FITA_VIRTUAL_1]\r\nImagens=" + caminho + "\r\nGrava=1\r\n"));
+    EXPECT_TRUE(UnidadesDeFita::Global().Virtual(1)->Configuracao().grava);
 }
 
 }  // namespace

@@ -173,23 +173,25 @@ TEST(FormatoCabecalho, ComparacaoUsaSoOsCamposDeConteudo) {
         const char* nome;
         void (*muda)(TBVHeader&);
         bool igual;
+        bool mesmoBackup;  // outra fita do mesmo backup: também versão e retenção
     };
     const Caso casos[] = {
-        {"número da fita", [](TBVHeader& h) { h.pTapeNumber = 5; }, true},
-        {"versão", [](TBVHeader& h) { h.versionNumber = 3; }, true},
-        {"estado", [](TBVHeader& h) { h.pStatus = _BVParticionado; }, true},
-        {"retenção", [](TBVHeader& h) { h.pPeriodoRetencaoMediaPool = 1; }, true},
-        {"título em outra caixa", [](TBVHeader& h) { h.pTitle = u"DIÁRIO – SERVIDOR"; }, false},
-        {"compressão", [](TBVHeader& h) { h.pCompressao = _NaoComprime; }, false},
-        {"algoritmo", [](TBVHeader& h) { h.pAlgoritmo = 10; }, false},
-        {"data", [](TBVHeader& h) { h.pDateTime += 1e-9; }, false},
-        {"fileOffset", [](TBVHeader& h) { h.pFileOffset = 0; }, false},
-        {"arquivos", [](TBVHeader& h) { h.pFilesCount = 41; }, false},
-        {"tamanho", [](TBVHeader& h) { h.pFilesSize = 1; }, false},
-        {"caminho completo", [](TBVHeader& h) { h.pPathCompleto = false; }, false},
-        {"senha", [](TBVHeader& h) { h.pSenha = u"S3NH@"; }, false},
-        {"tem senha", [](TBVHeader& h) { h.pTemSenha = false; }, false},
-        {"media pool", [](TBVHeader& h) { h.pnameMediaPool = u"B"; }, false},
+        {"número da fita", [](TBVHeader& h) { h.pTapeNumber = 5; }, true, true},
+        {"versão", [](TBVHeader& h) { h.versionNumber = 3; }, true, false},
+        {"estado", [](TBVHeader& h) { h.pStatus = _BVParticionado; }, true, true},
+        {"retenção", [](TBVHeader& h) { h.pPeriodoRetencaoMediaPool = 1; }, true, false},
+        {"título em outra caixa", [](TBVHeader& h) { h.pTitle = u"DIÁRIO – SERVIDOR"; }, false,
+         false},
+        {"compressão", [](TBVHeader& h) { h.pCompressao = _NaoComprime; }, false, false},
+        {"algoritmo", [](TBVHeader& h) { h.pAlgoritmo = 10; }, false, false},
+        {"data", [](TBVHeader& h) { h.pDateTime += 1e-9; }, false, false},
+        {"fileOffset", [](TBVHeader& h) { h.pFileOffset = 0; }, false, false},
+        {"arquivos", [](TBVHeader& h) { h.pFilesCount = 41; }, false, false},
+        {"tamanho", [](TBVHeader& h) { h.pFilesSize = 1; }, false, false},
+        {"caminho completo", [](TBVHeader& h) { h.pPathCompleto = false; }, false, false},
+        {"senha", [](TBVHeader& h) { h.pSenha = u"S3NH@"; }, false, false},
+        {"tem senha", [](TBVHeader& h) { h.pTemSenha = false; }, false, false},
+        {"media pool", [](TBVHeader& h) { h.pnameMediaPool = u"B"; }, false, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -197,6 +199,8 @@ TEST(FormatoCabecalho, ComparacaoUsaSoOsCamposDeConteudo) {
         c.muda(outro);
         EXPECT_EQ(base.IsEqual(outro), c.igual);
         EXPECT_EQ(outro.IsEqual(base), c.igual);
+        EXPECT_EQ(outro.MesmoBackup(base), c.mesmoBackup);
+        EXPECT_EQ(base.MesmoBackup(outro), c.mesmoBackup);
     }
 }
 

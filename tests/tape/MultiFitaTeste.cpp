@@ -91,6 +91,37 @@ TEST(MultiFita, FitaErradaRepeteOPedidoComOutroTexto) {
     EXPECT_EQ(u.porta.RespostasNaoUsadas(), 0u);
 }
 
+// A fita 2 de outro backup com os mesmos campos de conteúdo no cabeçalho (título,
+// data, arquivos, tamanhos) e outra retenção, no lugar da fita 2 deste: recusada
+// como fita errada, e os arquivos vêm só deste backup.
+TEST(MultiFita, FitaDeOutroBackupComOMesmoTituloEData_Recusada) {
+    UnidadeDeTeste u;
+    const gera::FitasDoVolume f = Volume();
+    gera::FitasDoVolume outro = Volume();
+    outro.volume.cabecalho.retencaoMediaPool = 30;
+    for (size_t i = 1; i < outro.volume.itens.size(); ++i) {
+        outro.volume.itens[i].dados =
+            ConteudoDeTeste(outro.volume.itens[i].dados.size(), static_cast<uint8_t>(50 + i));
+    }
+    const gera::FitasGeradas g = gera::MontaFitasDoVolume(f);
+    const gera::FitasGeradas o = gera::MontaFitasDoVolume(outro);
+    ASSERT_EQ(o.fitas.size(), 3u);
+    // A fita 2 do outro é oferecida como a última e como a fita 2: recusada nas duas.
+    u.Carrega({g.fitas[0], o.fitas[1], g.fitas[2], g.fitas[1]});
+    for (int i = 0; i < 10; ++i) {
+        u.porta.RespondeMensagem(botao::kOK);
+    }
+    auto leitor = u.Abre(kBloco);
+    RestauraVolume(*leitor, 2, u.Destino());
+    ConfereArquivos(u, f);
+    EXPECT_EQ(TextosDosPedidos(u.porta),
+              (std::vector<WideString>{TextoPedeUltimaFita(), TextoUltimaFitaErrada(),
+                                       TextoPedeFita(1), TextoFitaErrada(1), TextoPedeFita(2),
+                                       TextoFitaErrada(2), TextoFitaErrada(2), TextoPedeFita(3),
+                                       TextoFitaErrada(3), TextoFitaErrada(3)}));
+    EXPECT_EQ(u.porta.RespostasNaoUsadas(), 0u);
+}
+
 TEST(MultiFita, CancelarEmCadaPedido) {
     for (const int64_t ate : UnidadeDeTeste::kCaminhosDaCopia) {
         SCOPED_TRACE(ate);

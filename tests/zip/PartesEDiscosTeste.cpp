@@ -152,6 +152,7 @@ class PartesEDiscos : public ::testing::Test {
         atual = fim.pNumberOfThisDisk;
         discoNoDrive = atual;
         pLeitor.emplace(arquivo, Nome(), zipPart, fim.pNumberOfThisDisk, atual, porta());
+        pLeitor->DefineConferencia(conferencia);
         return *pLeitor;
     }
     // Fim de um ZIP cujo diretório central começa no disco 0, no deslocamento
@@ -215,6 +216,7 @@ class PartesEDiscos : public ::testing::Test {
     TEndCentralDirectoryRestoreInfo info;
     uint32_t atual = 0;
     std::optional<TLeitorDeDiscos> pLeitor;
+    TLeitorDeDiscos::Conferencia conferencia;  // a do motor: o disco é deste backup?
 };
 
 struct Cortes {
@@ -372,6 +374,48 @@ TEST_F(PartesEDiscos, EmDiscosSequenciaDePedidos) {
         W("Por favor, insira o próximo disco."),  // os dados continuam no 2
     };
     EXPECT_EQ(textos, esperados);
+}
+
+// O disco seguinte de uma leitura que atravessa discos passa pela conferência: o
+// que não confere (outro backup) é pedido de novo em discos; numa parte, a leitura
+// falha como a de uma parte que falta.
+TEST_F(PartesEDiscos, DiscoSeguinteQueNaoConfere_PedidoDeNovoOuErroDeLeitura) {
+    std::vector<uint32_t> conferidos;
+    conferencia = [&](uint32_t n, TFonteZip& disco) {
+        uint64_t onde = 99;
+        EXPECT_EQ(disco.Posiciona(0, plataforma::Origem::Atual, &onde), 0u);
+        EXPECT_EQ(onde, 0u);  // no começo do disco
+        conferidos.push_back(n);
+        return conferidos.size() > 1;  // a primeira cópia dada é de outro backup
+    };
+    GravaEmDiscos(zip.Partes({80}));
+    TrocaDiscoQuandoPedir(2);
+    porta().RespondeDisco(true, [this] {
+        GravaArquivoInteiro(pasta / "b.zip", discos.at(discoNoDrive));  // o mesmo de novo
+    });
+    LeTudo(false);
+    std::vector<WideString> textos;
+    for (const auto& p : porta().Perguntas()) {
+        textos.push_back(p.texto);
+    }
+    EXPECT_EQ(textos, (std::vector<WideString>{u"Por favor, insira o disco #1.",
+                                               W("Por favor, insira o próximo disco."),
+                                               W("Por favor, insira o próximo disco.")}));
+    EXPECT_EQ(conferidos, (std::vector<uint32_t>{1, 1}));
+    arquivo.Fecha();
+    pLeitor.reset();
+
+    conferidos.clear();
+    std::filesystem::remove_all(pasta.Nativa());
+    std::filesystem::create_directory(pasta.Nativa());
+    GravaDividido(zip.Partes({80}), " ");
+    try {
+        LeTudo(true);
+        FAIL() << "sem exceção";
+    } catch (const EFileRead& e) {
+        EXPECT_EQ(e.FileName(), Nome());
+    }
+    EXPECT_EQ(conferidos, std::vector<uint32_t>{1});
 }
 
 TEST_F(PartesEDiscos, EmDiscosCancelarNoMeioDoMembro) {

@@ -50,3 +50,8 @@ bool TBVHeader::IsEqual(const TBVHeader& o) const {
 bool TBVHeader::IsAContinuation(const TBVHeader& outro) const {
     return IsEqual(outro) && pTapeNumber > outro.pTapeNumber;
 }
+
+bool TBVHeader::MesmoBackup(const TBVHeader& o) const {
+    return IsEqual(o) && versionNumber == o.versionNumber &&
+           pPeriodoRetencaoMediaPool == o.pPeriodoRetencaoMediaPool;
+}

@@ -26,6 +26,10 @@ class TBVHeader {
     bool IsEqual(const TBVHeader& outro) const;
     // IsEqual e número de fita maior que o do outro.
     bool IsAContinuation(const TBVHeader& outro) const;
+    // Outra fita do mesmo volume: IsEqual e também a versão e a retenção, que a
+    // gravação de um volume repete igual em cada fita e um outro backup com os
+    // mesmos campos de conteúdo pode ter diferentes.
+    bool MesmoBackup(const TBVHeader& outro) const;
     // Só a partir da versão 7 cada arquivo vem entre as marcas de início e fim.
     bool UsesStartEndFileFlags() const { return versionNumber >= 7; }
 

@@ -91,7 +91,8 @@ void TKAPTapeReader::ReadPartitionedBVDirEntry(size_t bvIndex, bool& leuArquivos
 void TKAPTapeReader::CheckLastTape(size_t index) {
     pKAPTape->ReadValidationBlock();
     auto header = ReadBVHeader();
-    if (!header->IsAContinuation(BVHeaderEntry(index))) {
+    const TBVHeader& listado = BVHeaderEntry(index);
+    if (!header->IsAContinuation(listado) || !header->MesmoBackup(listado)) {
         FitaErrada();
     }
 }
@@ -110,7 +111,7 @@ void TKAPTapeReader::CheckNextTape() {
     const uint16_t t = pCurrentTapeNumber;
     pKAPTape->ReadValidationBlock();
     auto header = ReadBVHeader();
-    if (header->pTapeNumber != t + 1 || !header->IsEqual(BVHeaderEntry(extractingBVDirIndex))) {
+    if (header->pTapeNumber != t + 1 || !header->MesmoBackup(BVHeaderEntry(extractingBVDirIndex))) {
         pCurrentTapeNumber = t;
         FitaErrada();
     }
@@ -125,7 +126,7 @@ void TKAPTapeReader::FindVolumeOnTape(size_t index, uint16_t tapeNumber) {
     pKAPTape->ReadValidationBlock();
     for (;;) {
         auto header = ReadBVHeader();
-        if (header->pTapeNumber == tapeNumber && header->IsEqual(BVHeaderEntry(index))) {
+        if (header->pTapeNumber == tapeNumber && header->MesmoBackup(BVHeaderEntry(index))) {
             return;
         }
         pKAPTape->FindSM(1);
