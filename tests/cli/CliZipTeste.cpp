@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/SobOWine.h"
 #include "PastaTemporaria.h"
 #include "ProcessoCli.h"
 #include "ProgramaComUnidades.h"
@@ -197,6 +198,10 @@ TEST_F(CliZip, LocalOriginalEmZSoComZNoMapa) {
 // Nomes do Windows que só diferem em metades soltas de pares substitutos são três
 // arquivos no disco, não um; a listagem continua UTF-8 válido (U+FFFD no lugar).
 TEST_F(CliZip, NomesComMetadesSoltasNaoSeJuntam) {
+    if (SobOWine()) {
+        GTEST_SKIP() << "o Wine passa os nomes ao Linux em UTF-8 e não cria um nome com uma "
+                        "metade solta (o Windows de verdade os cria)";
+    }
     const char16_t metades[] = {u'\xD800', u'\xDC00', u'\xD801'};
     std::vector<gera::EntradaZip> entradas;
     for (size_t i = 0; i < 3; ++i) {
