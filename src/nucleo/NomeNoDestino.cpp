@@ -9,19 +9,24 @@
 
 namespace {
 
-// Um componente "." ou "..", entre barras (de qualquer tipo) ou nas pontas.
-bool ComponentePerigoso(const WideString& nome) {
+// Algum componente (entre barras de qualquer tipo, ou nas pontas) satisfaz o teste.
+template <class Teste>
+bool AlgumComponente(WideStringView nome, Teste teste) {
     size_t inicio = 0;
     for (size_t i = 0; i <= nome.size(); ++i) {
         if (i == nome.size() || nome[i] == u'\\' || nome[i] == u'/') {
-            const WideStringView c(nome.data() + inicio, i - inicio);
-            if (c == u"." || c == u"..") {
+            if (teste(nome.substr(inicio, i - inicio))) {
                 return true;
             }
             inicio = i + 1;
         }
     }
     return false;
+}
+
+// Um componente "." ou "..".
+bool ComponentePerigoso(const WideString& nome) {
+    return AlgumComponente(nome, [](WideStringView c) { return c == u"." || c == u".."; });
 }
 
 bool CaractereInvalido(char16_t c) {
@@ -50,19 +55,6 @@ constexpr bool kRecusaNomesProibidosNoWindows = true;
 #else
 constexpr bool kRecusaNomesProibidosNoWindows = false;
 #endif
-
-bool TemComponenteProibidoNoWindows(WideStringView nomes) {
-    size_t inicio = 0;
-    for (size_t i = 0; i <= nomes.size(); ++i) {
-        if (i == nomes.size() || nomes[i] == u'\\' || nomes[i] == u'/') {
-            if (NomeProibidoNoWindows(nomes.substr(inicio, i - inicio))) {
-                return true;
-            }
-            inicio = i + 1;
-        }
-    }
-    return false;
-}
 
 [[noreturn]] void NomeInvalido(const WideString& nome) {
     throw EPathError(u"o nome \"" + nome + u"\": " +
@@ -106,7 +98,7 @@ void VerificaNomeNoDestino(const WideString& nome, const WideString& pathDestino
         }
     }
     if (kRecusaNomesProibidosNoWindows &&
-        TemComponenteProibidoNoWindows(WideStringView(nome).substr(inicioDosNomes))) {
+        AlgumComponente(WideStringView(nome).substr(inicioDosNomes), NomeProibidoNoWindows)) {
         NomeInvalido(nome);
     }
     // No local original, a unidade ou o compartilhamento gravado tem de levar ao
