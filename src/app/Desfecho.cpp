@@ -102,7 +102,7 @@ WideString TextoDasPerdas(const WideString& arquivo, const plataforma::PerdasDoB
 namespace {
 
 TVeredito Falha(WideString detalhe) {
-    return {TVeredito::Tipo::Falha, std::move(detalhe), false};
+    return {TVeredito::Tipo::Falha, std::move(detalhe), false, WideString()};
 }
 
 }  // namespace
@@ -112,15 +112,15 @@ TVeredito VereditoDaExcecaoEmCurso(const WideString& origem) {
         throw;
     } catch (const EUserCancel&) {
         // A sobrescrita cancelada também (EUserCancelSobrescricaoDeArquivo).
-        return {TVeredito::Tipo::Cancelado, WideString(), false};
-    } catch (const EFileExists&) {
-        return {TVeredito::Tipo::PastaDeDestinoFaltando, WideString(), false};
+        return {TVeredito::Tipo::Cancelado, WideString(), false, WideString()};
+    } catch (const EFileExists& e) {
+        return {TVeredito::Tipo::PastaDeDestinoFaltando, WideString(), false, e.FileName()};
     } catch (const EFileCreate&) {
         return Falha(W("não foi possível criar arquivo."));
     } catch (const EDCLCRC&) {
         return Falha(W("problemas no CRC. O arquivo não foi restaurado corretamente."));
     } catch (const EDCLPassword& e) {
-        return {TVeredito::Tipo::Falha, e.Message(), true};
+        return {TVeredito::Tipo::Falha, e.Message(), true, WideString()};
     } catch (const EDCLSize& e) {
         return Falha(e.Message());
     } catch (const EDCLEOD&) {

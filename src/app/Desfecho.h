@@ -66,6 +66,7 @@ struct TVeredito {
     Tipo tipo = Tipo::Falha;
     WideString detalhe;
     bool senha = false;  // senha errada
+    WideString caminho;  // PastaDeDestinoFaltando: o que a exceção nomeia
 };
 
 // Classifica a exceção em curso (chamar dentro de um catch). origem é o backup

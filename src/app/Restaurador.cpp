@@ -2,6 +2,7 @@
 // progresso, aviso final).
 #include "app/Restaurador.h"
 
+#include "app/PastaQueFalta.h"
 #include "dialogs/Relogio.h"
 #include "foundation/Aritmetica.h"
 #include "foundation/ArquivosUtil.h"
@@ -39,7 +40,8 @@ bool TRestaurador::TrataFalhaDeArquivo(const WideString& arquivo, const WideStri
             pResumo.Registra(TDesfecho::Cancelado);
             return false;
         case TVeredito::Tipo::PastaDeDestinoFaltando:
-            porta.ExibeErro(u"A pasta \"" + destino + W("\" não existe e não pode ser criada"));
+            porta.ExibeErro(TextoPastaNaoExiste(PastaQueFalta(v.caminho, origem, destino, arquivo),
+                                                destino.empty()));
             ++pResumo.falhas;
             return false;
         case TVeredito::Tipo::Falha:
@@ -66,7 +68,7 @@ void TRestaurador::RegistraPerdas(const WideString& arquivo,
     }
 }
 
-bool TRestaurador::RestauraPastas(const std::function<int64_t()>& cria) {
+bool TRestaurador::RestauraPastas(const WideString& destino, const std::function<int64_t()>& cria) {
     try {
         AcumulaLimitado(pResumo.falhasDePasta, cria());
         return true;
@@ -77,6 +79,9 @@ bool TRestaurador::RestauraPastas(const std::function<int64_t()>& cria) {
         // O usuário já viu a pergunta e disse Não.
     } catch (const EPathError&) {
         // idem
+    } catch (const EFileExists& e) {
+        porta.ExibeErro(TextoPastaNaoExiste(
+            PastaQueFalta(e.FileName(), WideString(), destino, WideString()), destino.empty()));
     } catch (const EFile& e) {
         porta.ExibeErro(W("Não foi possível criar \"") + e.Message() + u"\".");
     } catch (const WideException& e) {

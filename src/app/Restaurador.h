@@ -77,7 +77,9 @@ class TRestaurador {
     void RegistraPerdas(const WideString& arquivo, const plataforma::PerdasDoBackup& perdas);
     // A fase das pastas: cria devolve quantas pastas falharam (e o usuário seguiu).
     // false: parou (falha relançada, cancelamento); a mensagem já foi dada.
-    bool RestauraPastas(const std::function<int64_t()>& cria);
+    // destino: a pasta de destino (vazia: o local original), para a mensagem de
+    // pasta que não existe.
+    bool RestauraPastas(const WideString& destino, const std::function<int64_t()>& cria);
     // O aviso final; devolve se ele se fechou sozinho.
     bool AvisoFinal(const WideString& texto, bool usarTimeout, double tempoDeEspera);
     void FechaProgresso();

@@ -249,7 +249,7 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
             janela.ContinuaProcessando();
             if (tipo != TIPO_EXCHANGE_BRICK_LEVEL && tipo != TIPO_ESTADO_DO_SISTEMA_VSS &&
                 restaurarPastas) {
-                sucesso = RestauraPastas([&] {
+                sucesso = RestauraPastas(destino, [&] {
                     if (restaurarTodos) {
                         return kapTapeReader.RestoreDirectories(destino, simParaTodos);
                     }

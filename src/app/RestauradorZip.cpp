@@ -198,7 +198,7 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
             janela.SetTamanhoParcial(restauracao.bytesRestaurados);
             janela.ContinuaProcessando();
             if (restaurarPastas) {
-                const bool pastasOk = RestauraPastas([&] {
+                const bool pastasOk = RestauraPastas(destino, [&] {
                     if (restaurarTodos) {
                         return zip->ExtractDirectories(destino, simParaTodos);
                     }

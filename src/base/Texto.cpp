@@ -42,8 +42,9 @@ WideString DeUtf8(std::string_view s) {
             }
             cp = (cp << 6) | (c & 0x3F);
         }
+        // Uma metade solta na forma de 3 bytes (a de ParaNativo) volta a ser a metade.
         static constexpr uint32_t minimo[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!ok || cp < minimo[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        if (!ok || cp < minimo[n] || cp > 0x10FFFF) {
             r.push_back(0xFFFD);
             ++i;
             continue;
@@ -60,7 +61,11 @@ WideString DeUtf8(std::string_view s) {
     return r;
 }
 
-void AcrescentaUtf8(std::string& r, WideStringView s) {
+namespace {
+
+// metadesSoltas: uma metade solta de par substituto sai na sua forma de 3 bytes
+// (ED A0 80..ED BF BF); senão vira U+FFFD.
+void Codifica(std::string& r, WideStringView s, bool metadesSoltas) {
     r.reserve(r.size() + s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         // Um trecho ASCII vai de uma vez.
@@ -84,7 +89,7 @@ void AcrescentaUtf8(std::string& r, WideStringView s) {
             s[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+        } else if (cp >= 0xD800 && cp <= 0xDFFF && !metadesSoltas) {
             cp = 0xFFFD;
         }
         if (cp < 0x800) {
@@ -101,6 +106,18 @@ void AcrescentaUtf8(std::string& r, WideStringView s) {
             r.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
         }
     }
+}
+
+}  // namespace
+
+void AcrescentaUtf8(std::string& r, WideStringView s) {
+    Codifica(r, s, false);
+}
+
+std::string ParaNativo(WideStringView s) {
+    std::string r;
+    Codifica(r, s, true);
+    return r;
 }
 
 std::string ParaUtf8(WideStringView s) {

@@ -15,9 +15,17 @@ using WideStringView = std::u16string_view;
 
 namespace texto {
 
-// UTF-8 <-> UTF-16. Sequências inválidas viram U+FFFD; nunca lança.
+// UTF-8 <-> UTF-16. Sequências inválidas viram U+FFFD; nunca lança. Na ida, uma
+// metade solta de par substituto vira U+FFFD: o que vai à tela, ao JSON e aos logs
+// é sempre UTF-8 válido. Na volta, a forma de 3 bytes de uma metade solta (a que
+// ParaNativo grava) volta a ser a metade.
 WideString DeUtf8(std::string_view utf8);
 std::string ParaUtf8(WideStringView largo);
+// A forma nativa de um nome (a fronteira com o sistema de arquivos): UTF-8, mas com
+// cada metade solta na sua forma de 3 bytes (ED A0 80..ED BF BF, como no WTF-8), de
+// modo que nomes do Windows que só diferem nelas continuem diferentes no disco e
+// DeUtf8 devolva o nome exato. Só para chamadas ao sistema, nunca para exibir.
+std::string ParaNativo(WideStringView largo);
 // O mesmo, no fim de destino (sem uma cadeia nova por pedaço).
 void AcrescentaUtf8(std::string& destino, WideStringView largo);
 

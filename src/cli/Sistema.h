@@ -65,8 +65,9 @@ std::string CriaPastaTemporariaCli(const std::string& prefixo);
 bool ApontaLink(const std::filesystem::path& link, const std::filesystem::path& alvo);
 
 // A unidade ou o compartilhamento (raiz do programa com a barra final: "Q:\\",
-// "\\\\srv\\pasta\\") existe neste computador. No POSIX, quando o KAP.ini (ou Z:) o
-// mapeia; no Windows, quando está montado.
+// "\\\\srv\\pasta\\") existe neste computador para os nomes de um backup. No POSIX,
+// quando [UNIDADES] do KAP.ini o mapeia (Z: inclusive); no Windows, quando está
+// montado.
 bool RaizExiste(const std::u16string& raiz);
 // O que a mensagem sugere para a raiz que falta, antes de "ou use --destino" (vazio:
 // nada a sugerir). `nome`: "Q:" ou "\\\\srv\\pasta".

@@ -192,6 +192,29 @@ WideString RepoeUnidadeOuUNC(const WideString& caminho, TResultTratamentoUnidade
     return caminho;
 }
 
+bool NomeProibidoNoWindows(WideStringView componente) {
+    if (componente.empty() || componente == u"." || componente == u"..") {
+        return false;
+    }
+    if (componente.back() == u'.' || componente.back() == u' ') {
+        return true;
+    }
+    // O dispositivo é o que vem antes do primeiro ponto, sem os brancos do fim.
+    WideStringView base = componente.substr(0, componente.find(u'.'));
+    while (!base.empty() && base.back() == u' ') {
+        base.remove_suffix(1);
+    }
+    const WideString m = texto::Maiusculas(base);
+    if (m == u"CON" || m == u"PRN" || m == u"AUX" || m == u"NUL") {
+        return true;
+    }
+    if (m.size() != 4 || (m.compare(0, 3, u"COM") != 0 && m.compare(0, 3, u"LPT") != 0)) {
+        return false;
+    }
+    const char16_t d = m[3];
+    return (d >= u'1' && d <= u'9') || d == u'\u00B9' || d == u'\u00B2' || d == u'\u00B3';
+}
+
 WideString NomeDestinoZip(bool pathCompleto, const WideString& destino,
                           const WideString& nomeGravado, bool restaurarPastas, bool arquivoUNC) {
     WideString nome = nomeGravado;

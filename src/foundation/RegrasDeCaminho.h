@@ -47,6 +47,13 @@ WideString NomeDestinoFita(bool pathCompleto, const WideString& destino,
                            const WideString& nomeGravado, bool restaurarPastas,
                            TResultTratamentoUnidadeUNC& resultado);
 
+// Um componente de caminho que o Windows não aceita como nome de arquivo comum: um
+// nome de dispositivo (CON, PRN, AUX, NUL, COM1 a COM9, LPT1 a LPT9, também com os
+// algarismos ¹ ² ³), em qualquer caixa, sozinho ou antes de uma extensão e de
+// brancos ("nul.txt", "Com1 .log"); ou um nome que termina em ponto ou branco, que
+// o Windows encurta ("a." e "a" seriam o mesmo arquivo). "." e ".." não entram.
+bool NomeProibidoNoWindows(WideStringView componente);
+
 // Nome de 8 bits de um ZIP: letras acentuadas pela tabela da página 850, o resto
 // pela página ANSI (Windows-1252).
 WideString DecodificaNomeZip(std::string_view bytes);

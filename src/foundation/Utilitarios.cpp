@@ -313,7 +313,9 @@ std::vector<WideString> CarregaUnidadesDoIni() {
         const std::string pasta = texto::ParaUtf8(valor);
         const bool letra = chave.size() == 1 && ((chave[0] >= u'A' && chave[0] <= u'Z') ||
                                                  (chave[0] >= u'a' && chave[0] <= u'z'));
-        if (letra && (chave[0] == u'Z' || chave[0] == u'z')) {
+        if (letra && (chave[0] == u'Z' || chave[0] == u'z') &&
+            valor.find_first_not_of(u'/') != WideString::npos) {
+            // Z=/ só libera Z: para os nomes gravados num backup (o local original).
             problemas.push_back(ProblemaDeUnidade(chave, "Z: é sempre a raiz \"/\"."));
         } else if (letra) {
             mapa.DefineUnidade(chave[0], pasta);

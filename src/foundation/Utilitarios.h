@@ -63,5 +63,6 @@ int32_t LeTempoEmMinutos();
 
 // Carrega a seção [UNIDADES] do KAP.ini no mapa de unidades do processo: chave
 // de uma letra = pasta nativa da unidade; chave "\\servidor\pasta" = pasta nativa
-// do compartilhamento. Devolve uma mensagem por linha recusada.
+// do compartilhamento; Z só com "/" (Z: é sempre a raiz; a linha a libera para o
+// local original de um backup). Devolve uma mensagem por linha recusada.
 std::vector<WideString> CarregaUnidadesDoIni();

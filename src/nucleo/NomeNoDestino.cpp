@@ -1,25 +1,32 @@
 #include "nucleo/NomeNoDestino.h"
 
+#include "foundation/CriaPastas.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
 #include "platform/Arquivos.h"
+#include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
 
 namespace {
 
-// Um componente "." ou "..", entre barras (de qualquer tipo) ou nas pontas.
-bool ComponentePerigoso(const WideString& nome) {
+// Algum componente (entre barras de qualquer tipo, ou nas pontas) satisfaz o teste.
+template <class Teste>
+bool AlgumComponente(WideStringView nome, Teste teste) {
     size_t inicio = 0;
     for (size_t i = 0; i <= nome.size(); ++i) {
         if (i == nome.size() || nome[i] == u'\\' || nome[i] == u'/') {
-            const WideStringView c(nome.data() + inicio, i - inicio);
-            if (c == u"." || c == u"..") {
+            if (teste(nome.substr(inicio, i - inicio))) {
                 return true;
             }
             inicio = i + 1;
         }
     }
     return false;
+}
+
+// Um componente "." ou "..".
+bool ComponentePerigoso(const WideString& nome) {
+    return AlgumComponente(nome, [](WideStringView c) { return c == u"." || c == u".."; });
 }
 
 bool CaractereInvalido(char16_t c) {
@@ -38,6 +45,16 @@ size_t InicioDosNomes(const WideString& nome, bool comPastaDeDestino) {
     }
     return RaizDoCaminho(nome).size();
 }
+
+// Os nomes de dispositivo e os que terminam em ponto ou branco só são recusados no
+// Windows: lá o arquivo criado pelo prefixo "\\?\" não seria aberto nem apagado
+// pelos outros programas (ou "a." e "a" seriam o mesmo arquivo); no Linux são
+// nomes comuns e são restaurados.
+#ifdef _WIN32
+constexpr bool kRecusaNomesProibidosNoWindows = true;
+#else
+constexpr bool kRecusaNomesProibidosNoWindows = false;
+#endif
 
 [[noreturn]] void NomeInvalido(const WideString& nome) {
     throw EPathError(u"o nome \"" + nome + u"\": " +
@@ -74,10 +91,31 @@ void VerificaNomeNoDestino(const WideString& nome, const WideString& pathDestino
     if (!seguro) {
         throw EPathError(u"o nome \"" + nome + W("\" sairia da pasta de destino."));
     }
-    for (size_t i = InicioDosNomes(nome, comDestino); i < nome.size(); ++i) {
+    const size_t inicioDosNomes = InicioDosNomes(nome, comDestino);
+    for (size_t i = inicioDosNomes; i < nome.size(); ++i) {
         if (CaractereInvalido(nome[i]) || nome[i] == u':') {
             NomeInvalido(nome);
         }
+    }
+    if (kRecusaNomesProibidosNoWindows &&
+        AlgumComponente(WideStringView(nome).substr(inicioDosNomes), NomeProibidoNoWindows)) {
+        NomeInvalido(nome);
+    }
+    // No local original, a unidade ou o compartilhamento gravado tem de levar ao
+    // disco (no POSIX, só pelo mapa de [UNIDADES]): senão a pasta do nome não existe.
+    if (!comDestino && !plataforma::RaizMapeada(nome, plataforma::OrigemDoCaminho::Backup)) {
+        throw EFileExists(ParteDePasta(nome));
+    }
+}
+
+bool NomeAceitoNoDestino(const WideString& nome, const WideString& pathDestino) {
+    try {
+        VerificaNomeNoDestino(nome, pathDestino);
+        return true;
+    } catch (const EPathError&) {
+        return false;
+    } catch (const EFileExists&) {
+        return false;
     }
 }
 

@@ -12,9 +12,17 @@
 // conferiria:
 //  - relativo, sem unidade e sem fluxo (":") quando há pasta de destino;
 //  - nenhum componente "." ou "..": EPathError ("sairia da pasta de destino");
-//  - nenhum caractere de 1 a 31 nem < > " | ? * (nem ":" fora da unidade):
-//    EPathError com o texto do erro de nome inválido do sistema.
+//  - nenhum caractere de 1 a 31 nem < > " | ? * (nem ":" fora da unidade) e, no
+//    Windows, nenhum nome de dispositivo nem nome terminado em ponto ou branco
+//    (NomeProibidoNoWindows): EPathError com o texto do erro de nome inválido do
+//    sistema;
+//  - sem pasta de destino (o local original), o nome começa com uma unidade ou um
+//    compartilhamento que leva ao disco (plataforma::RaizMapeada, origem Backup):
+//    senão EFileExists com a pasta do nome (a que não existe).
 void VerificaNomeNoDestino(const WideString& nome, const WideString& pathDestino);
+// O mesmo sem lançar: false quando VerificaNomeNoDestino recusaria o nome (datas e
+// atributos de pastas só vão aonde a restauração poderia ter gravado).
+bool NomeAceitoNoDestino(const WideString& nome, const WideString& pathDestino);
 
 // Cria, nível a nível, as pastas de relPasta (terminada em "\") abaixo de
 // pathDestino (vazio: abaixo da raiz do caminho gravado). Cada nível que já

@@ -42,6 +42,17 @@ std::string MapaDeUnidades::PastaDoCompartilhamento(const WideString& compartilh
     return it == pCompartilhamentos.end() ? std::string() : it->second;
 }
 
+bool MapaDeUnidades::UnidadeMapeada(char16_t letra) const {
+    if (letra >= u'a' && letra <= u'z') {
+        letra -= 32;
+    }
+    return pUnidades.count(letra) != 0;
+}
+
+bool MapaDeUnidades::CompartilhamentoMapeado(const WideString& compartilhamento) const {
+    return pCompartilhamentos.count(texto::Maiusculas(compartilhamento)) != 0;
+}
+
 WideString SemPrefixoLongo(const WideString& caminho) {
     WideString c = caminho;
     for (auto& ch : c) {

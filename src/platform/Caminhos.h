@@ -3,6 +3,8 @@
 // Dentro do programa todo caminho é Windows. Só no último momento a camada de
 // plataforma o traduz. No POSIX, a unidade Z: é a raiz nativa "/", outras letras
 // e compartilhamentos só existem quando a seção [UNIDADES] do KAP.ini os mapeia.
+// Os nomes que um backup grava (o local original) só vão a uma unidade ou a um
+// compartilhamento que [UNIDADES] mapeia, Z: inclusive (RaizMapeada).
 // No Windows o caminho do programa já é o nativo: letras de unidade e
 // compartilhamentos valem como estão, e [UNIDADES] não é consultada (a tabela
 // existe, mas nenhuma tradução a lê). Prefixos "\\?\" e "\\?\UNC\" são
@@ -23,7 +25,8 @@ namespace plataforma {
 class MapaDeUnidades : public estado::Reiniciavel {
   public:
     static MapaDeUnidades& Global();
-    // letra: 'A'..'Y' (Z: é sempre a raiz); pasta nativa absoluta.
+    // letra: 'A'..'Z'; pasta nativa absoluta. Z: é sempre a raiz "/": mapeá-la só
+    // a libera para os nomes gravados num backup.
     void DefineUnidade(char16_t letra, const std::string& pastaNativa);
     // compartilhamento: "\\servidor\pasta" (sem barra final).
     void DefineCompartilhamento(const WideString& compartilhamento, const std::string& pastaNativa);
@@ -31,6 +34,9 @@ class MapaDeUnidades : public estado::Reiniciavel {
     // Pasta nativa da letra ou do compartilhamento; vazio quando não mapeado.
     std::string PastaDaUnidade(char16_t letra) const;
     std::string PastaDoCompartilhamento(const WideString& compartilhamento) const;
+    // Mapeados pela tabela (Z: só quando definida nela).
+    bool UnidadeMapeada(char16_t letra) const;
+    bool CompartilhamentoMapeado(const WideString& compartilhamento) const;
 
   private:
     std::map<char16_t, std::string> pUnidades;
@@ -47,6 +53,18 @@ WideString SemPrefixoLongo(const WideString& caminho);
 // aceita). No Windows o nativo é o mesmo caminho, sem o prefixo longo e com "\"
 // no lugar de "/" ("\\?\UNC\srv\sh\a" -> "\\srv\sh\a"); só os relativos falham (3).
 uint32_t CaminhoNativo(const WideString& caminho, std::string& nativo);
+
+// Quem deu o caminho: uma pessoa (digitado, escolhido num diálogo, argumento do
+// kap-restaura-cli) ou um backup (o local original gravado nele).
+enum class OrigemDoCaminho { Pessoa, Backup };
+
+// A raiz do caminho (a unidade "x:" ou o compartilhamento "\\servidor\pasta")
+// leva ao disco para quem o deu. No POSIX: as unidades e os compartilhamentos que
+// [UNIDADES] mapeia; Z:, a raiz nativa, vale sem mapa só para uma pessoa (um backup
+// que grava Z:\ não escreve em qualquer lugar de "/" sem que o usuário o libere).
+// No Windows, toda unidade e todo compartilhamento: o local original é a unidade
+// de verdade. Sem unidade nem compartilhamento (relativo, "\pasta"): false.
+bool RaizMapeada(const WideString& caminho, OrigemDoCaminho origem);
 
 // Caminho nativo (UTF-8; absoluto ou relativo à pasta atual) na forma do programa:
 // Z:\... no POSIX, o caminho absoluto no Windows; "." e ".." são resolvidos só

@@ -108,9 +108,7 @@ int64_t TZIPFile::ExtractDirectories(const WideString& pathDestino, bool& simPar
 
 void TZIPFile::RestoreDirectoriesAtribs(const WideString& pathDestino) {
     for (const WideString& name : NomesDasPastas(pathDestino)) {
-        try {
-            VerificaNomeNoDestino(name, pathDestino);
-        } catch (const EPathError&) {
+        if (!NomeAceitoNoDestino(name, pathDestino)) {
             continue;  // nunca toca o que está fora do destino
         }
         // Datas e atributos nunca vão através de um link.

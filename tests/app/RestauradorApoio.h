@@ -54,6 +54,13 @@ class CoordenadorTeste : public ::testing::Test {
         };
     }
 
+    static std::function<bool(TModeloDestino&)> LocalOriginal() {
+        return [](TModeloDestino& m) {
+            m.EscolheLocalOriginal();
+            return m.Confirma().ok;
+        };
+    }
+
     std::vector<TPerguntaRegistrada> Do(TTipoPergunta tipo) const {
         return Porta().PerguntasDoTipo(tipo);
     }

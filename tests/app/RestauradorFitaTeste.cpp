@@ -8,6 +8,7 @@
 #include "app/Restaurador.h"
 #include "dialogs/ModeloListaDeVolumes.h"
 #include "gera/VolumeFita.h"
+#include "platform/Caminhos.h"
 #include "platform/UnidadesDeFita.h"
 #include "tape/format/KAPTapeReader.h"
 
@@ -198,6 +199,49 @@ TEST_F(RestauradorFita, EscolhaDeArquivosEDestinoCancelados) {
     EXPECT_EQ(Porta().AberturasDeProgresso(), 0);
     EXPECT_EQ(Do(TTipoPergunta::Volumes).size(), 3u);
     EXPECT_FALSE(fs::exists(Restaurado("b.txt")));
+}
+
+// No local original de uma fita, a mensagem de parada nomeia a pasta que não existe
+// (uma unidade fora do mapa, ou um nome sem unidade), nunca uma pasta vazia; o que
+// veio antes, numa unidade liberada, fica restaurado.
+TEST_F(RestauradorFita, LocalOriginalForaDoMapaNomeiaAPasta) {
+#ifdef _WIN32
+    const WideString semMapaQ;
+#else
+    const WideString semMapaQ = W(" (a unidade Q: não está mapeada em [UNIDADES] do KAP.ini).");
+#endif
+    struct Caso {
+        const char16_t* gravado;
+        WideString mensagem;
+    };
+    const Caso casos[] = {
+        {u"Q:\\dados\\a.txt",
+         W("A pasta \"Q:\\dados\" não existe e não pode ser criada") + semMapaQ},
+        // A fita tira a barra inicial do nome.
+        {u"\\dados\\sub\\a.txt",
+         W("A pasta \"dados\\sub\" não existe e não pode ser criada (o caminho não começa "
+           "com uma unidade nem com um compartilhamento).")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(texto::ParaUtf8(c.gravado));
+        TearDown();
+        SetUp();
+        fs::remove_all(pasta / "orig");
+        plataforma::MapaDeUnidades::Global().DefineUnidade(u'Z', "/");
+        Carrega({VolumeDeTeste(u"Um", {ItemDeTeste(pasta.Programa() + u"\\orig\\a.txt", "aqui"),
+                                       ItemDeTeste(c.gravado, "q")})});
+        Porta().RespondeVolumes(VolumeTodos(0));
+        Porta().RespondeDestino(LocalOriginal());
+        Porta().RespondeMensagem(botao::kOK);
+        Porta().RespondeVolumes([](TModeloListaDeVolumes&) { return false; });
+        EXPECT_FALSE(Restaura());
+        const auto m = Do(TTipoPergunta::Mensagem);
+        ASSERT_EQ(m.size(), 1u);
+        EXPECT_EQ(m[0].texto, c.mensagem);
+        EXPECT_TRUE(Do(TTipoPergunta::MensagemComTimeout).empty());
+        EXPECT_EQ(LeArquivoInteiro(pasta / "orig" / "a.txt"), "aqui");
+        EXPECT_EQ(resumo.restaurados, 1);
+    }
 }
 
 }  // namespace

@@ -9,12 +9,19 @@
 #include "gera/ZipDanos.h"
 #include "gera/ZipEntrada.h"
 #include "nucleo/EstadoDaRestauracao.h"
+#include "platform/Caminhos.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const WideString kExito = W("Restauração realizada com êxito.");
+// O motivo que a mensagem de pasta que falta dá para Q:, que nada mapeia.
+#ifdef _WIN32
+const WideString kSemMapaQ;
+#else
+const WideString kSemMapaQ = W(" (a unidade Q: não está mapeada em [UNIDADES] do KAP.ini).");
+#endif
 
 class RestauradorZip : public CoordenadorTeste {
   protected:
@@ -210,8 +217,67 @@ TEST_F(RestauradorZip, DestinoNumaUnidadeQueNaoExiste) {
     EXPECT_FALSE(Restaura());
     const auto m = Do(TTipoPergunta::Mensagem);
     ASSERT_EQ(m.size(), 1u);
-    EXPECT_EQ(m[0].texto, W("A pasta \"Q:\\rest\\\" não existe e não pode ser criada"));
+    EXPECT_EQ(m[0].texto, W("A pasta \"Q:\\rest\" não existe e não pode ser criada") + kSemMapaQ);
     EXPECT_TRUE(Do(TTipoPergunta::MensagemComTimeout).empty());
+}
+
+// No local original cada arquivo volta ao caminho gravado, mas só numa unidade que
+// leva ao disco (no POSIX, pelo mapa de [UNIDADES], Z: inclusive). Fora dela a
+// restauração para com a mensagem que nomeia a pasta, e nada é gravado.
+TEST_F(RestauradorZip, LocalOriginalSoNasUnidadesMapeadas) {
+    // "Z:\tmp\...\orig\a.txt" gravado sem os dois-pontos da unidade.
+    const WideString original = pasta.Programa() + u"\\orig";
+    const WideString gravado = original.substr(0, 1) + original.substr(2) + u"\\a.txt";
+#ifdef _WIN32
+    const WideString semMapaZ;  // a unidade de verdade, com ou sem mapa
+#else
+    const WideString semMapaZ = W("A pasta \"") + original +
+                                W("\" não existe e não pode ser criada (a unidade Z: não está "
+                                  "mapeada em [UNIDADES] do KAP.ini).");
+#endif
+    struct Caso {
+        WideString gravado;
+        bool liberaZ;         // Z=/ no mapa
+        WideString mensagem;  // vazia: restaurado
+    };
+    const Caso casos[] = {
+        {gravado, false, semMapaZ},
+        {gravado, true, WideString()},
+        {u"Q\\dados\\a.txt", true,
+         W("A pasta \"Q:\\dados\" não existe e não pode ser criada") + kSemMapaQ},
+        // Sem unidade: a regra do ZIP põe os dois-pontos depois da primeira letra.
+        {u"\\dados\\a.txt", true,
+         W("A pasta \"\\:dados\" não existe e não pode ser criada (o caminho não começa com "
+           "uma unidade nem com um compartilhamento).")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(texto::ParaUtf8(c.gravado) + (c.liberaZ ? " com Z=/" : ""));
+        TearDown();
+        SetUp();
+        fs::remove_all(pasta / "orig");
+        gera::OpcoesZip o;
+        o.marcador.pathCompleto = true;
+        gera::GravaZip(pasta / "b.zip", {gera::ArquivoZip(c.gravado, "no lugar")}, o);
+        if (c.liberaZ) {
+            plataforma::MapaDeUnidades::Global().DefineUnidade(u'Z', "/");
+        }
+        Porta().RespondeArvore(Todos());
+        Porta().RespondeDestino(LocalOriginal());
+        if (c.mensagem.empty()) {
+            Porta().RespondeMensagemComTimeout(botao::kOK, false);
+            EXPECT_TRUE(Restaura());
+            EXPECT_EQ(LeArquivoInteiro(pasta / "orig" / "a.txt"), "no lugar");
+            continue;
+        }
+        Porta().RespondeMensagem(botao::kOK);
+        EXPECT_FALSE(Restaura());
+        const auto m = Do(TTipoPergunta::Mensagem);
+        ASSERT_EQ(m.size(), 1u);
+        EXPECT_EQ(m[0].texto, c.mensagem);
+        EXPECT_TRUE(Do(TTipoPergunta::MensagemComTimeout).empty());
+        EXPECT_FALSE(fs::exists(pasta / "orig"));
+        EXPECT_EQ(resumo.falhas, 1);
+    }
 }
 
 TEST_F(RestauradorZip, SenhaPedidaUmaVezERestaurada) {

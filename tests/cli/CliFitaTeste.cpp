@@ -7,6 +7,7 @@
 #include "../app/VolumesDeTeste.h"
 #include "PastaTemporaria.h"
 #include "ProcessoCli.h"
+#include "ProgramaComUnidades.h"
 #include "gera/VolumeFita.h"
 #include "gera/VolumeMultiFita.h"
 
@@ -264,8 +265,9 @@ TEST_F(CliFita, UnidadeOuImagemQueNaoExiste) {
               "{\"erro\":{\"codigo\":2,\"mensagem\":\"a unidade de fita 200 não existe.\"}}\n");
 }
 
-// No local original: o caminho gravado, quando a unidade existe aqui; uma unidade
-// que não existe é dita antes de restaurar.
+// No local original: o caminho gravado, quando a unidade existe aqui (no POSIX,
+// quando [UNIDADES] a mapeia, Z: inclusive); uma unidade que não existe é dita antes
+// de restaurar.
 TEST_F(CliFita, LocalOriginal) {
     gera::FitaSimples f;
     f.tamanhoBloco = 4096;
@@ -276,7 +278,17 @@ TEST_F(CliFita, LocalOriginal) {
     outra.cabecalho.pathCompleto = true;
     f.volumes = {aqui, outra};
     gera::GravaImagemSimh(gera::MontaFitaSimples(f), fs::path(Imagem()));
-    auto e = Roda({"fita", "restaurar", "--imagem", Imagem(), "--volume", "1", "--local-original"});
+    TExecucaoCli e;
+#ifndef _WIN32
+    e = Roda({"fita", "restaurar", "--imagem", Imagem(), "--volume", "1", "--local-original"});
+    EXPECT_EQ(e.codigo, 2) << e.erros;
+    EXPECT_NE(e.erros.find("--local-original: a unidade Z: dos caminhos gravados"),
+              std::string::npos)
+        << e.erros;
+    EXPECT_FALSE(fs::exists(pasta / "orig"));
+#endif
+    e = RodaCli({"fita", "restaurar", "--imagem", Imagem(), "--volume", "1", "--local-original"},
+                pasta.Nativa(), ProgramaComUnidades(pasta.Nativa(), "Z=/\n"));
     EXPECT_EQ(e.codigo, 0) << e.erros;
     EXPECT_EQ(LeArquivoInteiro(pasta / "orig/a.txt"), "no lugar");
     e = Roda({"fita", "restaurar", "--imagem", Imagem(), "--volume", "2", "--local-original"});

@@ -2,10 +2,15 @@
 // filtros, senha, políticas, discos e os códigos de saída.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "../platform/SobOWine.h"
 #include "PastaTemporaria.h"
 #include "ProcessoCli.h"
+#include "ProgramaComUnidades.h"
 #include "PulaNoWindows.h"
 #include "gera/FluxoBackup.h"
 #include "gera/ZipDanos.h"
@@ -192,6 +197,65 @@ TEST_F(CliZip, LocalOriginalPedeCaminhosCompletos) {
     auto e = Roda({"restaurar", Zip(), "--local-original"});
     EXPECT_EQ(e.codigo, 2);
     EXPECT_NE(e.erros.find("use --destino"), std::string::npos);
+}
+
+// Um backup com caminhos completos em Z: não escreve em qualquer lugar de "/": no
+// POSIX, Z: (como qualquer unidade gravada) só recebe o local original quando
+// [UNIDADES] a libera com Z=/.
+TEST_F(CliZip, LocalOriginalEmZSoComZNoMapa) {
+    // "Z:\tmp\...\orig\a.txt" gravado sem os dois-pontos da unidade.
+    const WideString original = pasta.Programa() + u"\\orig\\a.txt";
+    gera::OpcoesZip o;
+    o.marcador.pathCompleto = true;
+    gera::GravaZip(pasta / "b.zip",
+                   {gera::ArquivoZip(original.substr(0, 1) + original.substr(2), "no lugar")}, o);
+#ifndef _WIN32
+    auto e = Roda({"restaurar", Zip(), "--local-original"});
+    EXPECT_EQ(e.codigo, 2) << e.erros;
+    EXPECT_NE(e.erros.find("--local-original: a unidade Z: dos caminhos gravados no backup não "
+                           "existe neste computador; mapeie-a na seção [UNIDADES] do KAP.ini "
+                           "(por exemplo Z=/)"),
+              std::string::npos)
+        << e.erros;
+    EXPECT_FALSE(fs::exists(pasta / "orig"));
+#endif
+    const auto r = RodaCli({"restaurar", Zip(), "--local-original"}, pasta.Nativa(),
+                           ProgramaComUnidades(pasta.Nativa(), "Z=/\n"));
+    EXPECT_EQ(r.codigo, 0) << r.erros;
+    EXPECT_EQ(LeArquivoInteiro(pasta / "orig" / "a.txt"), "no lugar");
+}
+
+// Nomes do Windows que só diferem em metades soltas de pares substitutos são três
+// arquivos no disco, não um; a listagem continua UTF-8 válido (U+FFFD no lugar).
+TEST_F(CliZip, NomesComMetadesSoltasNaoSeJuntam) {
+    if (SobOWine()) {
+        GTEST_SKIP() << "o Wine passa os nomes ao Linux em UTF-8 e não cria um nome com uma "
+                        "metade solta (o Windows de verdade os cria)";
+    }
+    const char16_t metades[] = {u'\xD800', u'\xDC00', u'\xD801'};
+    std::vector<gera::EntradaZip> entradas;
+    for (size_t i = 0; i < 3; ++i) {
+        entradas.push_back(
+            gera::ArquivoZip(u"a" + WideString(1, metades[i]) + u".txt", std::to_string(i)));
+    }
+    gera::OpcoesZip o;
+    o.marcador.unicode = true;
+    gera::GravaZip(pasta / "b.zip", entradas, o);
+    auto e = Roda({"restaurar", Zip(), "--destino", Destino()});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    std::vector<std::string> conteudos;
+    for (const auto& f : fs::directory_iterator(Restaurado(""))) {
+        conteudos.push_back(LeArquivoInteiro(f.path()));
+    }
+    std::sort(conteudos.begin(), conteudos.end());
+    EXPECT_EQ(conteudos, (std::vector<std::string>{"0", "1", "2"}));
+    for (const char* json : {"", "--json"}) {
+        e = Roda(*json ? std::vector<std::string>{"listar", Zip(), json}
+                       : std::vector<std::string>{"listar", Zip()});
+        EXPECT_EQ(e.codigo, 0) << e.erros;
+        EXPECT_EQ(texto::ParaUtf8(texto::DeUtf8(e.saida)), e.saida) << "UTF-8 inválido";
+        EXPECT_NE(e.saida.find("a\xEF\xBF\xBD.txt"), std::string::npos) << e.saida;
+    }
 }
 
 TEST_F(CliZip, DiscosEmCopias) {

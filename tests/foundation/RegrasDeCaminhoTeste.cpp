@@ -302,6 +302,22 @@ TEST(RegrasDeCaminho, NomeDestinoFita) {
     }
 }
 
+// Os nomes de dispositivo em qualquer caixa, com extensão e brancos antes dela, e os
+// nomes terminados em ponto ou branco; os parecidos que o Windows aceita.
+TEST(RegrasDeCaminho, NomeProibidoNoWindows) {
+    const CasoBool casos[] = {
+        {u"CON", true},        {u"con", true},           {u"Prn.txt", true}, {u"aux", true},
+        {u"NUL.tar.gz", true}, {u"nul .txt", true},      {u"nul   ", true},  {u"nul..", true},
+        {u"Com1", true},       {u"COM9.log", true},      {u"lpt1", true},    {u"LPT9.x", true},
+        {u"COM\u00B9", true},  {u"lpt\u00B3.txt", true}, {u"a.", true},      {u"fim ", true},
+        {u"x.txt.", true},     {u"CONSOLE.txt", false},  {u"com10", false},  {u"com0", false},
+        {u"LPT", false},       {u"nula.txt", false},     {u"x.con", false},  {u"a.b", false},
+        {u" começo", false},   {u".oculto", false},      {u".", false},      {u"..", false},
+        {u"", false},
+    };
+    Confere(NomeProibidoNoWindows, casos);
+}
+
 TEST(RegrasDeCaminho, DecodificaNomeZip) {
     EXPECT_EQ(DecodificaNomeZip("\x87\x84\x98"), W("çäÿ"));
     // 0x80 é "Ç" pela tabela (não o euro do Windows-1252) e 0xE9 é "Ú"; 0x9F não

@@ -1,5 +1,6 @@
 // UTF-16 -> UTF-8 na fronteira com o sistema: cada faixa de código, pares
-// substitutos, metades soltas (U+FFFD) e o acréscimo ao que já havia.
+// substitutos, metades soltas (U+FFFD na tela, a forma de 3 bytes no nome nativo) e
+// o acréscimo ao que já havia.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,4 +35,34 @@ TEST(TextoUtf8, CadaFaixaEMetadesSoltas) {
             EXPECT_EQ(texto::DeUtf8(c.utf8), c.largo) << c.utf8;
         }
     }
+}
+
+// Nomes do Windows que só diferem em metades soltas continuam diferentes no disco, e
+// o nome lido de volta é o mesmo; para exibir, a metade solta continua U+FFFD.
+TEST(TextoUtf8, NomeNativoGuardaAsMetadesSoltas) {
+    struct Caso {
+        WideString largo;
+        std::string nativo;
+    };
+    const Caso casos[] = {
+        {u"a" + WideString(1, u'\xD800') + u".txt", "a\xED\xA0\x80.txt"},
+        {u"a" + WideString(1, u'\xDC00') + u".txt", "a\xED\xB0\x80.txt"},
+        {u"a" + WideString(1, u'\xD801') + u".txt", "a\xED\xA0\x81.txt"},
+        {WideString(1, u'\xDBFF'), "\xED\xAF\xBF"},
+        {WideString(1, u'\xDFFF') + WideString(1, u'\xD800') + u"z",
+         "\xED\xBF\xBF\xED\xA0\x80z"},  // baixa antes da alta: duas soltas
+        {u"a\U0001F600b",
+         "a\xF0\x9F\x98\x80"
+         "b"},  // um par continua um caractere só
+        {u"ação", "a\xC3\xA7\xC3\xA3o"},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(texto::ParaNativo(c.largo), c.nativo) << c.nativo;
+        EXPECT_EQ(texto::DeUtf8(c.nativo), c.largo) << c.nativo;
+        const std::string mostrado = texto::ParaUtf8(c.largo);
+        EXPECT_EQ(mostrado.find('\xED'), std::string::npos) << mostrado;
+    }
+    // As outras sequências inválidas continuam U+FFFD.
+    EXPECT_EQ(texto::DeUtf8("\xC0\xAF"), u"\xFFFD\xFFFD");
+    EXPECT_EQ(texto::DeUtf8("\xF0\x80\x80\x80"), u"\xFFFD\xFFFD\xFFFD\xFFFD");
 }

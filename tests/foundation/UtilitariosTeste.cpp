@@ -295,6 +295,16 @@ TEST_F(Configuracoes, UnidadesDoIni) {
     EXPECT_EQ(nativo, "/srv/c/dados/a.txt");
 }
 
+// Z=/ é aceito (libera Z: para o local original de um backup); Z: continua a raiz.
+TEST_F(Configuracoes, UnidadeZSoComARaiz) {
+    KAP_PULA_NO_WINDOWS("[UNIDADES] é do POSIX");
+    GravaArquivoInteiro(pasta / "KAP.ini", "[UNIDADES]\r\nZ=/\r\n");
+    EXPECT_TRUE(CarregaUnidadesDoIni().empty());
+    auto& mapa = plataforma::MapaDeUnidades::Global();
+    EXPECT_TRUE(mapa.UnidadeMapeada(u'Z'));
+    EXPECT_EQ(mapa.PastaDaUnidade(u'Z'), "/");
+}
+
 TEST_F(Configuracoes, SemIniNaoHaUnidades) {
     EXPECT_TRUE(CarregaUnidadesDoIni().empty());
     EXPECT_EQ(plataforma::MapaDeUnidades::Global().PastaDaUnidade(u'C'), "");

@@ -1,6 +1,6 @@
 // A guarda do destino: nomes que sairiam da pasta, componentes "." e "..",
-// caracteres que o sistema do backup não aceita em nomes, e links simbólicos já
-// presentes dentro do destino.
+// caracteres e nomes que o sistema do backup não aceita, a unidade do local
+// original fora do mapa e links simbólicos já presentes dentro do destino.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,11 +10,16 @@
 #include "base/EstadoGlobal.h"
 #include "foundation/Erros.h"
 #include "nucleo/NomeNoDestino.h"
+#include "platform/Caminhos.h"
 #include "platform/FalhasInjetadas.h"
 
 namespace fs = std::filesystem;
 
 TEST(NomeNoDestino, NomesRecusadosEAceitos) {
+    // As raízes do local original dos casos abaixo levam ao disco.
+    estado::ReiniciaTudo();
+    plataforma::MapaDeUnidades::Global().DefineUnidade(u'C', "/srv/c");
+    plataforma::MapaDeUnidades::Global().DefineCompartilhamento(u"\\\\servidor\\pasta", "/mnt/p");
     struct Caso {
         const char16_t* nome;
         const char16_t* destino;
@@ -58,6 +63,96 @@ TEST(NomeNoDestino, NomesRecusadosEAceitos) {
                 << texto::ParaUtf8(nome);
         }
     }
+    estado::ReiniciaTudo();
+}
+
+// No local original, a unidade ou o compartilhamento que o backup grava só leva ao
+// disco pelo mapa de [UNIDADES] (no POSIX), Z: inclusive; fora dele, a pasta do nome
+// "não existe". Um nome sem unidade nem compartilhamento não tem lugar algum.
+TEST(NomeNoDestino, LocalOriginalSoNasRaizesMapeadas) {
+    estado::ReiniciaTudo();
+    auto& mapa = plataforma::MapaDeUnidades::Global();
+    mapa.DefineUnidade(u'C', "/srv/c");
+    mapa.DefineCompartilhamento(u"\\\\srv\\dados", "/mnt/dados");
+#ifdef _WIN32
+    const bool soPeloMapa = false;  // o local original é a unidade de verdade
+#else
+    const bool soPeloMapa = true;
+#endif
+    struct Caso {
+        const char16_t* nome;
+        bool mapeada;           // a raiz está no mapa
+        const char16_t* pasta;  // a pasta que a recusa nomeia
+    };
+    const Caso casos[] = {
+        {u"C:\\dados\\a.txt", true, u""},
+        {u"c:\\dados\\", true, u""},
+        {u"\\\\SRV\\Dados\\x\\a.txt", true, u""},
+        {u"Z:\\home\\ana\\a.txt", false, u"Z:\\home\\ana\\"},
+        {u"Z:\\a.txt", false, u"Z:\\"},
+        {u"D:\\dados\\sub\\", false, u"D:\\dados\\sub\\"},
+        {u"\\\\srv\\outra\\a.txt", false, u"\\\\srv\\outra\\"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(texto::ParaUtf8(c.nome));
+        if (c.mapeada || !soPeloMapa) {
+            EXPECT_NO_THROW(VerificaNomeNoDestino(c.nome, u""));
+            EXPECT_TRUE(NomeAceitoNoDestino(c.nome, u""));
+            continue;
+        }
+        try {
+            VerificaNomeNoDestino(c.nome, u"");
+            ADD_FAILURE() << "aceito";
+        } catch (const EFileExists& e) {
+            EXPECT_EQ(e.FileName(), c.pasta);
+        }
+        EXPECT_FALSE(NomeAceitoNoDestino(c.nome, u""));
+    }
+    // Z=/ no mapa libera Z: para o backup.
+    mapa.DefineUnidade(u'Z', "/");
+    EXPECT_NO_THROW(VerificaNomeNoDestino(u"Z:\\home\\ana\\a.txt", u""));
+    // Sem unidade nem compartilhamento (nos dois sistemas).
+    for (const char16_t* nome : {u"\\dados\\a.txt", u"\\:dados\\a.txt", u"dados\\a.txt"}) {
+        SCOPED_TRACE(texto::ParaUtf8(nome));
+        EXPECT_THROW(VerificaNomeNoDestino(nome, u""), EFileExists);
+        EXPECT_FALSE(NomeAceitoNoDestino(nome, u""));
+    }
+    estado::ReiniciaTudo();
+}
+
+// No Windows os nomes de dispositivo e os que terminam em ponto ou branco são
+// recusados como nome inválido (o arquivo criado pelo prefixo longo ficaria fora do
+// alcance dos outros programas); no Linux são nomes comuns e são restaurados.
+TEST(NomeNoDestino, NomesProibidosSoNoWindows) {
+#ifdef _WIN32
+    const bool recusados = true;
+#else
+    const bool recusados = false;
+#endif
+    struct Caso {
+        const char16_t* nome;
+        const char16_t* destino;
+    };
+    const Caso casos[] = {
+        {u"nul.txt", u"Z:\\dest\\"},   {u"pasta\\Aux\\a.txt", u"Z:\\dest\\"},
+        {u"a\\b.", u"Z:\\dest\\"},     {u"fim \\x.txt", u"Z:\\dest\\"},
+        {u"C:\\dados\\com1.log", u""},  // depois da unidade do local original
+    };
+    plataforma::MapaDeUnidades::Global().DefineUnidade(u'C', "/srv/c");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(texto::ParaUtf8(c.nome));
+        if (!recusados) {
+            EXPECT_NO_THROW(VerificaNomeNoDestino(c.nome, c.destino));
+            continue;
+        }
+        try {
+            VerificaNomeNoDestino(c.nome, c.destino);
+            ADD_FAILURE() << "aceito";
+        } catch (const EPathError& e) {
+            EXPECT_NE(e.Message().find(TextoErroWindows(123)), WideString::npos);
+        }
+    }
+    estado::ReiniciaTudo();
 }
 
 TEST(NomeNoDestino, NomeInvalidoUsaOTextoDoSistema) {

@@ -484,7 +484,8 @@ TEST_F(MotorZip, ArquivoEmDiscosPedeCadaDisco) {
     EXPECT_EQ(discos.pedidos[0], u"Por favor, insira o disco #1.");
 }
 
-// Destino vazio com caminhos completos: o local gravado no backup.
+// Destino vazio com caminhos completos: o local gravado no backup, quando a unidade
+// dele está no mapa (no POSIX, Z: também).
 TEST_F(MotorZip, LocalOriginalComCaminhosCompletos) {
     // "Z:\tmp\...\orig\a.txt" gravado sem os dois-pontos da unidade.
     WideString original = pasta.Programa() + u"\\orig\\a.txt";
@@ -497,6 +498,12 @@ TEST_F(MotorZip, LocalOriginalComCaminhosCompletos) {
     TZIPFile zip(NomeZip(), porta);
     zip.BeginExtracting();
     EXPECT_TRUE(zip.PathCompleto());
+#ifndef _WIN32
+    // Sem Z: no mapa, a pasta do nome não existe para o backup: nada é gravado.
+    EXPECT_THROW(zip.ExtractFile(gravado, u"", true), EFileExists);
+    EXPECT_FALSE(fs::exists(pasta / "orig"));
+#endif
+    plataforma::MapaDeUnidades::Global().DefineUnidade(original[0], "/");
     EXPECT_EQ(zip.ExtractFile(gravado, u"", true), 8);
     EXPECT_EQ(LeArquivoInteiro(pasta / "orig" / "a.txt"), "no lugar");
     EXPECT_THROW(

@@ -39,46 +39,92 @@ uint32_t Junta(std::string pasta, WideStringView resto, std::string& nativo) {
         if (r.empty() || r.back() != '/') {
             r.push_back('/');
         }
-        r += texto::ParaUtf8(parte);
+        r += texto::ParaNativo(parte);
     }
     nativo = r.empty() ? "/" : r;
     return erro::kSucesso;
+}
+
+// A raiz de um caminho sem o prefixo longo: a letra da unidade ("C:" seguido de
+// "\" ou do fim) ou o compartilhamento "\\servidor\pasta" e onde o resto começa.
+struct RaizDoPrograma {
+    enum class Tipo { Nenhuma, Unidade, Compartilhamento, Invalida } tipo = Tipo::Nenhuma;
+    char16_t letra = 0;
+    WideString compartilhamento;
+    size_t fim = 0;
+};
+
+RaizDoPrograma LeRaiz(const WideString& c) {
+    RaizDoPrograma r;
+    if (c.size() >= 2 && c[1] == u':' &&
+        ((c[0] >= u'A' && c[0] <= u'Z') || (c[0] >= u'a' && c[0] <= u'z'))) {
+        // "C:relativo" não tem sentido aqui
+        r.tipo = c.size() > 2 && c[2] != u'\\' ? RaizDoPrograma::Tipo::Nenhuma
+                                               : RaizDoPrograma::Tipo::Unidade;
+        r.letra = c[0];
+        r.fim = 2;
+        return r;
+    }
+    if (!ComecaCom(c, u"\\\\")) {
+        return r;
+    }
+    r.tipo = RaizDoPrograma::Tipo::Invalida;
+    const size_t fimServidor = c.find(u'\\', 2);
+    if (fimServidor == WideString::npos || fimServidor == 2) {
+        return r;
+    }
+    size_t fimPasta = c.find(u'\\', fimServidor + 1);
+    if (fimPasta == WideString::npos) {
+        fimPasta = c.size();
+    }
+    if (fimPasta == fimServidor + 1) {
+        return r;
+    }
+    r.tipo = RaizDoPrograma::Tipo::Compartilhamento;
+    r.compartilhamento = c.substr(0, fimPasta);
+    r.fim = fimPasta;
+    return r;
 }
 
 }  // namespace
 
 uint32_t CaminhoNativo(const WideString& entrada, std::string& nativo) {
     const WideString c = SemPrefixoLongo(entrada);
-    if (c.size() >= 2 && c[1] == u':' &&
-        ((c[0] >= u'A' && c[0] <= u'Z') || (c[0] >= u'a' && c[0] <= u'z'))) {
-        if (c.size() > 2 && c[2] != u'\\') {
-            return erro::kCaminhoNaoEncontrado;  // "C:relativo" não tem sentido aqui
-        }
-        std::string pasta = MapaDeUnidades::Global().PastaDaUnidade(c[0]);
-        if (pasta.empty()) {
+    const RaizDoPrograma raiz = LeRaiz(c);
+    std::string pasta;
+    switch (raiz.tipo) {
+        case RaizDoPrograma::Tipo::Nenhuma:
             return erro::kCaminhoNaoEncontrado;
-        }
-        return Junta(pasta, WideStringView(c).substr(2), nativo);
+        case RaizDoPrograma::Tipo::Invalida:
+            return erro::kCaminhoDeRedeNaoEncontrado;
+        case RaizDoPrograma::Tipo::Unidade:
+            pasta = MapaDeUnidades::Global().PastaDaUnidade(raiz.letra);
+            if (pasta.empty()) {
+                return erro::kCaminhoNaoEncontrado;
+            }
+            break;
+        case RaizDoPrograma::Tipo::Compartilhamento:
+            pasta = MapaDeUnidades::Global().PastaDoCompartilhamento(raiz.compartilhamento);
+            if (pasta.empty()) {
+                return erro::kCaminhoDeRedeNaoEncontrado;
+            }
+            break;
     }
-    if (ComecaCom(c, u"\\\\")) {
-        size_t fimServidor = c.find(u'\\', 2);
-        if (fimServidor == WideString::npos || fimServidor == 2) {
-            return erro::kCaminhoDeRedeNaoEncontrado;
-        }
-        size_t fimPasta = c.find(u'\\', fimServidor + 1);
-        if (fimPasta == WideString::npos) {
-            fimPasta = c.size();
-        }
-        if (fimPasta == fimServidor + 1) {
-            return erro::kCaminhoDeRedeNaoEncontrado;
-        }
-        std::string pasta = MapaDeUnidades::Global().PastaDoCompartilhamento(c.substr(0, fimPasta));
-        if (pasta.empty()) {
-            return erro::kCaminhoDeRedeNaoEncontrado;
-        }
-        return Junta(pasta, WideStringView(c).substr(fimPasta), nativo);
+    return Junta(pasta, WideStringView(c).substr(raiz.fim), nativo);
+}
+
+bool RaizMapeada(const WideString& caminho, OrigemDoCaminho origem) {
+    const RaizDoPrograma raiz = LeRaiz(SemPrefixoLongo(caminho));
+    const MapaDeUnidades& mapa = MapaDeUnidades::Global();
+    switch (raiz.tipo) {
+        case RaizDoPrograma::Tipo::Unidade:
+            return mapa.UnidadeMapeada(raiz.letra) ||
+                   (origem == OrigemDoCaminho::Pessoa && !mapa.PastaDaUnidade(raiz.letra).empty());
+        case RaizDoPrograma::Tipo::Compartilhamento:
+            return mapa.CompartilhamentoMapeado(raiz.compartilhamento);
+        default:
+            return false;
     }
-    return erro::kCaminhoNaoEncontrado;
 }
 
 namespace {

@@ -40,8 +40,14 @@ uint32_t CaminhoNativo(const WideString& entrada, std::string& nativo) {
     if (sem.size() == 2 && sem[1] == u':') {
         sem += u'\\';
     }
-    nativo = texto::ParaUtf8(sem);
+    nativo = texto::ParaNativo(sem);
     return erro::kSucesso;
+}
+
+bool RaizMapeada(const WideString& caminho, OrigemDoCaminho) {
+    // O local original é a unidade de verdade: toda raiz vale (a que não existe
+    // responde o erro do sistema ao criar).
+    return Absoluto(SemPrefixoLongo(caminho));
 }
 
 WideString CaminhoDoPrograma(const std::string& nativo) {

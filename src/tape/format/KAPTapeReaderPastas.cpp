@@ -87,9 +87,7 @@ void TKAPTapeReader::RestoreDirectoriesAtribs(const WideString& pathDestino) {
         const WideString relName =
             NomeDestinoFita(extractingBVDir->PathCompleto(), pathDestino, e->pFileName, true, tuu);
         // Nunca fora do destino nem através de um link.
-        try {
-            VerificaNomeNoDestino(relName, pathDestino);
-        } catch (const EPathError&) {
+        if (!NomeAceitoNoDestino(relName, pathDestino)) {
             continue;
         }
         if (PastaExiste(pathDestino + relName) && SemLinksNoDestino(relName, pathDestino)) {
@@ -119,9 +117,7 @@ void TKAPTapeReader::RestoreDirectoriesACL(const WideString& pathDestino, bool o
         TResultTratamentoUnidadeUNC tuu = tuuNadaFeito;
         const WideString relName =
             NomeDestinoFita(dir.PathCompleto(), pathDestino, e.pFileName, true, tuu);
-        try {
-            VerificaNomeNoDestino(relName, pathDestino);
-        } catch (const EPathError&) {
+        if (!NomeAceitoNoDestino(relName, pathDestino)) {
             continue;  // nunca sai da pasta de destino
         }
         const WideString pasta = pathDestino + relName;

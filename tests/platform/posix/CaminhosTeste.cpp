@@ -56,6 +56,46 @@ TEST_F(Caminhos, ProgramaParaNativo) {
     }
 }
 
+// Quem leva ao disco: para uma pessoa, Z: sempre e o que o mapa tem; para os nomes
+// de um backup, só o que o mapa tem (Z: também, quando definida nele).
+TEST_F(Caminhos, RaizMapeadaPelaOrigem) {
+    struct Caso {
+        const char* caminho;
+        bool pessoa, backup;
+    };
+    const Caso casos[] = {
+        {"Z:\\home\\a.txt", true, false},
+        {"z:", true, false},
+        {"\\\\?\\Z:\\a", true, false},
+        {"C:\\dados", true, true},
+        {"\\\\?\\c:\\dados", true, true},
+        {"D:\\dados", false, false},
+        {"\\\\SERVIDOR\\dados\\x", true, true},
+        {"\\\\?\\UNC\\servidor\\Dados", true, true},
+        {"\\\\servidor\\outra", false, false},
+        {"\\\\servidor", false, false},
+        {"\\dados", false, false},
+        {"dados\\a.txt", false, false},
+        {"C:relativo", false, false},
+    };
+    for (int comZ = 0; comZ < 2; ++comZ) {
+        if (comZ) {
+            MapaDeUnidades::Global().DefineUnidade(u'z', "/");
+        }
+        for (const auto& c : casos) {
+            const bool ehZ = c.caminho[0] == 'Z' || c.caminho[0] == 'z' ||
+                             std::string(c.caminho).starts_with("\\\\?\\Z");
+            EXPECT_EQ(RaizMapeada(W(c.caminho), OrigemDoCaminho::Pessoa), c.pessoa) << c.caminho;
+            EXPECT_EQ(RaizMapeada(W(c.caminho), OrigemDoCaminho::Backup), c.backup || (comZ && ehZ))
+                << c.caminho << (comZ ? " com Z" : "");
+        }
+    }
+    // Z: mapeada continua a raiz.
+    std::string nativo;
+    EXPECT_EQ(CaminhoNativo(u"Z:\\home", nativo), 0u);
+    EXPECT_EQ(nativo, "/home");
+}
+
 TEST_F(Caminhos, NativoParaPrograma) {
     struct Caso {
         const char* nativo;
