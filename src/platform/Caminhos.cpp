@@ -42,6 +42,19 @@ std::string MapaDeUnidades::PastaDoCompartilhamento(const WideString& compartilh
     return it == pCompartilhamentos.end() ? std::string() : it->second;
 }
 
+std::vector<WideString> MapaDeUnidades::Mapeados() const {
+    std::vector<WideString> r;
+    for (const auto& [letra, pasta] : pUnidades) {
+        if (letra != u'Z') {
+            r.push_back(WideString(1, letra) + u":\\");
+        }
+    }
+    for (const auto& [compartilhamento, pasta] : pCompartilhamentos) {
+        r.push_back(compartilhamento);
+    }
+    return r;
+}
+
 WideString SemPrefixoLongo(const WideString& caminho) {
     WideString c = caminho;
     for (auto& ch : c) {

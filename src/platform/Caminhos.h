@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/EstadoGlobal.h"
 #include "base/Texto.h"
@@ -31,6 +32,9 @@ class MapaDeUnidades : public estado::Reiniciavel {
     // Pasta nativa da letra ou do compartilhamento; vazio quando não mapeado.
     std::string PastaDaUnidade(char16_t letra) const;
     std::string PastaDoCompartilhamento(const WideString& compartilhamento) const;
+    // As unidades ("C:\") e os compartilhamentos ("\\srv\pasta") mapeados, na forma do
+    // programa (Z: não entra: é a raiz).
+    std::vector<WideString> Mapeados() const;
 
   private:
     std::map<char16_t, std::string> pUnidades;
