@@ -2,15 +2,13 @@
 // milhares de arquivos (ZIP e fita): o resto da restauração não grava nada através
 // dele. A troca é feita por outra thread quando a restauração chega ao arquivo N (a
 // restauração espera por ela na consulta da janela de progresso): sem relógio.
-#include <sys/stat.h>
-
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <thread>
 
 #include "PulaNoWindows.h"
 #include "RestauradorApoio.h"
+#include "RetratoDeArvore.h"
 #include "VolumesDeTeste.h"
 #include "app/Restaurador.h"
 #include "dialogs/ModeloListaDeVolumes.h"
@@ -79,48 +77,6 @@ std::vector<ItemDoBackup> ItensDoBackup() {
     return itens;
 }
 
-// Tudo o que há numa árvore: conteúdo, modo e tempo de gravação de cada item.
-struct Retrato {
-    std::string conteudo;
-    mode_t modo = 0;
-    int64_t mtime = 0;
-    bool operator==(const Retrato&) const = default;
-};
-std::map<std::string, Retrato> Retrata(const fs::path& raiz) {
-    std::map<std::string, Retrato> r;
-    for (const auto& e : fs::recursive_directory_iterator(raiz)) {
-        struct stat st {};
-        lstat(e.path().c_str(), &st);
-        Retrato item;
-        item.modo = st.st_mode;
-        item.mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        if (e.is_regular_file()) {
-            item.conteudo = LeArquivoInteiro(e.path());
-        }
-        r[fs::relative(e.path(), raiz).string()] = item;
-    }
-    return r;
-}
-
-// O que mudou de um retrato para o outro (vazio: nada), os primeiros itens só.
-std::string Mudancas(const std::map<std::string, Retrato>& antes,
-                     const std::map<std::string, Retrato>& depois) {
-    std::string r;
-    int n = 0;
-    for (const auto& [nome, item] : depois) {
-        const auto it = antes.find(nome);
-        if ((it == antes.end() || !(it->second == item)) && n++ < 5) {
-            r += (it == antes.end() ? "novo: " : "mudou: ") + nome + "\n";
-        }
-    }
-    for (const auto& [nome, item] : antes) {
-        if (depois.count(nome) == 0 && n++ < 5) {
-            r += "sumiu: " + nome + "\n";
-        }
-    }
-    return n > 5 ? r + "... (" + std::to_string(n) + " ao todo)" : r;
-}
-
 class DestinoTrocadoPorLink : public CoordenadorTeste {
   protected:
     void SetUp() override {
@@ -180,7 +136,7 @@ class DestinoTrocadoPorLink : public CoordenadorTeste {
     }
 
     PortaQueTroca* troca = nullptr;
-    std::map<std::string, Retrato> antes;
+    RetratoDeArvore antes;
 };
 
 TEST_F(DestinoTrocadoPorLink, Zip) {
