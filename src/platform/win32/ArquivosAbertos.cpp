@@ -98,6 +98,18 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
     if (uint32_t r = win32::CaminhoDoSistema(caminho, sistema)) {
         return r;
     }
+    // Só leitura (o backup, as partes, os discos): pelo caminho, como sempre.
+    const bool soLeitura =
+        criacao == Criacao::SoExistente && acesso == Acesso::Leitura && !semanticaBackup;
+    win32::NiveisPresos niveis;
+    if (uint32_t r = soLeitura ? erro::kSucesso : niveis.Prende(sistema)) {
+        return r;
+    }
+    // Um ponto de reparse no último nome não é aberto (criar um novo só responde 80).
+    if (uint32_t r =
+            criacao == Criacao::CriaNovo ? erro::kSucesso : niveis.RecusaReparse(sistema)) {
+        return r;
+    }
     const std::string nativo = win32::NativoDasFalhas(sistema);
     if (criacao != Criacao::SoExistente) {
         if (uint32_t r = falhas::Confere(falhas::Chamada::Cria, nativo)) {
@@ -105,7 +117,8 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
         }
     }
     saida.pVigiado = falhas::Vigia(nativo);
-    DWORD flags = FILE_ATTRIBUTE_NORMAL | (semanticaBackup ? FILE_FLAG_BACKUP_SEMANTICS : 0);
+    DWORD flags = FILE_ATTRIBUTE_NORMAL | (semanticaBackup ? FILE_FLAG_BACKUP_SEMANTICS : 0) |
+                  niveis.SemSeguir();
     uint32_t r = TentaAbrir(sistema, AcessoDoSistema(acesso), CompartilhamentoDoSistema(comp),
                             CriacaoDoSistema(criacao), flags, semanticaBackup, saida.pId);
     // Recriar um oculto ou de sistema pede os mesmos atributos (senão, 5); o POSIX
@@ -119,6 +132,12 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
         flags = (flags & ~FILE_ATTRIBUTE_NORMAL) | (existente & kOcultoOuSistema);
         r = TentaAbrir(sistema, AcessoDoSistema(acesso), CompartilhamentoDoSistema(comp),
                        CriacaoDoSistema(criacao), flags, semanticaBackup, saida.pId);
+    }
+    // Trocado por um ponto de reparse entre a conferência e a abertura: aberto o
+    // próprio ponto, nunca o alvo, e recusado.
+    if (r == erro::kSucesso && niveis.RecusaReparse(win32::Handle(saida.pId))) {
+        saida.Fecha();
+        return erro::kPassaPorLink;
     }
     return r;
 }

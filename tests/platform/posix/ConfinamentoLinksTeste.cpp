@@ -1,4 +1,4 @@
-// O confinamento do destino: com ele vivo, nenhuma chamada por caminho da camada de
+// O confinamento do destino diante de links: com ele vivo, nenhuma chamada por caminho da camada de
 // arquivos atravessa um link plantado em qualquer nível abaixo da pasta confinada
 // (nos dois percursos: openat2 e nível a nível); o último nome, quando é o link, é
 // tratado como link, nunca como o alvo; fora da pasta, e depois do confinamento,
@@ -12,9 +12,7 @@
 #include <functional>
 #include <optional>
 
-#include "PastaTemporaria.h"
-#include "RetratoDeArvore.h"
-#include "base/EstadoGlobal.h"
+#include "ConfinamentoApoio.h"
 #include "platform/Arquivos.h"
 #include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
@@ -22,6 +20,7 @@
 
 namespace fs = std::filesystem;
 using namespace plataforma;
+using namespace apoio_confinamento;
 
 namespace {
 
@@ -30,19 +29,6 @@ struct Chamada {
     // Recebe a pasta do destino e a pasta "a\b" abaixo dela (forma do programa).
     std::function<uint32_t(const WideString& destino, const WideString& ab)> faz;
 };
-
-uint32_t Abre(const WideString& c, Acesso a, Criacao cr, bool backup = false) {
-    Arquivo f;
-    return Arquivo::Abre(c, a, Compartilhamento::Nenhum, cr, f, backup);
-}
-
-uint32_t Busca(const WideString& padrao) {
-    plataforma::Busca b;
-    DadosDeBusca d;
-    return b.Inicia(padrao, d);
-}
-
-const FileTime kTempo = 130000000000000000ULL;
 
 // Todas as chamadas por caminho, sobre itens de a\b.
 const std::vector<Chamada> kChamadas = {
@@ -80,38 +66,8 @@ const std::vector<Chamada> kChamadas = {
      [](auto& d, auto& ab) { return RenomeiaArquivo(d + u"\\ok.txt", ab + u"\\novo.txt"); }},
     {"substitui lá",
      [](auto& d, auto& ab) { return SubstituiArquivo(d + u"\\ok.txt", ab + u"\\x.txt"); }},
-    {"busca com curinga", [](auto&, auto& ab) { return Busca(ab + u"\\*"); }},
-    {"busca um nome", [](auto&, auto& ab) { return Busca(ab + u"\\x.txt"); }},
-};
-
-class Confinamento : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        estado::ReiniciaTudo();
-        // O destino: dest\a\b com x.txt e vazia\, e dest\ok.txt.
-        fs::create_directories(pasta / "dest/a/b/vazia");
-        GravaArquivoInteiro(pasta / "dest/a/b/x.txt", "dentro");
-        GravaArquivoInteiro(pasta / "dest/ok.txt", "ok");
-        // Fora: o que um link em a (a\b -> fora\b) ou em b (a\b -> fora) alcançaria.
-        for (const char* p : {"fora", "fora/b"}) {
-            fs::create_directories(pasta / p / "vazia");
-            GravaArquivoInteiro(pasta / p / "x.txt", "de fora");
-        }
-        antes = Retrata(pasta / "fora");
-    }
-    void TearDown() override { estado::ReiniciaTudo(); }
-
-    WideString Destino() const { return pasta.Programa() + u"\\dest"; }
-    WideString AB() const { return Destino() + u"\\a\\b"; }
-    // O nível (1: a, 2: a\b) trocado por um link para a pasta de fora.
-    void PlantaLink(int nivel) {
-        const fs::path p = pasta / (nivel == 1 ? "dest/a" : "dest/a/b");
-        fs::rename(p, p.string() + ".real");
-        fs::create_directory_symlink(pasta / "fora", p);
-    }
-
-    PastaDeTeste pasta;
-    RetratoDeArvore antes;
+    {"busca com curinga", [](auto&, auto& ab) { return IniciaBusca(ab + u"\\*"); }},
+    {"busca um nome", [](auto&, auto& ab) { return IniciaBusca(ab + u"\\x.txt"); }},
 };
 
 TEST_F(Confinamento, UmLinkEmQualquerNivelRecusaTodaChamada) {
@@ -192,49 +148,6 @@ TEST_F(Confinamento, LerAtributosDoLinkMostraOPontoDeReparse) {
     EXPECT_EQ(a & (atributo::kPasta | atributo::kReparse), atributo::kPasta);
 }
 
-// Sem link, as respostas de sempre: criar, conferir, gravar atributos e tempos,
-// renomear, buscar e apagar, também nas pastas que faltam (3) e nos nomes que
-// faltam (2).
-TEST_F(Confinamento, SemLinkTudoComoAntes) {
-    const ConfinamentoDoDestino confinamento(Destino());
-    EXPECT_EQ(Abre(AB() + u"\\novo.txt", Acesso::Escrita, Criacao::CriaNovo), erro::kSucesso);
-    EXPECT_EQ(Abre(AB() + u"\\novo.txt", Acesso::Escrita, Criacao::CriaNovo), erro::kArquivoExiste);
-    EXPECT_EQ(Abre(AB() + u"\\falta\\n.txt", Acesso::Escrita, Criacao::CriaNovo),
-              erro::kCaminhoNaoEncontrado);
-    EXPECT_EQ(Abre(AB() + u"\\x.txt\\n.txt", Acesso::Escrita, Criacao::CriaNovo),
-              erro::kCaminhoNaoEncontrado);
-    EXPECT_EQ(Abre(AB() + u"\\falta.txt", Acesso::Escrita, Criacao::SoExistente),
-              erro::kArquivoNaoEncontrado);
-    EXPECT_EQ(DefineAtributos(AB() + u"\\x.txt", atributo::kSomenteLeitura), erro::kSucesso);
-    EXPECT_EQ(Abre(AB() + u"\\x.txt", Acesso::Escrita, Criacao::SoExistente), erro::kAcessoNegado);
-    uint32_t a = 0;
-    ASSERT_EQ(LeAtributos(AB() + u"\\x.txt", a), erro::kSucesso);
-    EXPECT_NE(a & atributo::kSomenteLeitura, 0u);
-    EXPECT_EQ(ApagaArquivoDoSistema(AB() + u"\\x.txt"), erro::kAcessoNegado);
-    EXPECT_EQ(DefineAtributos(AB() + u"\\x.txt", atributo::kNormal), erro::kSucesso);
-    EXPECT_EQ(DefineTempos(AB() + u"\\x.txt", nullptr, &kTempo, &kTempo), erro::kSucesso);
-    DadosDeBusca d;
-    plataforma::Busca b;
-    ASSERT_EQ(b.Inicia(AB() + u"\\x.txt", d), erro::kSucesso);
-    EXPECT_EQ(d.gravacao, kTempo);
-    EXPECT_EQ(CriaPastaDoSistema(AB() + u"\\vazia"), erro::kJaExiste);
-    EXPECT_EQ(RemovePastaDoSistema(Destino() + u"\\a"), erro::kPastaNaoVazia);
-    EXPECT_EQ(RenomeiaArquivo(Destino() + u"\\ok.txt", AB() + u"\\x.txt"), erro::kJaExiste);
-    EXPECT_EQ(RenomeiaArquivo(Destino() + u"\\ok.txt", AB() + u"\\ok.txt"), erro::kSucesso);
-    EXPECT_EQ(SubstituiArquivo(AB() + u"\\ok.txt", AB() + u"\\x.txt"), erro::kSucesso);
-    EXPECT_EQ(LeArquivoInteiro(pasta / "dest/a/b/x.txt"), "ok");
-    EXPECT_EQ(ApagaArquivoDoSistema(AB() + u"\\x.txt"), erro::kSucesso);
-    EXPECT_EQ(RemovePastaDoSistema(AB() + u"\\vazia"), erro::kSucesso);
-    ASSERT_EQ(b.Inicia(AB() + u"\\*", d), erro::kSucesso);
-    EXPECT_EQ(d.nome, u".");
-    ASSERT_EQ(b.Proximo(d), erro::kSucesso);
-    ASSERT_EQ(b.Proximo(d), erro::kSucesso);
-    EXPECT_EQ(d.nome, u"novo.txt");
-    EXPECT_EQ(b.Proximo(d), erro::kSemMaisArquivos);
-    EXPECT_EQ(Abre(Destino() + u"\\a\\..\\..\\fora\\x.txt", Acesso::Escrita, Criacao::CriaSempre),
-              erro::kNomeInvalido);
-}
-
 // Fora da pasta confinada, um link é seguido como sempre; as aberturas só de leitura
 // também; e, acabado o confinamento, nada dele fica.
 TEST_F(Confinamento, ForaDaPastaEDepoisDelaNadaMuda) {
@@ -254,25 +167,26 @@ TEST_F(Confinamento, ForaDaPastaEDepoisDelaNadaMuda) {
     EXPECT_EQ(LeArquivoInteiro(pasta / "fora/x.txt"), "");
 }
 
-// A própria pasta de destino pode ser alcançada por um link (o usuário a escolheu), e
-// pode ainda não existir quando o confinamento começa.
-TEST_F(Confinamento, ODestinoPodeSerUmLinkOuAindaNaoExistir) {
+// A própria pasta de destino pode ser alcançada por um link: o usuário a escolheu.
+TEST_F(Confinamento, ODestinoPodeSerUmLink) {
     fs::create_directory_symlink(pasta / "dest", pasta / "escolhida");
-    {
-        const ConfinamentoDoDestino confinamento(pasta.Programa() + u"\\escolhida");
-        EXPECT_EQ(Abre(pasta.Programa() + u"\\escolhida\\a\\b\\n.txt", Acesso::Escrita,
-                       Criacao::CriaNovo),
-                  erro::kSucesso);
-        EXPECT_TRUE(fs::exists(pasta / "dest/a/b/n.txt"));
-    }
-    const WideString nova = pasta.Programa() + u"\\nova";
-    const ConfinamentoDoDestino confinamento(nova);
-    EXPECT_EQ(CriaPastaDoSistema(nova + u"\\p"), erro::kCaminhoNaoEncontrado);
-    EXPECT_EQ(CriaPastaDoSistema(nova), erro::kSucesso);
-    EXPECT_EQ(CriaPastaDoSistema(nova + u"\\p"), erro::kSucesso);
-    fs::create_directory_symlink(pasta / "fora", pasta / "nova/p/q");
-    EXPECT_EQ(CriaPastaDoSistema(nova + u"\\p\\q\\r"), erro::kPassaPorLink);
+    const WideString escolhida = pasta.Programa() + u"\\escolhida";
+    const ConfinamentoDoDestino confinamento(escolhida);
+    EXPECT_EQ(Abre(escolhida + u"\\a\\b\\n.txt", Acesso::Escrita, Criacao::CriaNovo),
+              erro::kSucesso);
+    EXPECT_TRUE(fs::exists(pasta / "dest/a/b/n.txt"));
+    fs::create_directory_symlink(pasta / "fora", pasta / "dest/a/q");
+    EXPECT_EQ(CriaPastaDoSistema(escolhida + u"\\a\\q\\r"), erro::kPassaPorLink);
     EXPECT_FALSE(fs::exists(pasta / "fora/r"));
+}
+
+// "." e ".." abaixo da pasta confinada não saem dela: o nome é inválido.
+TEST_F(Confinamento, PontosNoCaminhoNaoSaemDaPasta) {
+    const ConfinamentoDoDestino confinamento(Destino());
+    EXPECT_EQ(Abre(Destino() + u"\\a\\..\\..\\fora\\x.txt", Acesso::Escrita, Criacao::CriaSempre),
+              erro::kNomeInvalido);
+    EXPECT_EQ(CriaPastaDoSistema(Destino() + u"\\.\\nova"), erro::kNomeInvalido);
+    EXPECT_EQ(Mudancas(antes, Retrata(pasta / "fora")), "");
 }
 
 // Nos locais originais: as pastas das unidades e compartilhamentos mapeados.
