@@ -81,6 +81,7 @@ class DestinoTrocadoPorLink : public CoordenadorTeste {
   protected:
     void SetUp() override {
         CoordenadorTeste::SetUp();
+        KAP_PULA_NO_WINDOWS(kSemLinksNoWindows);
         // Fora do destino: arquivos com os nomes de p1 e de p1\sub, com datas antigas.
         fs::create_directories(pasta / "fora/sub");
         for (int i = 0; i < kPorPasta; ++i) {
@@ -140,7 +141,6 @@ class DestinoTrocadoPorLink : public CoordenadorTeste {
 };
 
 TEST_F(DestinoTrocadoPorLink, Zip) {
-    KAP_PULA_NO_WINDOWS(kSemLinksNoWindows);
     std::vector<gera::EntradaZip> entradas;
     for (const auto& i : ItensDoBackup()) {
         entradas.push_back(gera::ArquivoZip(i.nome, i.dados));
@@ -156,7 +156,6 @@ TEST_F(DestinoTrocadoPorLink, Zip) {
 }
 
 TEST_F(DestinoTrocadoPorLink, Fita) {
-    KAP_PULA_NO_WINDOWS(kSemLinksNoWindows);
     std::vector<gera::ItemDoVolume> itens;
     for (const auto& i : ItensDoBackup()) {
         itens.push_back(ItemDeTeste(i.nome, i.dados));

@@ -82,6 +82,25 @@ uint32_t TentaAbrir(const std::wstring& sistema, DWORD acesso, DWORD comp, DWORD
     return r;
 }
 
+// Confinado, antes de abrir um item que pode existir: um ponto de reparse no último
+// nome não é aberto (criar um novo só responde 80); e um somente leitura não se abre
+// para gravar, como o sistema responde (o Wine não recusa quando o item é aberto sem
+// seguir pontos de reparse).
+uint32_t ConfereUltimoNome(const win32::NiveisPresos& niveis, const std::wstring& sistema,
+                           Acesso acesso) {
+    const DWORD a =
+        niveis.Confinado() ? ::GetFileAttributesW(sistema.c_str()) : INVALID_FILE_ATTRIBUTES;
+    if (a == INVALID_FILE_ATTRIBUTES) {
+        return erro::kSucesso;
+    }
+    if (a & FILE_ATTRIBUTE_REPARSE_POINT) {
+        return erro::kPassaPorLink;
+    }
+    const bool somenteLeitura =
+        (a & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_READONLY;
+    return somenteLeitura && acesso != Acesso::Leitura ? erro::kAcessoNegado : erro::kSucesso;
+}
+
 }  // namespace
 
 void Arquivo::Fecha() {
@@ -105,9 +124,8 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
     if (uint32_t r = soLeitura ? erro::kSucesso : niveis.Prende(sistema)) {
         return r;
     }
-    // Um ponto de reparse no último nome não é aberto (criar um novo só responde 80).
-    if (uint32_t r =
-            criacao == Criacao::CriaNovo ? erro::kSucesso : niveis.RecusaReparse(sistema)) {
+    if (uint32_t r = criacao == Criacao::CriaNovo ? erro::kSucesso
+                                                  : ConfereUltimoNome(niveis, sistema, acesso)) {
         return r;
     }
     const std::string nativo = win32::NativoDasFalhas(sistema);

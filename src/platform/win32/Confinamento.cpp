@@ -86,8 +86,11 @@ uint32_t NiveisPresos::Prende(const std::wstring& sistema) {
         return r;
     }
     // nativo e sistema diferem só no prefixo: o resto abaixo da pasta é o mesmo.
-    const std::wstring resto = Largo(texto::DeUtf8(nativo.substr(inicio)));
+    std::wstring resto = Largo(texto::DeUtf8(nativo.substr(inicio)));
     const std::wstring base = sistema.substr(0, sistema.size() - resto.size());
+    while (!resto.empty() && resto.back() == L'\\') {
+        resto.pop_back();  // "pasta\": o último nome é a pasta
+    }
     size_t comeco = 0;
     for (size_t barra = resto.find(L'\\');; barra = resto.find(L'\\', barra + 1)) {
         const std::wstring nome = resto.substr(comeco, barra - comeco);
@@ -116,12 +119,6 @@ uint32_t NiveisPresos::Prende(const std::wstring& sistema) {
 
 uint32_t NiveisPresos::RecusaReparse(HANDLE h) const {
     const DWORD a = pConfinado ? AtributosDe(h) : INVALID_FILE_ATTRIBUTES;
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) ? erro::kPassaPorLink
-                                                                              : erro::kSucesso;
-}
-
-uint32_t NiveisPresos::RecusaReparse(const std::wstring& sistema) const {
-    const DWORD a = pConfinado ? ::GetFileAttributesW(sistema.c_str()) : INVALID_FILE_ATTRIBUTES;
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) ? erro::kPassaPorLink
                                                                               : erro::kSucesso;
 }

@@ -87,10 +87,8 @@ class NiveisPresos {
     bool Confinado() const { return pConfinado; }
     // Para CreateFileW sobre o último nome: confinado, sem seguir um ponto de reparse.
     DWORD SemSeguir() const { return pConfinado ? FILE_FLAG_OPEN_REPARSE_POINT : 0; }
-    // Confinado, o item aberto (ou, sem identificador, o do caminho) é um ponto de
-    // reparse: kPassaPorLink; senão 0.
+    // Confinado, o item aberto é um ponto de reparse: kPassaPorLink; senão 0.
     uint32_t RecusaReparse(HANDLE h) const;
-    uint32_t RecusaReparse(const std::wstring& sistema) const;
 
   private:
     bool pConfinado = false;
