@@ -109,8 +109,8 @@ class DestinoTrocadoPorLink : public CoordenadorTeste {
         Porta().RespondeMensagemComTimeout(botao::kOK, false);
     }
 
-    // Depois da restauração: nada mudou fora; p0 e p2 inteiras; p1 só falhou depois
-    // da troca, e p1\sub com a mensagem do link.
+    // Depois da restauração: nada mudou fora; p0 e p2 inteiras; p1 (e p1\sub) só
+    // falhou depois da troca, cada entrada com a mensagem do link.
     void ConfereDepois(const TResumoRestauracao& resumo) {
         EXPECT_TRUE(troca->Trocou());
         EXPECT_EQ(Mudancas(antes, Retrata(pasta / "fora")), "");
@@ -131,7 +131,7 @@ class DestinoTrocadoPorLink : public CoordenadorTeste {
                 << texto::ParaUtf8(q.texto);
             doLink += q.texto.find(W("passa por um link simbólico")) != WideString::npos;
         }
-        EXPECT_GE(doLink, static_cast<size_t>(kNaSubpasta));
+        EXPECT_EQ(doLink, perguntas.size());
         EXPECT_EQ(resumo.restaurados + resumo.falhas,
                   static_cast<int64_t>(3 * kPorPasta + kNaSubpasta));
     }
@@ -179,6 +179,31 @@ TEST_F(DestinoTrocadoPorLink, Fita) {
     r.RestoreTapeBackup(TIPO_GENERICO, false, WideString(), false, WideString(), 0, kUnidade,
                         kBloco, true, _UsarSlots, nullptr);
     ConfereDepois(r.Resumo());
+}
+
+// Um link no lugar do próprio arquivo conta como um arquivo que existe: aceita a
+// sobrescrita, o link dá lugar ao arquivo restaurado e o alvo fica como estava.
+class LinkNoLugarDoArquivo : public CoordenadorTeste {};
+
+TEST_F(LinkNoLugarDoArquivo, DaLugarAoArquivoSemTocarOAlvo) {
+    KAP_PULA_NO_WINDOWS(kSemLinksNoWindows);
+    gera::GravaZip(pasta / "b.zip", {gera::ArquivoZip(u"a.txt", "do backup")});
+    fs::create_directories(pasta / "rest");
+    fs::create_directories(pasta / "fora");
+    GravaArquivoInteiro(pasta / "fora/a.txt", "de fora");
+    fs::create_symlink(pasta / "fora/a.txt", Restaurado("a.txt"));
+    const RetratoDeArvore antes = Retrata(pasta / "fora");
+    Porta().RespondeArvore(Todos());
+    Porta().RespondeDestino(Pasta(Destino()));
+    Porta().RespondeSobrescrita(TRespostaSobrescrita::Sim);
+    Porta().RespondeMensagemComTimeout(botao::kOK, false);
+
+    TRestaurador r(Porta());
+    EXPECT_TRUE(r.RestauraBackup(TIPO_GENERICO, false, WideString(), pasta.Programa() + u"\\b.zip",
+                                 false, nullptr, 0));
+    EXPECT_FALSE(fs::is_symlink(Restaurado("a.txt")));
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("a.txt")), "do backup");
+    EXPECT_EQ(Mudancas(antes, Retrata(pasta / "fora")), "");
 }
 
 }  // namespace

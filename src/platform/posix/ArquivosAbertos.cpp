@@ -108,10 +108,11 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
             return erro::kSucesso;
         }
     }
-    // Confinado, um link no último nome não é seguido: é recusado.
+    // Confinado, um link no último nome não é seguido: conta como existente para
+    // quem cria um novo, e é recusado para os outros.
     struct stat st {};
     bool existe = fstatat(lugar.Dir(), lugar.Nome(), &st, lugar.SemSeguir()) == 0;
-    if (existe && S_ISLNK(st.st_mode)) {
+    if (existe && S_ISLNK(st.st_mode) && criacao != Criacao::CriaNovo) {
         return erro::kPassaPorLink;
     }
     if (existe) {

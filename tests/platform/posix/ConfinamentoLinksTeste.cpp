@@ -34,6 +34,8 @@ struct Chamada {
 const std::vector<Chamada> kChamadas = {
     {"cria novo",
      [](auto&, auto& ab) { return Abre(ab + u"\\novo.txt", Acesso::Escrita, Criacao::CriaNovo); }},
+    {"cria novo sobre x.txt",
+     [](auto&, auto& ab) { return Abre(ab + u"\\x.txt", Acesso::Escrita, Criacao::CriaNovo); }},
     {"cria sempre",
      [](auto&, auto& ab) { return Abre(ab + u"\\x.txt", Acesso::Escrita, Criacao::CriaSempre); }},
     {"abre ou cria",
@@ -102,7 +104,8 @@ TEST_F(Confinamento, OLinkNoUltimoNomeEhTratadoComoLink) {
         uint32_t esperado;
     };
     const std::vector<Caso> casos = {
-        {"cria novo", erro::kSucesso},  // novo.txt não é o link
+        {"cria novo", erro::kSucesso},                    // novo.txt não é o link
+        {"cria novo sobre x.txt", erro::kArquivoExiste},  // o link conta como existente
         {"cria sempre", erro::kPassaPorLink},
         {"abre ou cria", erro::kPassaPorLink},
         {"abre para gravar", erro::kPassaPorLink},
