@@ -88,8 +88,11 @@ bool AbrePorOpenat2(int raiz, const std::string& resto, int& saida, uint32_t& r)
         semOpenat2.store(true);  // núcleo antigo ou filtro de chamadas: por nível
         return false;
     }
-    // Um link (ELOOP) ou uma fuga da pasta (EXDEV) no caminho.
-    r = e == ELOOP || e == EXDEV ? erro::kPassaPorLink : ErroDoNivel(e, raiz, std::string());
+    // Um link (ELOOP) ou uma fuga da pasta (EXDEV) no caminho; falta um nível ou há
+    // um arquivo no meio (3).
+    r = e == ELOOP || e == EXDEV      ? erro::kPassaPorLink
+        : e == ENOENT || e == ENOTDIR ? erro::kCaminhoNaoEncontrado
+                                      : posix::ErroDoErrno(e);
     return true;
 }
 
