@@ -14,6 +14,7 @@
 #include "foundation/RegrasDeCaminho.h"
 #include "interacao/Perguntas.h"
 #include "nucleo/EstadoDaRestauracao.h"
+#include "platform/Confinamento.h"
 #include "tape/format/KAPTapeReader.h"
 
 namespace {
@@ -183,6 +184,8 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
             restaurarTodos = true;
         }
     }
+    // Até o fim, a fase das pastas inclusive: nada abaixo do destino passa por um link.
+    const plataforma::ConfinamentoDoDestino confinamento(destino);
     // Um volume só de pastas ainda as cria (restaurando tudo).
     if (lista.empty() && !restaurarTodos) {
         return false;

@@ -10,6 +10,7 @@
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
 #include "nucleo/EstadoDaRestauracao.h"
+#include "platform/Confinamento.h"
 #include "zip/ZipFile.h"
 
 namespace {
@@ -132,6 +133,8 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
             return false;
         }
         const WideString destino = destinoEscolhido->destino;
+        // Até o fim, a fase das pastas inclusive: nada abaixo do destino passa por um link.
+        const plataforma::ConfinamentoDoDestino confinamento(destino);
         const bool restaurarPastas = destinoEscolhido->restaurarPastas;
         restauracao.restaurandoACL = destinoEscolhido->restaurarACL;
 

@@ -40,6 +40,11 @@ WideString TextoErroWindows(uint32_t codigo) {
     return u" Erro #" + texto::Decimal(codigo) + u" - " + plataforma::TextoDoSistema(codigo);
 }
 
+WideString MensagemPassaPorLink(const WideString& caminho) {
+    return u"o caminho \"" + caminho +
+           W("\" passa por um link simbólico; nada é gravado através dele.");
+}
+
 void GeraExcecaoArquivo(uint32_t codigo, const WideString& fileName) {
     using namespace plataforma::erro;
     switch (codigo) {
@@ -66,6 +71,8 @@ void GeraExcecaoArquivo(uint32_t codigo, const WideString& fileName) {
             throw EFileNameTooLong(fileName);
         case kOperacaoAbortada:
             throw EUserCancel();
+        case kPassaPorLink:
+            throw EPathError(MensagemPassaPorLink(fileName));
         default:
             throw EFile(TextoErroWindows(codigo));
     }

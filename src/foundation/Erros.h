@@ -154,3 +154,6 @@ WideString TextoErroWindows(uint32_t codigo);
 
 // Lança a exceção que representa o código, com o nome do arquivo como mensagem.
 [[noreturn]] void GeraExcecaoArquivo(uint32_t codigo, const WideString& fileName);
+// O texto de EPathError para um caminho abaixo do destino que passa por um link
+// simbólico (a conferência das pastas e o código kPassaPorLink da plataforma).
+WideString MensagemPassaPorLink(const WideString& caminho);

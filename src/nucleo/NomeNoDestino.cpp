@@ -69,8 +69,7 @@ bool EhLink(const WideString& caminho) {
 }
 
 [[noreturn]] void PassaPorLink(const WideString& caminho) {
-    throw EPathError(u"o caminho \"" + caminho +
-                     W("\" passa por um link simbólico; nada é gravado através dele."));
+    throw EPathError(MensagemPassaPorLink(caminho));
 }
 
 // Onde os níveis conferidos começam: depois da pasta de destino (ou da raiz).

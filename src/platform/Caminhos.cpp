@@ -53,6 +53,19 @@ bool MapaDeUnidades::CompartilhamentoMapeado(const WideString& compartilhamento)
     return pCompartilhamentos.count(texto::Maiusculas(compartilhamento)) != 0;
 }
 
+std::vector<WideString> MapaDeUnidades::Mapeados() const {
+    std::vector<WideString> r;
+    for (const auto& [letra, pasta] : pUnidades) {
+        if (letra != u'Z') {
+            r.push_back(WideString(1, letra) + u":\\");
+        }
+    }
+    for (const auto& [compartilhamento, pasta] : pCompartilhamentos) {
+        r.push_back(compartilhamento);
+    }
+    return r;
+}
+
 WideString SemPrefixoLongo(const WideString& caminho) {
     WideString c = caminho;
     for (auto& ch : c) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/EstadoGlobal.h"
 #include "base/Texto.h"
@@ -37,6 +38,9 @@ class MapaDeUnidades : public estado::Reiniciavel {
     // Mapeados pela tabela (Z: só quando definida nela).
     bool UnidadeMapeada(char16_t letra) const;
     bool CompartilhamentoMapeado(const WideString& compartilhamento) const;
+    // As unidades ("C:\") e os compartilhamentos ("\\srv\pasta") mapeados, na forma do
+    // programa (Z: não entra: é a raiz).
+    std::vector<WideString> Mapeados() const;
 
   private:
     std::map<char16_t, std::string> pUnidades;

@@ -46,6 +46,9 @@ inline constexpr uint32_t kJaExiste = 183;
 inline constexpr uint32_t kNomeLongoDemais = 206;
 inline constexpr uint32_t kMaisDados = 234;
 inline constexpr uint32_t kNomeDePastaInvalido = 267;
+// ERROR_STOPPED_ON_SYMLINK: um link simbólico (ou ponto de reparse) no caminho abaixo
+// da pasta de destino confinada (ver Confinamento.h).
+inline constexpr uint32_t kPassaPorLink = 681;
 inline constexpr uint32_t kFimDaMidia = 1100;
 inline constexpr uint32_t kMarcaDeArquivo = 1101;  // filemark
 inline constexpr uint32_t kInicioDaMidia = 1102;

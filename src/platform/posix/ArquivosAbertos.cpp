@@ -14,10 +14,10 @@
 #include <cerrno>
 
 #include "platform/Arquivos.h"
-#include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
 #include "platform/FalhasInjetadas.h"
 #include "platform/posix/ArquivosPosix.h"
+#include "platform/posix/Lugar.h"
 
 namespace plataforma {
 
@@ -77,10 +77,14 @@ void Arquivo::Fecha() {
 uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhamento comp,
                        Criacao criacao, Arquivo& saida, bool semanticaBackup) {
     saida.Fecha();
-    std::string nativo;
-    if (uint32_t r = CaminhoNativo(caminho, nativo)) {
+    posix::Lugar lugar;
+    // Só leitura (o backup, as partes, os discos): pelo caminho, como sempre.
+    const bool soLeitura =
+        criacao == Criacao::SoExistente && acesso == Acesso::Leitura && !semanticaBackup;
+    if (uint32_t r = soLeitura ? lugar.ResolvePeloCaminho(caminho) : lugar.Resolve(caminho)) {
         return r;
     }
+    const std::string& nativo = lugar.Nativo();
     if (criacao != Criacao::SoExistente) {
         if (uint32_t r = falhas::Confere(falhas::Chamada::Cria, nativo)) {
             return r;
@@ -91,9 +95,9 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
     // dispensa a consulta prévia; só quando ele já existe vale o caminho completo
     // (que responde o código certo para o que está lá).
     if (criacao != Criacao::SoExistente) {
-        int fd = open(nativo.c_str(), FlagsDeAbertura(acesso, criacao) | O_EXCL, 0666);
+        int fd = openat(lugar.Dir(), lugar.Nome(), FlagsDeAbertura(acesso, criacao) | O_EXCL, 0666);
         if (fd < 0 && errno != EEXIST) {
-            return posix::ErroNoCaminho(errno, nativo);
+            return lugar.Erro(errno);
         }
         if (fd >= 0) {
             if (!TomaBloqueio(fd, comp)) {
@@ -104,8 +108,13 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
             return erro::kSucesso;
         }
     }
+    // Confinado, um link no último nome não é seguido: conta como existente para
+    // quem cria um novo, e é recusado para os outros.
     struct stat st {};
-    bool existe = stat(nativo.c_str(), &st) == 0;
+    bool existe = fstatat(lugar.Dir(), lugar.Nome(), &st, lugar.SemSeguir()) == 0;
+    if (existe && S_ISLNK(st.st_mode) && criacao != Criacao::CriaNovo) {
+        return erro::kPassaPorLink;
+    }
     if (existe) {
         if (uint32_t r = ConfereExistente(st, acesso, criacao, semanticaBackup)) {
             return r;
@@ -113,13 +122,13 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
     }
     bool pasta = existe && S_ISDIR(st.st_mode);
     int flags = pasta ? (O_RDONLY | O_DIRECTORY | O_CLOEXEC) : FlagsDeAbertura(acesso, criacao);
-    int fd = open(nativo.c_str(), flags, 0666);
+    int fd = openat(lugar.Dir(), lugar.Nome(), flags | lugar.NaoSegue(), 0666);
     if (fd < 0) {
         int e = errno;
         if (e == EEXIST && criacao == Criacao::CriaNovo) {
             return erro::kArquivoExiste;
         }
-        return posix::ErroNoCaminho(e, nativo);
+        return lugar.Erro(e);
     }
     if (!pasta && !TomaBloqueio(fd, comp)) {
         close(fd);

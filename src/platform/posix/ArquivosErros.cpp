@@ -83,13 +83,14 @@ uint32_t ErroNoCaminho(int e, const std::string& nativo) {
     return erro::kCaminhoNaoEncontrado;
 }
 
-uint32_t NativoEStat(const WideString& caminho, std::string& nativo, struct stat& st,
-                     bool segueLinks) {
-    if (uint32_t r = CaminhoNativo(caminho, nativo)) {
-        return r;
+uint32_t ErroDoItem(const Item& item, int e) {
+    if (!item.confinado) {
+        return ErroNoCaminho(e, item.nome);
     }
-    int r = segueLinks ? stat(nativo.c_str(), &st) : lstat(nativo.c_str(), &st);
-    return r == 0 ? erro::kSucesso : ErroNoCaminho(errno, nativo);
+    if (e == ELOOP) {
+        return erro::kPassaPorLink;
+    }
+    return e == ENOENT ? erro::kArquivoNaoEncontrado : ErroDoErrno(e);
 }
 
 }  // namespace plataforma::posix

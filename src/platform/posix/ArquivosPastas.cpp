@@ -1,4 +1,5 @@
-// Apagar, renomear, criar e remover pastas com as respostas do Windows.
+// Apagar, renomear, criar e remover pastas com as respostas do Windows, pelas
+// chamadas *at sobre o lugar do caminho (ver Lugar.h).
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -7,21 +8,39 @@
 #include <cerrno>
 
 #include "platform/Arquivos.h"
-#include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
 #include "platform/FalhasInjetadas.h"
 #include "platform/posix/ArquivosPosix.h"
+#include "platform/posix/Lugar.h"
 
 namespace plataforma {
 
 namespace {
 constexpr uint32_t kNaoEPasta = 267;  // ERROR_DIRECTORY
+
+// O item do lugar, sem seguir o último nome (lstat).
+uint32_t LeSemSeguir(const posix::Lugar& lugar, struct stat& st) {
+    return fstatat(lugar.Dir(), lugar.Nome(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? erro::kSucesso
+                                                                             : lugar.Erro(errno);
 }
 
+// Os dois lugares de uma troca de nome.
+uint32_t ResolveOsDois(const WideString& de, const WideString& para, posix::Lugar& lugarDe,
+                       posix::Lugar& lugarPara) {
+    if (uint32_t r = lugarDe.Resolve(de)) {
+        return r;
+    }
+    return lugarPara.Resolve(para);
+}
+}  // namespace
+
 uint32_t ApagaArquivoDoSistema(const WideString& caminho) {
-    std::string nativo;
+    posix::Lugar lugar;
     struct stat st {};
-    if (uint32_t r = posix::NativoEStat(caminho, nativo, st)) {
+    if (uint32_t r = lugar.Resolve(caminho)) {
+        return r;
+    }
+    if (uint32_t r = LeSemSeguir(lugar, st)) {
         return r;
     }
     // Como no Windows: pasta e arquivo somente leitura não se apagam assim.
@@ -29,18 +48,18 @@ uint32_t ApagaArquivoDoSistema(const WideString& caminho) {
     if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && posix::SemEscrita(st.st_mode))) {
         return erro::kAcessoNegado;
     }
-    return unlink(nativo.c_str()) == 0 ? erro::kSucesso : posix::ErroNoCaminho(errno, nativo);
+    return unlinkat(lugar.Dir(), lugar.Nome(), 0) == 0 ? erro::kSucesso : lugar.Erro(errno);
 }
 
 uint32_t CriaPastaDoSistema(const WideString& caminho) {
-    std::string nativo;
-    if (uint32_t r = CaminhoNativo(caminho, nativo)) {
+    posix::Lugar lugar;
+    if (uint32_t r = lugar.Resolve(caminho)) {
         return r;
     }
-    if (uint32_t r = falhas::Confere(falhas::Chamada::CriaPasta, nativo)) {
+    if (uint32_t r = falhas::Confere(falhas::Chamada::CriaPasta, lugar.Nativo())) {
         return r;
     }
-    if (mkdir(nativo.c_str(), 0777) == 0) {
+    if (mkdirat(lugar.Dir(), lugar.Nome(), 0777) == 0) {
         return erro::kSucesso;
     }
     int e = errno;
@@ -48,53 +67,54 @@ uint32_t CriaPastaDoSistema(const WideString& caminho) {
 }
 
 uint32_t RemovePastaDoSistema(const WideString& caminho) {
-    std::string nativo;
+    posix::Lugar lugar;
     struct stat st {};
-    if (uint32_t r = posix::NativoEStat(caminho, nativo, st)) {
+    if (uint32_t r = lugar.Resolve(caminho)) {
+        return r;
+    }
+    if (uint32_t r = LeSemSeguir(lugar, st)) {
         return r;
     }
     if (S_ISLNK(st.st_mode)) {
         // Link para pasta: remove-se o link (o alvo fica), como um ponto de reparse.
         struct stat alvo {};
-        if (stat(nativo.c_str(), &alvo) != 0 || !S_ISDIR(alvo.st_mode)) {
+        if (fstatat(lugar.Dir(), lugar.Nome(), &alvo, 0) != 0 || !S_ISDIR(alvo.st_mode)) {
             return kNaoEPasta;
         }
-        return unlink(nativo.c_str()) == 0 ? erro::kSucesso : posix::ErroDoErrno(errno);
+        return unlinkat(lugar.Dir(), lugar.Nome(), 0) == 0 ? erro::kSucesso
+                                                           : posix::ErroDoErrno(errno);
     }
     if (!S_ISDIR(st.st_mode)) {
         return kNaoEPasta;
     }
-    if (rmdir(nativo.c_str()) == 0) {
+    if (unlinkat(lugar.Dir(), lugar.Nome(), AT_REMOVEDIR) == 0) {
         return erro::kSucesso;
     }
     int e = errno;
-    return e == EEXIST ? erro::kPastaNaoVazia : posix::ErroNoCaminho(e, nativo);
+    return e == EEXIST ? erro::kPastaNaoVazia : lugar.Erro(e);
 }
 
 uint32_t RenomeiaArquivo(const WideString& de, const WideString& para) {
-    std::string nativoDe, nativoPara;
-    if (uint32_t r = CaminhoNativo(de, nativoDe)) {
+    posix::Lugar lugarDe, lugarPara;
+    if (uint32_t r = ResolveOsDois(de, para, lugarDe, lugarPara)) {
         return r;
     }
-    if (uint32_t r = CaminhoNativo(para, nativoPara)) {
-        return r;
-    }
-    if (uint32_t r = falhas::Confere(falhas::Chamada::Renomeia, nativoPara)) {
+    if (uint32_t r = falhas::Confere(falhas::Chamada::Renomeia, lugarPara.Nativo())) {
         return r;
     }
     // Como MoveFile: o destino não pode existir.
-    if (renameat2(AT_FDCWD, nativoDe.c_str(), AT_FDCWD, nativoPara.c_str(), RENAME_NOREPLACE) ==
-        0) {
+    if (renameat2(lugarDe.Dir(), lugarDe.Nome(), lugarPara.Dir(), lugarPara.Nome(),
+                  RENAME_NOREPLACE) == 0) {
         return erro::kSucesso;
     }
     int e = errno;
     if (e == EINVAL || e == ENOSYS) {
         // Sistema de arquivos sem RENAME_NOREPLACE: confere antes.
         struct stat st {};
-        if (lstat(nativoPara.c_str(), &st) == 0) {
+        if (LeSemSeguir(lugarPara, st) == erro::kSucesso) {
             return erro::kJaExiste;
         }
-        if (rename(nativoDe.c_str(), nativoPara.c_str()) == 0) {
+        if (renameat(lugarDe.Dir(), lugarDe.Nome(), lugarPara.Dir(), lugarPara.Nome()) == 0) {
             return erro::kSucesso;
         }
         e = errno;
@@ -103,27 +123,23 @@ uint32_t RenomeiaArquivo(const WideString& de, const WideString& para) {
         return erro::kJaExiste;
     }
     struct stat st {};
-    if (e == ENOENT && lstat(nativoDe.c_str(), &st) != 0) {
-        return posix::ErroNoCaminho(e, nativoDe);
+    if (e == ENOENT && LeSemSeguir(lugarDe, st) != erro::kSucesso) {
+        return lugarDe.Erro(e);
     }
     return e == ENOENT ? erro::kCaminhoNaoEncontrado : posix::ErroDoErrno(e);
 }
 
 uint32_t SubstituiArquivo(const WideString& de, const WideString& para) {
-    std::string nativoDe, nativoPara;
-    if (uint32_t r = CaminhoNativo(de, nativoDe)) {
+    posix::Lugar lugarDe, lugarPara;
+    if (uint32_t r = ResolveOsDois(de, para, lugarDe, lugarPara)) {
         return r;
     }
-    if (uint32_t r = CaminhoNativo(para, nativoPara)) {
-        return r;
-    }
-    if (rename(nativoDe.c_str(), nativoPara.c_str()) == 0) {
+    if (renameat(lugarDe.Dir(), lugarDe.Nome(), lugarPara.Dir(), lugarPara.Nome()) == 0) {
         return erro::kSucesso;
     }
     const int e = errno;
     // Uma pasta no lugar do destino não é substituída.
-    return e == EISDIR || e == ENOTEMPTY || e == EEXIST ? erro::kAcessoNegado
-                                                        : posix::ErroNoCaminho(e, nativoPara);
+    return e == EISDIR || e == ENOTEMPTY || e == EEXIST ? erro::kAcessoNegado : lugarPara.Erro(e);
 }
 
 }  // namespace plataforma

@@ -21,11 +21,6 @@ uint32_t ErroDoErrno(int e);
 // Como ErroDoErrno, mas ENOENT responde 2 (falta o item) ou 3 (falta a pasta-mãe).
 uint32_t ErroNoCaminho(int e, const std::string& nativo);
 
-// Traduz o caminho e lê o item (lstat; stat quando segueLinks). Responde o
-// código Windows da falha: a da tradução, ou 2/3 e os demais do errno.
-uint32_t NativoEStat(const WideString& caminho, std::string& nativo, struct stat& st,
-                     bool segueLinks = false);
-
 // FILETIME <-> timespec, com a precisão inteira de 100 ns.
 FileTime FileTimeDe(const struct timespec& ts);
 struct timespec TimespecDe(FileTime ft);
@@ -35,13 +30,23 @@ inline bool SemEscrita(mode_t modo) {
     return (modo & 0222) == 0;
 }
 
+// Um item para as chamadas *at: fora do confinamento, AT_FDCWD e o caminho inteiro;
+// confinado, a pasta-mãe aberta e o último nome, que nunca é seguido.
+struct Item {
+    int dir;
+    const char* nome;
+    bool confinado;
+};
+
+// errno de uma chamada sobre o item -> código Windows: confinado, ELOOP é
+// kPassaPorLink e ENOENT é 2 (a pasta-mãe está aberta); fora, ErroNoCaminho.
+uint32_t ErroDoItem(const Item& item, int e);
+
 // Atributos Windows de um item (lstat já feito): bits de escrita, tipo e o
 // atributo estendido user.DOSATTRIB; um link simbólico é um ponto de reparse.
-uint32_t AtributosDe(const std::string& nativo, const struct stat& st);
+uint32_t AtributosDe(const Item& item, const struct stat& st);
 
 // Valor guardado em user.DOSATTRIB; false quando não há ou não se lê.
-bool LeDosAttrib(const std::string& nativo, uint32_t& valor);
-// Grava user.DOSATTRIB; um sistema de arquivos sem atributos estendidos ignora.
-void GravaDosAttrib(const std::string& nativo, uint32_t valor);
+bool LeDosAttrib(const Item& item, uint32_t& valor);
 
 }  // namespace plataforma::posix

@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
 #include "platform/FalhasInjetadas.h"
 #include "platform/posix/ArquivosPosix.h"
+#include "platform/posix/Lugar.h"
 
 namespace plataforma {
 
@@ -72,17 +72,27 @@ uint32_t Arquivo::DefineTempos(const FileTime* criacao, const FileTime* acesso,
 
 uint32_t DefineTempos(const WideString& caminho, const FileTime* criacao, const FileTime* acesso,
                       const FileTime* gravacao) {
-    std::string nativo;
-    if (uint32_t r = CaminhoNativo(caminho, nativo)) {
+    posix::Lugar lugar;
+    if (uint32_t r = lugar.Resolve(caminho)) {
         return r;
     }
-    if (uint32_t r = falhas::Confere(falhas::Chamada::Atributos, nativo)) {
+    if (uint32_t r = falhas::Confere(falhas::Chamada::Atributos, lugar.Nativo())) {
         return r;
+    }
+    if (lugar.Confinado()) {
+        // Um link no último nome não é datado (nem ele nem o alvo).
+        struct stat st {};
+        if (fstatat(lugar.Dir(), lugar.Nome(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            return lugar.Erro(errno);
+        }
+        if (S_ISLNK(st.st_mode)) {
+            return erro::kPassaPorLink;
+        }
     }
     struct timespec t[2];
     PreencheTempos(acesso, gravacao, t);
-    if (utimensat(AT_FDCWD, nativo.c_str(), t, 0) != 0) {
-        return posix::ErroNoCaminho(errno, nativo);
+    if (utimensat(lugar.Dir(), lugar.Nome(), t, lugar.SemSeguir()) != 0) {
+        return lugar.Erro(errno);
     }
     return erro::kSucesso;
 }

@@ -82,6 +82,25 @@ uint32_t TentaAbrir(const std::wstring& sistema, DWORD acesso, DWORD comp, DWORD
     return r;
 }
 
+// Confinado, antes de abrir um item que pode existir: um ponto de reparse no último
+// nome não é aberto (criar um novo só responde 80); e um somente leitura não se abre
+// para gravar, como o sistema responde (o Wine não recusa quando o item é aberto sem
+// seguir pontos de reparse).
+uint32_t ConfereUltimoNome(const win32::NiveisPresos& niveis, const std::wstring& sistema,
+                           Acesso acesso) {
+    const DWORD a =
+        niveis.Confinado() ? ::GetFileAttributesW(sistema.c_str()) : INVALID_FILE_ATTRIBUTES;
+    if (a == INVALID_FILE_ATTRIBUTES) {
+        return erro::kSucesso;
+    }
+    if (a & FILE_ATTRIBUTE_REPARSE_POINT) {
+        return erro::kPassaPorLink;
+    }
+    const bool somenteLeitura =
+        (a & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_READONLY;
+    return somenteLeitura && acesso != Acesso::Leitura ? erro::kAcessoNegado : erro::kSucesso;
+}
+
 }  // namespace
 
 void Arquivo::Fecha() {
@@ -98,6 +117,17 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
     if (uint32_t r = win32::CaminhoDoSistema(caminho, sistema)) {
         return r;
     }
+    // Só leitura (o backup, as partes, os discos): pelo caminho, como sempre.
+    const bool soLeitura =
+        criacao == Criacao::SoExistente && acesso == Acesso::Leitura && !semanticaBackup;
+    win32::NiveisPresos niveis;
+    if (uint32_t r = soLeitura ? erro::kSucesso : niveis.Prende(sistema)) {
+        return r;
+    }
+    if (uint32_t r = criacao == Criacao::CriaNovo ? erro::kSucesso
+                                                  : ConfereUltimoNome(niveis, sistema, acesso)) {
+        return r;
+    }
     const std::string nativo = win32::NativoDasFalhas(sistema);
     if (criacao != Criacao::SoExistente) {
         if (uint32_t r = falhas::Confere(falhas::Chamada::Cria, nativo)) {
@@ -105,7 +135,8 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
         }
     }
     saida.pVigiado = falhas::Vigia(nativo);
-    DWORD flags = FILE_ATTRIBUTE_NORMAL | (semanticaBackup ? FILE_FLAG_BACKUP_SEMANTICS : 0);
+    DWORD flags = FILE_ATTRIBUTE_NORMAL | (semanticaBackup ? FILE_FLAG_BACKUP_SEMANTICS : 0) |
+                  niveis.SemSeguir();
     uint32_t r = TentaAbrir(sistema, AcessoDoSistema(acesso), CompartilhamentoDoSistema(comp),
                             CriacaoDoSistema(criacao), flags, semanticaBackup, saida.pId);
     // Recriar um oculto ou de sistema pede os mesmos atributos (senão, 5); o POSIX
@@ -119,6 +150,12 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
         flags = (flags & ~FILE_ATTRIBUTE_NORMAL) | (existente & kOcultoOuSistema);
         r = TentaAbrir(sistema, AcessoDoSistema(acesso), CompartilhamentoDoSistema(comp),
                        CriacaoDoSistema(criacao), flags, semanticaBackup, saida.pId);
+    }
+    // Trocado por um ponto de reparse entre a conferência e a abertura: aberto o
+    // próprio ponto, nunca o alvo, e recusado.
+    if (r == erro::kSucesso && niveis.RecusaReparse(win32::Handle(saida.pId))) {
+        saida.Fecha();
+        return erro::kPassaPorLink;
     }
     return r;
 }

@@ -20,6 +20,10 @@ uint32_t LeAtributos(const WideString& caminho, uint32_t& atributos) {
     if (uint32_t r = win32::CaminhoDoSistema(caminho, sistema)) {
         return r;
     }
+    win32::NiveisPresos niveis;
+    if (uint32_t r = niveis.Prende(sistema)) {
+        return r;
+    }
     const DWORD a = ::GetFileAttributesW(sistema.c_str());
     if (a == INVALID_FILE_ATTRIBUTES) {
         return win32::UltimoErro();
@@ -31,6 +35,10 @@ uint32_t LeAtributos(const WideString& caminho, uint32_t& atributos) {
 uint32_t DefineAtributos(const WideString& caminho, uint32_t atributos) {
     std::wstring sistema;
     if (uint32_t r = win32::CaminhoDoSistema(caminho, sistema)) {
+        return r;
+    }
+    win32::NiveisPresos niveis;
+    if (uint32_t r = niveis.Prende(sistema)) {
         return r;
     }
     if (uint32_t r = falhas::Confere(falhas::Chamada::Atributos, win32::NativoDasFalhas(sistema))) {

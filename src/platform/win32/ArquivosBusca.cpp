@@ -47,6 +47,10 @@ uint32_t Busca::Inicia(const WideString& padrao, DadosDeBusca& dados) {
     if (uint32_t r = win32::CaminhoDoSistema(padrao, sistema)) {
         return r;
     }
+    win32::NiveisPresos niveis;
+    if (uint32_t r = niveis.Prende(sistema)) {
+        return r;
+    }
     WIN32_FIND_DATAW d{};
     BuscaDoSistema busca(::FindFirstFileExW(sistema.c_str(), FindExInfoBasic, &d,
                                             FindExSearchNameMatch, nullptr,

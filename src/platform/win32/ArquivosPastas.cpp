@@ -11,20 +11,30 @@ uint32_t Resultado(BOOL ok) {
     return ok ? erro::kSucesso : win32::UltimoErro();
 }
 
-// Os dois caminhos de uma troca de nome, já para as funções W.
-uint32_t Caminhos(const WideString& de, const WideString& para, std::wstring& sistemaDe,
-                  std::wstring& sistemaPara) {
-    if (uint32_t r = win32::CaminhoDoSistema(de, sistemaDe)) {
+// O caminho para as funções W e, abaixo de uma pasta confinada, os níveis presos.
+uint32_t Caminho(const WideString& caminho, std::wstring& sistema, win32::NiveisPresos& niveis) {
+    if (uint32_t r = win32::CaminhoDoSistema(caminho, sistema)) {
         return r;
     }
-    return win32::CaminhoDoSistema(para, sistemaPara);
+    return niveis.Prende(sistema);
+}
+
+// Os dois caminhos de uma troca de nome.
+uint32_t Caminhos(const WideString& de, const WideString& para, std::wstring& sistemaDe,
+                  std::wstring& sistemaPara, win32::NiveisPresos& niveisDe,
+                  win32::NiveisPresos& niveisPara) {
+    if (uint32_t r = Caminho(de, sistemaDe, niveisDe)) {
+        return r;
+    }
+    return Caminho(para, sistemaPara, niveisPara);
 }
 
 }  // namespace
 
 uint32_t ApagaArquivoDoSistema(const WideString& caminho) {
     std::wstring sistema;
-    if (uint32_t r = win32::CaminhoDoSistema(caminho, sistema)) {
+    win32::NiveisPresos niveis;
+    if (uint32_t r = Caminho(caminho, sistema, niveis)) {
         return r;
     }
     // Pasta e arquivo somente leitura respondem 5; um link é apagado como link.
@@ -33,7 +43,8 @@ uint32_t ApagaArquivoDoSistema(const WideString& caminho) {
 
 uint32_t CriaPastaDoSistema(const WideString& caminho) {
     std::wstring sistema;
-    if (uint32_t r = win32::CaminhoDoSistema(caminho, sistema)) {
+    win32::NiveisPresos niveis;
+    if (uint32_t r = Caminho(caminho, sistema, niveis)) {
         return r;
     }
     if (uint32_t r = falhas::Confere(falhas::Chamada::CriaPasta, win32::NativoDasFalhas(sistema))) {
@@ -44,7 +55,8 @@ uint32_t CriaPastaDoSistema(const WideString& caminho) {
 
 uint32_t RemovePastaDoSistema(const WideString& caminho) {
     std::wstring sistema;
-    if (uint32_t r = win32::CaminhoDoSistema(caminho, sistema)) {
+    win32::NiveisPresos niveis;
+    if (uint32_t r = Caminho(caminho, sistema, niveis)) {
         return r;
     }
     return Resultado(::RemoveDirectoryW(sistema.c_str()));  // 145 não vazia, 267 não é pasta
@@ -52,7 +64,8 @@ uint32_t RemovePastaDoSistema(const WideString& caminho) {
 
 uint32_t RenomeiaArquivo(const WideString& de, const WideString& para) {
     std::wstring sistemaDe, sistemaPara;
-    if (uint32_t r = Caminhos(de, para, sistemaDe, sistemaPara)) {
+    win32::NiveisPresos niveisDe, niveisPara;
+    if (uint32_t r = Caminhos(de, para, sistemaDe, sistemaPara, niveisDe, niveisPara)) {
         return r;
     }
     if (uint32_t r =
@@ -64,7 +77,8 @@ uint32_t RenomeiaArquivo(const WideString& de, const WideString& para) {
 
 uint32_t SubstituiArquivo(const WideString& de, const WideString& para) {
     std::wstring sistemaDe, sistemaPara;
-    if (uint32_t r = Caminhos(de, para, sistemaDe, sistemaPara)) {
+    win32::NiveisPresos niveisDe, niveisPara;
+    if (uint32_t r = Caminhos(de, para, sistemaDe, sistemaPara, niveisDe, niveisPara)) {
         return r;
     }
     if (::MoveFileExW(sistemaDe.c_str(), sistemaPara.c_str(), MOVEFILE_REPLACE_EXISTING)) {

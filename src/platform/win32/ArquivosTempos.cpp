@@ -57,13 +57,20 @@ uint32_t DefineTempos(const WideString& caminho, const FileTime* criacao, const 
     if (uint32_t r = falhas::Confere(falhas::Chamada::Atributos, win32::NativoDasFalhas(sistema))) {
         return r;
     }
+    win32::NiveisPresos niveis;
+    if (uint32_t r = niveis.Prende(sistema)) {
+        return r;
+    }
     // Só o direito de mudar atributos; semântica de backup para abrir pastas.
-    win32::HandleDoSistema h(::CreateFileW(sistema.c_str(), FILE_WRITE_ATTRIBUTES,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                           nullptr));
+    win32::HandleDoSistema h(
+        ::CreateFileW(sistema.c_str(), FILE_WRITE_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | niveis.SemSeguir(), nullptr));
     if (!h.Valido()) {
         return win32::UltimoErro();
+    }
+    if (uint32_t r = niveis.RecusaReparse(h.Get())) {
+        return r;  // confinado, um ponto de reparse não é datado
     }
     return Aplica(h.Get(), criacao, acesso, gravacao);
 }

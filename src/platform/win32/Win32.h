@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/Texto.h"
 #include "platform/Arquivos.h"
@@ -73,6 +74,26 @@ uint32_t CaminhoDoSistema(const WideString& caminho, std::wstring& saida);
 // O mesmo caminho sem o prefixo longo, em UTF-8: o que as falhas injetadas
 // comparam com os prefixos programados ("C:\...", "\\servidor\pasta\...").
 std::string NativoDasFalhas(const std::wstring& sistema);
+
+// Abaixo de uma pasta confinada (ver Confinamento.h): cada pasta entre ela e o
+// último nome aberta sem seguir pontos de reparse, conferida e presa (sem
+// FILE_SHARE_DELETE: ninguém a renomeia nem a apaga) enquanto o objeto existe. A
+// chamada sobre o último nome vem depois, com o caminho preso.
+class NiveisPresos {
+  public:
+    // sistema: o caminho já para as funções W. 0, ou kPassaPorLink (um ponto de
+    // reparse no caminho), 3 (falta um nível, ou um arquivo no meio) e os do sistema.
+    uint32_t Prende(const std::wstring& sistema);
+    bool Confinado() const { return pConfinado; }
+    // Para CreateFileW sobre o último nome: confinado, sem seguir um ponto de reparse.
+    DWORD SemSeguir() const { return pConfinado ? FILE_FLAG_OPEN_REPARSE_POINT : 0; }
+    // Confinado, o item aberto é um ponto de reparse: kPassaPorLink; senão 0.
+    uint32_t RecusaReparse(HANDLE h) const;
+
+  private:
+    bool pConfinado = false;
+    std::vector<HandleDoSistema> pNiveis;
+};
 
 FileTime DeFileTime(const FILETIME& ft);
 FILETIME ParaFileTime(FileTime t);
