@@ -16,7 +16,6 @@
 namespace plataforma {
 
 namespace {
-constexpr const char* kNomeXattr = "user.DOSATTRIB";
 // Bits que o tipo e os bits de escrita já dizem; não vêm do atributo estendido.
 constexpr uint32_t kBitsDoModo =
     atributo::kSomenteLeitura | atributo::kPasta | atributo::kNormal | atributo::kReparse;
@@ -26,7 +25,7 @@ namespace posix {
 
 bool LeDosAttrib(const std::string& nativo, uint32_t& valor) {
     char buf[64];
-    ssize_t n = lgetxattr(nativo.c_str(), kNomeXattr, buf, sizeof buf - 1);
+    ssize_t n = lgetxattr(nativo.c_str(), posix::kXattrDosAttrib, buf, sizeof buf - 1);
     if (n <= 0) {
         return false;
     }
@@ -43,7 +42,7 @@ bool LeDosAttrib(const std::string& nativo, uint32_t& valor) {
 void GravaDosAttrib(const std::string& nativo, uint32_t valor) {
     char buf[16];
     int n = std::snprintf(buf, sizeof buf, "0x%x", valor);
-    (void)lsetxattr(nativo.c_str(), kNomeXattr, buf, static_cast<size_t>(n), 0);
+    (void)lsetxattr(nativo.c_str(), posix::kXattrDosAttrib, buf, static_cast<size_t>(n), 0);
 }
 
 uint32_t AtributosDe(const std::string& nativo, const struct stat& st) {

@@ -39,6 +39,9 @@ inline bool SemEscrita(mode_t modo) {
 // atributo estendido user.DOSATTRIB; um link simbólico é um ponto de reparse.
 uint32_t AtributosDe(const std::string& nativo, const struct stat& st);
 
+// O atributo estendido dos atributos Windows que o modo não diz.
+inline constexpr const char* kXattrDosAttrib = "user.DOSATTRIB";
+
 // Valor guardado em user.DOSATTRIB; false quando não há ou não se lê.
 bool LeDosAttrib(const std::string& nativo, uint32_t& valor);
 // Grava user.DOSATTRIB; um sistema de arquivos sem atributos estendidos ignora.

@@ -157,8 +157,11 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
 };
 
 // O fim de um arquivo restaurado: a CRC dos bytes entregues à saída (crc) errada
-// fica com o arquivo e lança EDCLCRC; senão datas, atributos e o arquivo no lugar.
-void ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry, uint32_t crc);
+// fica com o arquivo (com as datas quando temposAntesDaCrc: os guardados sem
+// compressão as recebem antes da conferência) e lança EDCLCRC; senão datas,
+// atributos e o arquivo no lugar.
+void ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry, uint32_t crc,
+                    bool temposAntesDaCrc);
 
 // "Problemas no CRC do arquivo "dest". O arquivo não foi restaurado corretamente."
 WideString MensagemDeCrc(const WideString& dest);
