@@ -71,16 +71,6 @@ Bytes BlocoEsparso(uint64_t deslocamento, const Bytes& dados) {
     return RegistroDeFluxo(9, corpo);
 }
 
-// Itens da pasta (os temporários também), sem "." e "..".
-std::vector<std::string> Itens(const fs::path& pasta) {
-    std::vector<std::string> r;
-    for (const auto& e : fs::directory_iterator(pasta)) {
-        r.push_back(e.path().filename().string());
-    }
-    std::sort(r.begin(), r.end());
-    return r;
-}
-
 class SaidaRestaurada : public ::testing::Test {
   protected:
     void SetUp() override { estado::ReiniciaTudo(); }
@@ -179,10 +169,10 @@ TEST_F(SaidaRestaurada, SobrescritaAtomica) {
         }
         if (c.esperado.empty()) {
             EXPECT_FALSE(fs::exists(p / "f.txt")) << c.nome;
-            EXPECT_TRUE(Itens(p.Nativa()).empty()) << c.nome;
+            EXPECT_TRUE(ItensDaPasta(p.Nativa()).empty()) << c.nome;
         } else {
             EXPECT_EQ(LeArquivoInteiro(p / "f.txt"), c.esperado) << c.nome;
-            EXPECT_EQ(Itens(p.Nativa()), std::vector<std::string>{"f.txt"}) << c.nome;
+            EXPECT_EQ(ItensDaPasta(p.Nativa()), std::vector<std::string>{"f.txt"}) << c.nome;
         }
     }
 }
@@ -282,7 +272,7 @@ TEST_F(SaidaRestaurada, CrcErradoFicaComOArquivoSemTrocarOExistente) {
         }
         std::sort(esperados.begin(), esperados.end());
         esperados.erase(std::unique(esperados.begin(), esperados.end()), esperados.end());
-        EXPECT_EQ(Itens(p.Nativa()), esperados) << c.nome;  // nem temporário
+        EXPECT_EQ(ItensDaPasta(p.Nativa()), esperados) << c.nome;  // nem temporário
         EXPECT_EQ(aoLado, c.copia != nullptr) << c.nome;
         if (!c.copia) {
             EXPECT_EQ(mensagem, u"texto do CRC.") << c.nome;
@@ -331,7 +321,7 @@ TEST_F(SaidaRestaurada, ArquivoNovoSoTomaONomeQuandoCompletoELivre) {
                      EAlreadyExists);
     }
     EXPECT_EQ(LeArquivoInteiro(p / "novo.bin"), "de outro");
-    EXPECT_EQ(Itens(p.Nativa()), std::vector<std::string>{"novo.bin"});
+    EXPECT_EQ(ItensDaPasta(p.Nativa()), std::vector<std::string>{"novo.bin"});
 }
 
 #ifndef _WIN32
