@@ -40,12 +40,20 @@ void Registra(const WideString& mensagem) {
     }
 }
 
+// Um gerador por thread, semeado uma vez: criar um random_device por arquivo custa
+// mais que o resto da criação (numa máquina virtual cada um consulta o processador).
+// O nome não precisa ser imprevisível: é criado exclusivo, e um nome tomado é
+// trocado por outro.
+uint32_t Aleatorio() {
+    thread_local std::mt19937 gerador{std::random_device{}()};
+    return static_cast<uint32_t>(gerador());
+}
+
 }  // namespace
 
 WideString NomeTemporarioAoLado(const WideString& destino) {
     static constexpr char16_t kHex[] = u"0123456789abcdef";
-    std::random_device aleatorio;
-    uint32_t v = aleatorio();
+    uint32_t v = Aleatorio();
     WideString nome(kPrefixo);
     for (size_t i = 0; i < kDigitos; ++i, v >>= 4) {
         nome += kHex[v & 0xF];

@@ -12,6 +12,7 @@
 #include "PastaTemporaria.h"
 #include "PulaNoWindows.h"
 #include "base/EstadoGlobal.h"
+#include "foundation/Log.h"
 #include "nucleo/NomeNoDestino.h"
 #include "nucleo/TemporariosDaRestauracao.h"
 #include "platform/Arquivos.h"
@@ -50,6 +51,9 @@ class ApagaTemporarios : public ::testing::Test {
 };
 
 TEST_F(ApagaTemporarios, SoOsAbandonadosComONomeExato) {
+    fs::create_directories(pasta / "logs");
+    DefinePastaDeLogsEConfiguracao(pasta.Programa() + u"\\logs\\");
+    logger.Cria<TLoggerSingle>(u"KAPRestaura.log");
     const fs::path d = pasta / "rest";
     fs::create_directories(d / "~kap00000000.tmp");  // uma pasta com o nome
     for (const char* nome : {"~kap0123abcd.tmp", "~kap89abcdef.tmp", "~kapaaaaaaaa.tmp",
@@ -70,6 +74,14 @@ TEST_F(ApagaTemporarios, SoOsAbandonadosComONomeExato) {
               (std::vector<std::string>{"a.txt", "~KAP0123ABCD.tmp", "~kap00000000.tmp",
                                         "~kap0000000g.tmp", "~kapaaaaaaaa.tmp", "~kapnotes.tmp"}));
     EXPECT_EQ(LeArquivoInteiro(d / "~kapaaaaaaaa.tmp"), "dados de ~kapaaaaaaaa.tmp");
+    // Cada um apagado fica no log, com o caminho.
+    const std::string log = LeArquivoInteiro(pasta / "logs/KAPRestaura.log");
+    for (const char* nome : {"~kap0123abcd.tmp", "~kap89abcdef.tmp"}) {
+        EXPECT_NE(log.find(texto::ParaUtf8(pasta.Programa()) + "\\rest\\" + nome),
+                  std::string::npos)
+            << log;
+    }
+    EXPECT_EQ(log.find("~kapaaaaaaaa.tmp"), std::string::npos) << log;
     vivo.Fecha();
     pastas.Prepara(u"rest\\", pasta.Programa() + u"\\");
     EXPECT_TRUE(fs::exists(d / "~kapaaaaaaaa.tmp")) << "a mesma pasta foi limpa duas vezes";
