@@ -246,6 +246,7 @@ class FalhasInjetadas : public CoordenadorTeste {
         fs::create_directories((pasta / "rest" / existente).parent_path());
         GravaArquivoInteiro(pasta / "rest" / existente, kAntigo);
         fs::last_write_time(pasta / "rest" / existente, kDataDoAntigo);
+        dataDoAntigo = fs::last_write_time(pasta / "rest" / existente);  // como o sistema a guardou
         GravaOrigem(o);
         Responde(o);
         plataforma::falhas::Programa(falha);
@@ -289,6 +290,7 @@ class FalhasInjetadas : public CoordenadorTeste {
     WideString senhaDada;
     static inline const fs::file_time_type kDataDoAntigo =
         fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::file_time_type dataDoAntigo;
 
     // O que o destino tem de errado.
     std::vector<std::string> pendentes;
@@ -516,7 +518,7 @@ TEST_P(CrcComArquivoExistente, OExistenteFicaEACopiaDanificadaAoLado) {
 
     const fs::path antigo = Restaurado(c.existente);
     EXPECT_EQ(LeArquivoInteiro(antigo), kAntigo) << "o arquivo existente foi trocado";
-    EXPECT_EQ(fs::last_write_time(antigo), kDataDoAntigo) << "o arquivo existente foi tocado";
+    EXPECT_EQ(fs::last_write_time(antigo), dataDoAntigo) << "o arquivo existente foi tocado";
     const fs::path copia = Restaurado(NomeDaCopia(c.existente));
     ASSERT_TRUE(fs::exists(copia))
         << "a cópia danificada não ficou ao lado: " << copia << "; "

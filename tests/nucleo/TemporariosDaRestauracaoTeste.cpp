@@ -28,7 +28,7 @@ TEST(TemporariosDaRestauracao, NomeExato) {
         bool temporario;
     } casos[] = {
         {u"~kap0123abcd.tmp", true},    {u"~kapffffffff.tmp", true},   {u"~kapnotes.tmp", false},
-        {u"~kap0000000g.tmp", false},   {u"~KAP0123ABCD.tmp", false},  {u"~kap0123ABCD.tmp", false},
+        {u"~kap0000000g.tmp", false},   {u"~KAPFEDCBA98.tmp", false},  {u"~kap0123ABCD.tmp", false},
         {u"~kap0123abc.tmp", false},    {u"~kap0123abcde.tmp", false}, {u"~kap0123abcd.TMP", false},
         {u"~kap0123abcd.tmp.x", false}, {u"kap0123abcd.tmp", false},
     };
@@ -57,7 +57,7 @@ TEST_F(ApagaTemporarios, SoOsAbandonadosComONomeExato) {
     const fs::path d = pasta / "rest";
     fs::create_directories(d / "~kap00000000.tmp");  // uma pasta com o nome
     for (const char* nome : {"~kap0123abcd.tmp", "~kap89abcdef.tmp", "~kapaaaaaaaa.tmp",
-                             "~kapnotes.tmp", "~kap0000000g.tmp", "~KAP0123ABCD.tmp", "a.txt"}) {
+                             "~kapnotes.tmp", "~kap0000000g.tmp", "~KAPFEDCBA98.tmp", "a.txt"}) {
         GravaArquivoInteiro(d / nome, std::string("dados de ") + nome);
     }
     // Uma restauração viva: o temporário dela está aberto sem compartilhar.
@@ -71,9 +71,8 @@ TEST_F(ApagaTemporarios, SoOsAbandonadosComONomeExato) {
     TPastasDoDestino pastas;
     pastas.Prepara(u"rest\\", pasta.Programa() + u"\\");
     EXPECT_EQ(ItensDaPasta(d),
-              (std::vector<std::string>{"a.txt", "~KAP0123ABCD.tmp", "~kap00000000.tmp",
+              (std::vector<std::string>{"a.txt", "~KAPFEDCBA98.tmp", "~kap00000000.tmp",
                                         "~kap0000000g.tmp", "~kapaaaaaaaa.tmp", "~kapnotes.tmp"}));
-    EXPECT_EQ(LeArquivoInteiro(d / "~kapaaaaaaaa.tmp"), "dados de ~kapaaaaaaaa.tmp");
     // Cada um apagado fica no log, com o caminho.
     const std::string log = LeArquivoInteiro(pasta / "logs/KAPRestaura.log");
     for (const char* nome : {"~kap0123abcd.tmp", "~kap89abcdef.tmp"}) {
@@ -83,6 +82,7 @@ TEST_F(ApagaTemporarios, SoOsAbandonadosComONomeExato) {
     }
     EXPECT_EQ(log.find("~kapaaaaaaaa.tmp"), std::string::npos) << log;
     vivo.Fecha();
+    EXPECT_EQ(LeArquivoInteiro(d / "~kapaaaaaaaa.tmp"), "dados de ~kapaaaaaaaa.tmp");
     pastas.Prepara(u"rest\\", pasta.Programa() + u"\\");
     EXPECT_TRUE(fs::exists(d / "~kapaaaaaaaa.tmp")) << "a mesma pasta foi limpa duas vezes";
     EXPECT_EQ(ApagaTemporariosAbandonados(pasta.Programa() + u"\\rest\\"), 1u);

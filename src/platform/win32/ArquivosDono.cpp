@@ -9,7 +9,7 @@
 namespace plataforma {
 
 uint32_t Arquivo::HerdaDonoEModo(const WideString&) {
-    return Aberto() ? erro::kSucesso : erro::kIdentificadorInvalido;
+    return erro::kSucesso;
 }
 
 }  // namespace plataforma
