@@ -83,7 +83,9 @@ size_t ApagaTemporariosAbandonados(const WideString& pasta) {
     using namespace plataforma::atributo;
     for (uint32_t r = busca.Inicia(CaminhoLongo(pasta + u"~kap*.tmp"), dados);
          r == plataforma::erro::kSucesso; r = busca.Proximo(dados)) {
-        if (!EhTemporarioDaRestauracao(dados.nome) || (dados.atributos & (kPasta | kReparse))) {
+        // Só arquivos comuns: abrir um fifo com o nome esperaria para sempre.
+        if (!EhTemporarioDaRestauracao(dados.nome) ||
+            (dados.atributos & (kPasta | kReparse | kDispositivo))) {
             continue;
         }
         const WideString caminho = pasta + dados.nome;

@@ -27,6 +27,9 @@ inline constexpr uint32_t kSomenteLeitura = 0x1;
 inline constexpr uint32_t kOculto = 0x2;
 inline constexpr uint32_t kSistema = 0x4;
 inline constexpr uint32_t kPasta = 0x10;
+// No POSIX, um item que não é arquivo comum, pasta nem link (fifo, soquete,
+// dispositivo): abri-lo pode esperar para sempre.
+inline constexpr uint32_t kDispositivo = 0x40;
 inline constexpr uint32_t kArquivo = 0x20;
 inline constexpr uint32_t kNormal = 0x80;
 inline constexpr uint32_t kTemporario = 0x100;

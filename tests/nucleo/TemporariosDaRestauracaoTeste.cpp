@@ -4,6 +4,10 @@
 // parecidos, pastas e links ficam.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -89,15 +93,20 @@ TEST_F(ApagaTemporarios, SoOsAbandonadosComONomeExato) {
     EXPECT_FALSE(fs::exists(d / "~kapaaaaaaaa.tmp"));
 }
 
-// Um link com o nome de um temporário não é seguido nem apagado: o alvo fica.
-TEST_F(ApagaTemporarios, LinkComONomeFica) {
+// Um link com o nome de um temporário não é seguido nem apagado (o alvo fica), e um
+// fifo com o nome não é aberto (a abertura esperaria um escritor para sempre).
+TEST_F(ApagaTemporarios, LinkEFifoComONomeFicam) {
     KAP_PULA_NO_WINDOWS(kSemLinksNoWindows);
+#ifndef _WIN32
     PastaDeTeste fora;
     GravaArquivoInteiro(fora / "alvo", "de fora");
     fs::create_symlink(fora / "alvo", pasta / "~kap01234567.tmp");
+    ASSERT_EQ(mkfifo((pasta / "~kap89abcdef.tmp").c_str(), 0600), 0);
     EXPECT_EQ(ApagaTemporariosAbandonados(pasta.Programa() + u"\\"), 0u);
     EXPECT_TRUE(fs::is_symlink(pasta / "~kap01234567.tmp"));
     EXPECT_EQ(LeArquivoInteiro(fora / "alvo"), "de fora");
+    EXPECT_TRUE(fs::is_fifo(pasta / "~kap89abcdef.tmp"));
+#endif
 }
 
 }  // namespace

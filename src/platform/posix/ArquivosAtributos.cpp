@@ -17,8 +17,8 @@ namespace plataforma {
 
 namespace {
 // Bits que o tipo e os bits de escrita já dizem; não vêm do atributo estendido.
-constexpr uint32_t kBitsDoModo =
-    atributo::kSomenteLeitura | atributo::kPasta | atributo::kNormal | atributo::kReparse;
+constexpr uint32_t kBitsDoModo = atributo::kSomenteLeitura | atributo::kPasta | atributo::kNormal |
+                                 atributo::kReparse | atributo::kDispositivo;
 }  // namespace
 
 namespace posix {
@@ -64,6 +64,9 @@ uint32_t AtributosDe(const std::string& nativo, const struct stat& st) {
     } else {
         if (!temGuardado) {
             a |= atributo::kArquivo;  // como um arquivo recém-criado no Windows
+        }
+        if (!S_ISREG(st.st_mode)) {
+            a |= atributo::kDispositivo;
         }
         if (SemEscrita(st.st_mode)) {
             a |= atributo::kSomenteLeitura;
