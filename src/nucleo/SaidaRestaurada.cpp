@@ -218,6 +218,9 @@ WideString TSaidaRestaurada::PoeAoLado() {
         if (r == plataforma::erro::kSucesso) {
             return copia;
         }
+        if (r == plataforma::erro::kNomeLongoDemais) {
+            break;  // o nome do destino já estava no limite: não há onde pôr a marca
+        }
         if (r != plataforma::erro::kJaExiste) {
             GeraExcecaoArquivo(r, copia);
         }

@@ -290,6 +290,22 @@ TEST_F(SaidaRestaurada, CrcErradoFicaComOArquivoSemTrocarOExistente) {
     }
 }
 
+// Um nome já no limite do sistema de arquivos não tem onde pôr a marca: a cópia
+// danificada não fica, e o existente continua intacto.
+TEST_F(SaidaRestaurada, CrcErradoSemNomeParaACopia) {
+    const std::string nome = std::string(250, 'n') + ".bin";
+    GravaArquivoInteiro(pasta / nome, "antigo");
+    try {
+        TSaidaRestaurada s(Destino(nome), {});
+        ASSERT_TRUE(Grava(s, Sequencia(64)));
+        s.MantemELancaCrc(u"CRC.");
+    } catch (const EDCLCRCAoLado& e) {
+        EXPECT_EQ(e.Message(), W("CRC. O arquivo existente não foi alterado."));
+    }
+    EXPECT_EQ(LeArquivoInteiro(pasta / nome), "antigo");
+    EXPECT_EQ(ItensDaPasta(pasta.Nativa()), std::vector<std::string>{nome});
+}
+
 TEST(NomeDaCopiaDanificada, AntesDaExtensaoDoNome) {
     const struct {
         const char16_t* destino;
