@@ -218,7 +218,7 @@ WideString TSaidaRestaurada::PoeAoLado() {
         if (r == plataforma::erro::kSucesso) {
             return copia;
         }
-        if (r == plataforma::erro::kNomeLongoDemais) {
+        if (r == plataforma::erro::kNomeLongoDemais || r == plataforma::erro::kNomeInvalido) {
             break;  // o nome do destino já estava no limite: não há onde pôr a marca
         }
         if (r != plataforma::erro::kJaExiste) {

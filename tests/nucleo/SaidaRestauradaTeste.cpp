@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "PastaTemporaria.h"
@@ -293,6 +294,9 @@ TEST_F(SaidaRestaurada, CrcErradoFicaComOArquivoSemTrocarOExistente) {
 // Um nome já no limite do sistema de arquivos não tem onde pôr a marca: a cópia
 // danificada não fica, e o existente continua intacto.
 TEST_F(SaidaRestaurada, CrcErradoSemNomeParaACopia) {
+    KAP_PULA_NO_WINDOWS(
+        "sob o Wine um nome longo demais responde \"caminho não encontrado\" "
+        "(o Windows responde 206, como o Linux)");
     const std::string nome = std::string(250, 'n') + ".bin";
     GravaArquivoInteiro(pasta / nome, "antigo");
     try {
@@ -301,6 +305,8 @@ TEST_F(SaidaRestaurada, CrcErradoSemNomeParaACopia) {
         s.MantemELancaCrc(u"CRC.");
     } catch (const EDCLCRCAoLado& e) {
         EXPECT_EQ(e.Message(), W("CRC. O arquivo existente não foi alterado."));
+    } catch (const WideException& e) {
+        ADD_FAILURE() << typeid(e).name() << ": " << e.what();
     }
     EXPECT_EQ(LeArquivoInteiro(pasta / nome), "antigo");
     EXPECT_EQ(ItensDaPasta(pasta.Nativa()), std::vector<std::string>{nome});
