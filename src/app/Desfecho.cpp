@@ -5,6 +5,7 @@
 
 #include "foundation/Aritmetica.h"
 #include "foundation/Erros.h"
+#include "nucleo/CopiaDanificada.h"
 
 void TResumoRestauracao::Registra(TDesfecho d) {
     pPior = std::max(pPior, d);
@@ -117,8 +118,11 @@ TVeredito VereditoDaExcecaoEmCurso(const WideString& origem) {
         return {TVeredito::Tipo::PastaDeDestinoFaltando, WideString(), false, e.FileName()};
     } catch (const EFileCreate&) {
         return Falha(W("não foi possível criar arquivo."));
-    } catch (const EDCLCRC&) {
-        return Falha(W("problemas no CRC. O arquivo não foi restaurado corretamente."));
+    } catch (const EDCLCRC& e) {
+        // Com um arquivo já no destino: onde a cópia danificada ficou.
+        const auto* aoLado = dynamic_cast<const EDCLCRCAoLado*>(&e);
+        return Falha(W("problemas no CRC. O arquivo não foi restaurado corretamente.") +
+                     (aoLado ? aoLado->Complemento() : WideString()));
     } catch (const EDCLPassword& e) {
         return {TVeredito::Tipo::Falha, e.Message(), true, WideString()};
     } catch (const EDCLSize& e) {

@@ -3,6 +3,7 @@
 #include "foundation/CriaPastas.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
+#include "nucleo/TemporariosDaRestauracao.h"
 #include "platform/Arquivos.h"
 #include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
@@ -118,13 +119,14 @@ bool NomeAceitoNoDestino(const WideString& nome, const WideString& pathDestino) 
     }
 }
 
-void CriaPastasNoDestino(const WideString& relPasta, const WideString& pathDestino,
+bool CriaPastasNoDestino(const WideString& relPasta, const WideString& pathDestino,
                          const std::function<void(const WideString& pasta)>& aoNivel) {
     const WideString completo = pathDestino + relPasta;
     const size_t raiz = RaizDoCaminho(completo).size();
     // Os níveis da própria pasta de destino são criados quando faltam, sem
     // conferência: foi o usuário quem a escolheu.
     const size_t conferidos = InicioDosNiveis(completo, pathDestino);
+    bool criada = false;
     for (size_t barra = completo.find(u'\\', raiz); barra != WideString::npos;
          barra = completo.find(u'\\', barra + 1)) {
         const WideString nivel = completo.substr(0, barra + 1);
@@ -132,6 +134,7 @@ void CriaPastasNoDestino(const WideString& relPasta, const WideString& pathDesti
             continue;
         }
         const uint32_t r = plataforma::CriaPastaDoSistema(CaminhoLongo(nivel));
+        criada = r == plataforma::erro::kSucesso;
         if (r == plataforma::erro::kJaExiste) {
             if (nivel.size() > conferidos && EhLink(nivel)) {
                 PassaPorLink(nivel);
@@ -143,6 +146,7 @@ void CriaPastasNoDestino(const WideString& relPasta, const WideString& pathDesti
             aoNivel(nivel);
         }
     }
+    return criada;
 }
 
 void TPastasDoDestino::Prepara(const WideString& relPasta, const WideString& pathDestino) {
@@ -150,7 +154,11 @@ void TPastasDoDestino::Prepara(const WideString& relPasta, const WideString& pat
     if (pConferidas.count(completo) != 0) {
         return;
     }
-    CriaPastasNoDestino(relPasta, pathDestino);
+    // Uma pasta criada agora não tem o que limpar.
+    if (!CriaPastasNoDestino(relPasta, pathDestino) && !completo.empty() &&
+        completo.back() == u'\\') {
+        ApagaTemporariosAbandonados(completo);
+    }
     if (pConferidas.size() >= kMaximoDePastas) {
         pConferidas.clear();
     }

@@ -28,19 +28,23 @@ bool NomeAceitoNoDestino(const WideString& nome, const WideString& pathDestino);
 // pathDestino (vazio: abaixo da raiz do caminho gravado). Cada nível que já
 // existe é conferido sem seguir links: um link simbólico lança EPathError e nada
 // é criado através dele. aoNivel, quando dada, é chamada para cada nível (os
-// atributos das pastas). Outra falha: a exceção do código do sistema.
-void CriaPastasNoDestino(const WideString& relPasta, const WideString& pathDestino,
+// atributos das pastas). Outra falha: a exceção do código do sistema. Responde se
+// o último nível foi criado agora (não existia).
+bool CriaPastasNoDestino(const WideString& relPasta, const WideString& pathDestino,
                          const std::function<void(const WideString& pasta)>& aoNivel = {});
 
 // As pastas dos arquivos de uma restauração: cria e confere cada pasta uma vez,
 // como CriaPastasNoDestino, em qualquer ordem em que os arquivos venham (um backup
-// pode alternar as pastas a cada arquivo).
+// pode alternar as pastas a cada arquivo). Na primeira vez, numa pasta que já
+// existia, apaga os temporários que uma restauração morta no meio deixou nela
+// (ApagaTemporariosAbandonados).
 class TPastasDoDestino {
   public:
     void Prepara(const WideString& relPasta, const WideString& pathDestino);
 
     // Quantas pastas o conjunto guarda antes de recomeçar: a memória fica limitada
-    // diante de um backup com pastas sem fim; recomeçar só repete a conferência.
+    // diante de um backup com pastas sem fim; recomeçar só repete a conferência
+    // (e a procura de temporários abandonados).
     static constexpr size_t kMaximoDePastas = 65536;
 
   private:

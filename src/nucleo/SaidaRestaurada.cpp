@@ -1,33 +1,24 @@
 #include "nucleo/SaidaRestaurada.h"
 
-#include <random>
-
 #include "foundation/Aritmetica.h"
 #include "foundation/ArquivosUtil.h"
 #include "foundation/Crc32.h"
 #include "foundation/CriaPastas.h"
 #include "foundation/Erros.h"
+#include "foundation/Log.h"
 #include "foundation/RegrasDeCaminho.h"
 #include "interacao/Interacao.h"
+#include "nucleo/CopiaDanificada.h"
 #include "nucleo/EstadoDaRestauracao.h"
+#include "nucleo/TemporariosDaRestauracao.h"
 #include "platform/CodigosErro.h"
 
 namespace {
 
 constexpr int kTentativasDeTemporario = 16;
-
-// "~kap" + 8 dígitos hexadecimais + ".tmp", na pasta do destino: curto, para
-// caber ao lado de qualquer nome.
-WideString NomeTemporario(const WideString& destino) {
-    static constexpr char16_t kHex[] = u"0123456789abcdef";
-    std::random_device aleatorio;
-    uint32_t v = aleatorio();
-    WideString sufixo;
-    for (int i = 0; i < 8; ++i, v >>= 4) {
-        sufixo += kHex[v & 0xF];
-    }
-    return ParteDePasta(destino) + u"~kap" + sufixo + u".tmp";
-}
+// Cópias danificadas do mesmo arquivo lado a lado antes de desistir de guardar
+// mais uma.
+constexpr unsigned kMaximoDeCopias = 1000;
 
 uint32_t CriaExclusivo(const WideString& caminho, bool abridorDeBackup, plataforma::Arquivo& f) {
     return plataforma::Arquivo::Abre(
@@ -62,22 +53,17 @@ TSaidaRestaurada::~TSaidaRestaurada() {
 }
 
 void TSaidaRestaurada::Cria() {
-    // O caso comum: o destino não existe e é criado exclusivo (um link simbólico
-    // no lugar, mesmo quebrado, conta como existente e nunca é seguido).
-    uint32_t r = CriaExclusivo(pDestino, pOpcoes.abridorDeBackup, pArquivo);
-    if (r == plataforma::erro::kSucesso) {
-        pCaminho = pDestino;
-        return;
-    }
-    if (r != plataforma::erro::kArquivoExiste && r != plataforma::erro::kJaExiste) {
-        FalhaDeCriacao(r, pDestino);
-    }
+    // Um link simbólico no lugar do destino, mesmo quebrado, conta como existente:
+    // é substituído, nunca seguido.
+    uint32_t atributos = 0;
+    pDestinoExistia =
+        plataforma::LeAtributos(CaminhoLongo(pDestino), atributos) == plataforma::erro::kSucesso;
+    uint32_t r = plataforma::erro::kSucesso;
     for (int i = 0; i < kTentativasDeTemporario; ++i) {
-        const WideString temporario = NomeTemporario(pDestino);
+        const WideString temporario = NomeTemporarioAoLado(pDestino);
         r = CriaExclusivo(temporario, pOpcoes.abridorDeBackup, pArquivo);
         if (r == plataforma::erro::kSucesso) {
             pCaminho = temporario;
-            pTemporario = true;
             return;
         }
         if (r != plataforma::erro::kArquivoExiste && r != plataforma::erro::kJaExiste) {
@@ -166,20 +152,42 @@ void TSaidaRestaurada::LancaFalhaDeGravacao() const {
     }
 }
 
-void TSaidaRestaurada::PoeNoLugar() {
+uint32_t TSaidaRestaurada::PoeNoLugar(const WideString& alvo, bool substitui) {
     if (pContexto) {
         pContexto->Aborta();
     }
-    pArquivo.Fecha();
-    if (pTemporario) {
-        const uint32_t r =
-            plataforma::SubstituiArquivo(CaminhoLongo(pCaminho), CaminhoLongo(pDestino));
-        if (r != plataforma::erro::kSucesso) {
-            GeraExcecaoArquivo(r, pDestino);
+    // Onde se pode, o temporário troca de nome ainda aberto: o bloqueio dele diz
+    // até o fim que ele não foi abandonado.
+    if (!plataforma::kRenomeiaAberto) {
+        pArquivo.Fecha();
+    }
+    const WideString de = CaminhoLongo(pCaminho), para = CaminhoLongo(alvo);
+    const uint32_t r =
+        substitui ? plataforma::SubstituiArquivo(de, para) : plataforma::RenomeiaArquivo(de, para);
+    if (r == plataforma::erro::kSucesso) {
+        pArquivo.Fecha();
+        pCaminho = alvo;
+        pNoLugar = true;
+        if (alvo == pDestino) {
+            PublicaFluxos();  // a cópia danificada ao lado fica sem eles
         }
     }
-    pNoLugar = true;
-    PublicaFluxos();
+    return r;
+}
+
+void TSaidaRestaurada::HerdaDoExistente() {
+    // Uma falha aqui não falha a restauração: o arquivo fica com o dono e o modo de
+    // um arquivo novo.
+    const uint32_t r = pArquivo.HerdaDonoEModo(CaminhoLongo(pDestino));
+    if (r != plataforma::erro::kSucesso && logger.Existe()) {
+        try {
+            logger->LogMessage(_WARNING, u"TSaidaRestaurada",
+                               u"Dono e permissões de " + pDestino + W(" não foram mantidos: ") +
+                                   TextoErroWindows(r));
+        } catch (const EFile&) {
+            // o log que não grava não impede a restauração
+        }
+    }
 }
 
 // Os fluxos guardados em arquivos só tomam os nomes finais com o arquivo no lugar.
@@ -202,10 +210,53 @@ void TSaidaRestaurada::Conclui(const plataforma::FileTime* criacao,
         }
     }
     pArquivo.DefineTempos(criacao, acesso, gravacao);
-    PoeNoLugar();
+    if (pDestinoExistia) {
+        HerdaDoExistente();
+    }
+    // Um arquivo novo só toma um nome livre: o que apareceu ali fica (183).
+    const uint32_t r = PoeNoLugar(pDestino, pDestinoExistia);
+    if (r != plataforma::erro::kSucesso) {
+        GeraExcecaoArquivo(r, pDestino);
+    }
     plataforma::DefineAtributos(CaminhoLongo(pDestino), atributos);
 }
 
-void TSaidaRestaurada::Mantem() {
-    PoeNoLugar();
+WideString TSaidaRestaurada::PoeAoLado() {
+    // Uma versão do arquivo que está ali: com o dono e o modo dele, e não os de um
+    // arquivo novo (o conteúdo de um arquivo privado não fica à vista de todos).
+    HerdaDoExistente();
+    for (unsigned n = 1; n <= kMaximoDeCopias; ++n) {
+        const WideString copia = NomeDaCopiaDanificada(pDestino, n);
+        const uint32_t r = PoeNoLugar(copia, false);
+        if (r == plataforma::erro::kSucesso) {
+            return copia;
+        }
+        if (r == plataforma::erro::kNomeLongoDemais || r == plataforma::erro::kNomeInvalido) {
+            break;  // o nome do destino já estava no limite: não há onde pôr a marca
+        }
+        if (r != plataforma::erro::kJaExiste) {
+            GeraExcecaoArquivo(r, copia);
+        }
+    }
+    return WideString();  // o temporário some no destrutor; o existente fica
+}
+
+void TSaidaRestaurada::MantemELancaCrc(const WideString& textoDoCrc,
+                                       const plataforma::FileTime* criacao,
+                                       const plataforma::FileTime* acesso,
+                                       const plataforma::FileTime* gravacao) {
+    if (criacao || acesso || gravacao) {
+        pArquivo.DefineTempos(criacao, acesso, gravacao);
+    }
+    if (!pDestinoExistia) {
+        const uint32_t r = PoeNoLugar(pDestino, false);
+        if (r == plataforma::erro::kSucesso) {
+            throw EDCLCRC(textoDoCrc);
+        }
+        if (r != plataforma::erro::kJaExiste) {
+            GeraExcecaoArquivo(r, pDestino);
+        }
+        // Um arquivo apareceu no destino enquanto este era gravado: também fica.
+    }
+    throw EDCLCRCAoLado(textoDoCrc, ComplementoDaCopiaDanificada(PoeAoLado()));
 }

@@ -6,10 +6,14 @@
 // percebe o cancelamento. Conclui dá datas e atributos e põe o arquivo no lugar;
 // sem Conclui (falha, cancelamento, exceção) o destrutor apaga o que criou.
 //
-// Sobrescrever é atômico: quando o destino já existe (o usuário aceitou
-// sobrescrever), os bytes vão para um temporário na mesma pasta, que só
-// substitui o existente em Conclui. Até lá o arquivo antigo fica intacto. O
-// destino nunca é aberto através de um link simbólico: um link no lugar dele é
+// O nome final só guarda dados completos: os bytes vão sempre para um temporário
+// da mesma pasta (TemporariosDaRestauracao.h), que só toma o nome do destino em
+// Conclui. Um arquivo novo toma o nome só se ele continua livre (um arquivo que
+// apareceu ali enquanto isso nunca é substituído: a entrada falha); sobrescrever
+// (o usuário aceitou) troca o existente numa só operação, e o novo fica com o
+// dono, o modo e os atributos estendidos do antigo. Até lá o arquivo antigo fica
+// intacto, e um CRC que não confere nunca o troca (MantemELancaCrc). O destino
+// nunca é aberto através de um link simbólico: um link no lugar dele é
 // substituído, não seguido.
 #pragma once
 
@@ -51,8 +55,8 @@ struct TOpcoesDaSaida {
 
 class TSaidaRestaurada final : public TSaidaDecodificador {
   public:
-    // Cria o arquivo (ou o temporário, quando o destino existe). Falha: a exceção
-    // do código do sistema com o nome do destino (EFileCreate quando não há outra).
+    // Cria o temporário ao lado do destino. Falha: a exceção do código do sistema
+    // com o nome do destino (EFileCreate quando não há outra).
     TSaidaRestaurada(WideString destino, const TOpcoesDaSaida& opcoes);
     ~TSaidaRestaurada() override;
     TSaidaRestaurada(const TSaidaRestaurada&) = delete;
@@ -72,27 +76,43 @@ class TSaidaRestaurada final : public TSaidaDecodificador {
     // DadosInvalidos e PrecisaSaida são do motor que chamou: não são tratados aqui.
     void LancaFalhaDeGravacao() const;
 
-    // Datas (nulas: ficam), fecha, confere o tamanho gravado (menor: EDiskFull),
-    // põe o arquivo no lugar do destino e dá os atributos. Falha ao pôr no lugar:
-    // a exceção do código, e o temporário é apagado.
+    // Datas (nulas: ficam), confere o tamanho gravado (menor: EDiskFull), põe o
+    // arquivo no lugar do destino e dá os atributos (o somente leitura vale sobre o
+    // modo herdado). Falha ao pôr no lugar (EAlreadyExists quando um arquivo
+    // apareceu no nome de um novo): a exceção do código, e o temporário é apagado.
     void Conclui(const plataforma::FileTime* criacao, const plataforma::FileTime* acesso,
                  const plataforma::FileTime* gravacao, uint32_t atributos);
-    // Fica com o arquivo como está (sem datas nem atributos): um CRC que não
-    // confere não apaga o que foi restaurado.
-    void Mantem();
-    // Depois de Conclui ou Mantem: o que a gravação de backup não conseguiu
-    // guardar (fluxos alternativos, segurança).
+    // Um CRC que não confere não apaga o que foi restaurado: fica com o arquivo como
+    // está, com os tempos dados (nulos: ficam; atributos, nenhum), e lança EDCLCRC
+    // com textoDoCrc. Sem arquivo no destino, o restaurado toma o nome dele. Com um
+    // arquivo lá, o existente não é tocado: o restaurado fica ao lado
+    // (CopiaDanificada.h) e a exceção é EDCLCRCAoLado, que diz onde. Falha ao pôr
+    // no lugar: a exceção do código.
+    [[noreturn]] void MantemELancaCrc(const WideString& textoDoCrc,
+                                      const plataforma::FileTime* criacao = nullptr,
+                                      const plataforma::FileTime* acesso = nullptr,
+                                      const plataforma::FileTime* gravacao = nullptr);
+    // Depois de Conclui: o que a gravação de backup não conseguiu guardar (fluxos
+    // alternativos, segurança).
     const plataforma::PerdasDoBackup& Perdas() const { return pPerdas; }
 
   private:
     void Cria();
     bool Falha(TStatusDecodificacao motivo, uint32_t codigo);
     bool Progresso();
-    void PoeNoLugar();
+    // Dá ao temporário o nome alvo (substitui: troca o que estiver lá; senão só se o
+    // nome estiver livre, 183 quando não está). Responde o código.
+    uint32_t PoeNoLugar(const WideString& alvo, bool substitui);
+    // O dono, o modo e os atributos estendidos do arquivo que está no destino.
+    void HerdaDoExistente();
+    // Põe a cópia danificada ao lado do existente; vazio quando não houve nome livre.
+    WideString PoeAoLado();
+    // Os fluxos guardados em arquivos tomam os nomes finais (só com o arquivo no
+    // nome dele).
     void PublicaFluxos();
 
     WideString pDestino;
-    WideString pCaminho;  // onde os bytes vão: o destino ou o temporário
+    WideString pCaminho;  // onde os bytes estão: o temporário e, depois, o nome final
     TOpcoesDaSaida pOpcoes;
     plataforma::Arquivo pArquivo;
     std::unique_ptr<plataforma::ContextoBackupWrite> pContexto;
@@ -101,6 +121,6 @@ class TSaidaRestaurada final : public TSaidaDecodificador {
     int64_t pGravados = 0;
     TStatusDecodificacao pMotivo = TStatusDecodificacao::Concluida;
     uint32_t pCodigoErro = 0;
-    bool pTemporario = false;
+    bool pDestinoExistia = false;  // na criação (o usuário aceitou sobrescrevê-lo)
     bool pNoLugar = false;
 };

@@ -27,6 +27,9 @@ inline constexpr uint32_t kSomenteLeitura = 0x1;
 inline constexpr uint32_t kOculto = 0x2;
 inline constexpr uint32_t kSistema = 0x4;
 inline constexpr uint32_t kPasta = 0x10;
+// No POSIX, um item que não é arquivo comum, pasta nem link (fifo, soquete,
+// dispositivo): abri-lo pode esperar para sempre.
+inline constexpr uint32_t kDispositivo = 0x40;
 inline constexpr uint32_t kArquivo = 0x20;
 inline constexpr uint32_t kNormal = 0x80;
 inline constexpr uint32_t kTemporario = 0x100;
@@ -80,6 +83,15 @@ class Arquivo {
     uint32_t DefineTempos(const FileTime* criacao, const FileTime* acesso,
                           const FileTime* gravacao);
 
+    // Quando este arquivo (aberto, ainda sem nome final) vai substituir o antigo:
+    // fica com o dono, o grupo, os bits de permissão e os atributos estendidos do
+    // antigo, menos os que a restauração grava (atributos Windows, fluxos
+    // alternativos, segurança). O antigo é lido por um descritor só de leitura, sem
+    // seguir link; um link ou algo que não é arquivo comum não empresta nada (5).
+    // Sem ser root, o dono que não se pode dar fica em silêncio. No Windows nada é
+    // feito: a segurança do arquivo novo segue as regras do próprio sistema.
+    uint32_t HerdaDonoEModo(const WideString& antigo);
+
     // Só para a própria camada de plataforma (o tipo muda de um sistema para outro).
     IdentificadorNativo Identificador() const { return pId; }
     bool Vigiado() const { return pVigiado; }  // idem (falhas injetadas)
@@ -112,6 +124,15 @@ uint32_t RenomeiaArquivo(const WideString& de, const WideString& para);
 // Como MoveFileEx com substituição: de toma o lugar de para numa só operação; um
 // arquivo ou link em para é substituído (o alvo de um link nunca é tocado).
 uint32_t SubstituiArquivo(const WideString& de, const WideString& para);
+// Se um arquivo aberto sem compartilhar pode ser renomeado (ou substituir outro)
+// antes de fechado. No POSIX sim, e o bloqueio vai com ele até o nome novo; no
+// Windows o sistema recusa (32) quem abriu sem compartilhar a remoção: fecha-se
+// antes.
+#ifdef _WIN32
+inline constexpr bool kRenomeiaAberto = false;
+#else
+inline constexpr bool kRenomeiaAberto = true;
+#endif
 
 // O que uma busca de diretório informa de cada item.
 struct DadosDeBusca {

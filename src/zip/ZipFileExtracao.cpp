@@ -189,9 +189,8 @@ int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& path
     }
     try {
         ConfereDescritor(entry, descritor, saida.Crc(), saida.Gravados(), fileName);
-    } catch (const EDCLCRC&) {
-        saida.Mantem();  // o arquivo com a CRC errada fica
-        throw;
+    } catch (const EDCLCRC& e) {
+        saida.MantemELancaCrc(e.Message());  // o arquivo com a CRC errada fica
     }
 
     const plataforma::FileTime gravacao =
@@ -234,6 +233,5 @@ void TZIPFile::FalhaDoMembro(TStatusDecodificacao status, uint32_t erroDaFonte,
     }
     // O descompressor achou o fluxo inválido ou curto: problema de CRC, e o que foi
     // restaurado fica.
-    saida.Mantem();
-    throw EDCLCRC(TextoCRC(fileName));
+    saida.MantemELancaCrc(TextoCRC(fileName));
 }

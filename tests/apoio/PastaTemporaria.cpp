@@ -4,6 +4,7 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -137,4 +138,13 @@ std::string LeArquivoInteiro(const std::filesystem::path& p) {
 void GravaArquivoInteiro(const std::filesystem::path& p, const std::string& conteudo) {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f << conteudo;
+}
+
+std::vector<std::string> ItensDaPasta(const std::filesystem::path& pasta) {
+    std::vector<std::string> r;
+    for (const auto& e : std::filesystem::directory_iterator(pasta)) {
+        r.push_back(TextoUtf8(e.path().filename()));
+    }
+    std::sort(r.begin(), r.end());
+    return r;
 }

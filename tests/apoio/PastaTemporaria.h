@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/Texto.h"
 
@@ -61,3 +62,6 @@ void CopiaPorCima(const std::filesystem::path& de, const std::filesystem::path& 
 // Lê e grava arquivos inteiros (nativos), para preparar e conferir testes.
 std::string LeArquivoInteiro(const std::filesystem::path& p);
 void GravaArquivoInteiro(const std::filesystem::path& p, const std::string& conteudo);
+
+// Os nomes dos itens da pasta (sem "." e ".."), em ordem.
+std::vector<std::string> ItensDaPasta(const std::filesystem::path& pasta);

@@ -5,8 +5,10 @@
 // certa e o resultado certo, sem arquivo pela metade com cara de completo e sem
 // estragar o arquivo que já existia no destino.
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "RestauradorApoio.h"
@@ -14,6 +16,8 @@
 #include "app/Restaurador.h"
 #include "dialogs/ModeloListaDeVolumes.h"
 #include "gera/VolumeMultiFita.h"
+#include "gera/ZipCifra.h"
+#include "gera/ZipDanos.h"
 #include "gera/ZipEntrada.h"
 #include "nucleo/EstadoDaRestauracao.h"
 #include "platform/CodigosErro.h"
@@ -119,7 +123,7 @@ class FalhasInjetadas : public CoordenadorTeste {
                             : o == Origem::ZipImplode ? gera::MetodoZip::Implode
                                                       : gera::MetodoZip::Deflate;
         std::vector<gera::EntradaZip> entradas = {gera::PastaZip(u"docs\\")};
-        for (const auto& [nome, dados] : Arquivos()) {
+        for (const auto& [nome, dados] : *arquivos) {
             WideString n = texto::DeUtf8(nome);
             std::replace(n.begin(), n.end(), u'/', u'\\');
             entradas.push_back(gera::ArquivoZip(n, dados, metodo));
@@ -133,6 +137,9 @@ class FalhasInjetadas : public CoordenadorTeste {
             op.discos = 3;
         }
         const auto mapa = gera::GravaZip(pasta / "origem/b.zip", entradas, op);
+        if (danoNoZip) {
+            danoNoZip(mapa, entradas);
+        }
         if (o == Origem::ZipDiscos) {
             // O "drive": origem/b.zip recebe o disco que cada pedido quer.
             discos = mapa.arquivos;
@@ -142,7 +149,7 @@ class FalhasInjetadas : public CoordenadorTeste {
             }
         }
         if (o == Origem::ZipCifrado) {
-            Porta().RespondeTexto(u"segredo");
+            Porta().RespondeTexto(senhaDada.empty() ? u"segredo" : senhaDada);
         }
     }
 
@@ -161,7 +168,7 @@ class FalhasInjetadas : public CoordenadorTeste {
 
     void GravaFita(Origem o) {
         std::vector<gera::ItemDoVolume> itens = {ItemDeTeste(u"docs\\")};
-        for (const auto& [nome, dados] : Arquivos()) {
+        for (const auto& [nome, dados] : *arquivos) {
             WideString n = texto::DeUtf8(nome);
             std::replace(n.begin(), n.end(), u'/', u'\\');
             itens.push_back(ItemDeTeste(n, dados));
@@ -177,7 +184,10 @@ class FalhasInjetadas : public CoordenadorTeste {
         if (o == Origem::FitaDuasFitas) {
             f.blocosPorFita = {30};
         }
-        const auto fitas = gera::MontaFitasDoVolume(f);
+        auto fitas = gera::MontaFitasDoVolume(f);
+        if (danoNaFita) {
+            danoNaFita(fitas);
+        }
         plataforma::ConfiguracaoFitaVirtual c;
         for (size_t i = 0; i < fitas.fitas.size(); ++i) {
             const fs::path imagem = pasta / ("origem/fita" + std::to_string(i + 1) + ".tap");
@@ -233,8 +243,10 @@ class FalhasInjetadas : public CoordenadorTeste {
         SetUp();
         fs::remove_all(pasta / "rest");
         fs::remove_all(pasta / "origem");
-        fs::create_directories(pasta / "rest");
-        GravaArquivoInteiro(pasta / "rest/b.bin", kAntigo);
+        fs::create_directories((pasta / "rest" / existente).parent_path());
+        GravaArquivoInteiro(pasta / "rest" / existente, kAntigo);
+        fs::last_write_time(pasta / "rest" / existente, kDataDoAntigo);
+        dataDoAntigo = fs::last_write_time(pasta / "rest" / existente);  // como o sistema a guardou
         GravaOrigem(o);
         Responde(o);
         plataforma::falhas::Programa(falha);
@@ -268,6 +280,17 @@ class FalhasInjetadas : public CoordenadorTeste {
             }
         }
     }
+
+    // Os arquivos das origens, o que já existe no destino e os danos e a senha que
+    // a origem recebe (as tabelas que não são a das falhas injetadas os trocam).
+    const std::map<std::string, std::string>* arquivos = &Arquivos();
+    std::string existente = "b.bin";
+    std::function<void(const gera::MapaZip&, const std::vector<gera::EntradaZip>&)> danoNoZip;
+    std::function<void(gera::FitasGeradas&)> danoNaFita;
+    WideString senhaDada;
+    static inline const fs::file_time_type kDataDoAntigo =
+        fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::file_time_type dataDoAntigo;
 
     // O que o destino tem de errado.
     std::vector<std::string> pendentes;
@@ -375,5 +398,183 @@ INSTANTIATE_TEST_SUITE_P(Tabela, CadaFalha,
                          ::testing::Combine(::testing::ValuesIn(kOrigens),
                                             ::testing::ValuesIn(kFalhas)),
                          NomeDoCaso);
+
+// Um membro que não confere, com o arquivo dele já no destino e a sobrescrita
+// aceita: CRC errada, fluxo deflate danificado, senha errada que passa no byte de
+// verificação (1 em 256), dados danificados na fita. Em todas as origens o arquivo
+// existente fica como era (bytes e data), a cópia danificada fica ao lado dele e a
+// mensagem diz onde; a restauração termina com falhas.
+enum class DanoDoMembro { CrcErrado, DadoAlterado, SenhaQuePassa };
+
+struct CasoDeCrc {
+    const char* nome;
+    Origem origem;
+    const char* existente;  // o arquivo que já está no destino, e cujo membro falha
+    DanoDoMembro dano;
+};
+
+// Os arquivos das origens e um maior que o que a leitura adiantada lê (o motor lê
+// esse membro ele mesmo).
+const std::map<std::string, std::string>& ArquivosComGrande() {
+    static const std::map<std::string, std::string> m = [] {
+        std::map<std::string, std::string> r = Arquivos();
+        const auto grande = gera::BytesDe(gera::ConteudoAleatorio(1200000, 11));
+        r["grande.bin"] = std::string(grande.begin(), grande.end());
+        return r;
+    }();
+    return m;
+}
+
+// Uma senha errada cujo byte de verificação, com o cabeçalho de cifra do membro,
+// confere: o motor só descobre o erro na CRC.
+WideString SenhaErradaQuePassa(const fs::path& zip, const gera::MapaEntradaZip& membro,
+                               uint32_t dataHoraDos) {
+    const std::string bytes = LeArquivoInteiro(zip);
+    const uint8_t esperado = static_cast<uint8_t>((dataHoraDos & 0xFFFF) >> 8);
+    for (int i = 0; i < 100000; ++i) {
+        const std::string senha = "errada" + std::to_string(i);
+        gera::CifraZip cifra(senha);
+        uint8_t ultimo = 0;
+        for (size_t k = 0; k < 12; ++k) {
+            ultimo = cifra.Decifra(static_cast<uint8_t>(bytes.at(membro.dados + k)));
+        }
+        if (ultimo == esperado) {
+            return texto::DeUtf8(senha);
+        }
+    }
+    ADD_FAILURE() << "nenhuma senha errada passa no byte de verificação";
+    return u"errada";
+}
+
+WideString NomeNoBackup(const std::string& nome) {
+    WideString n = texto::DeUtf8(nome);
+    std::replace(n.begin(), n.end(), u'/', u'\\');
+    return n;
+}
+
+// "pasta/nome (danificado).ext"
+std::string NomeDaCopia(const std::string& nome) {
+    const fs::path p(nome);
+    return (p.parent_path() / (p.stem().string() + " (danificado)" + p.extension().string()))
+        .generic_string();
+}
+
+std::vector<std::string> TemporariosEm(const fs::path& raiz) {
+    std::vector<std::string> r;
+    for (const auto& e : fs::recursive_directory_iterator(raiz)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("~kap", 0) == 0 && n.size() > 8 && n.substr(n.size() - 4) == ".tmp") {
+            r.push_back(e.path().string());
+        }
+    }
+    return r;
+}
+
+class CrcComArquivoExistente : public FalhasInjetadas,
+                               public ::testing::WithParamInterface<CasoDeCrc> {};
+
+TEST_P(CrcComArquivoExistente, OExistenteFicaEACopiaDanificadaAoLado) {
+    const CasoDeCrc& c = GetParam();
+    if (c.origem == Origem::ZipImplode && !gera::ImplodeDisponivel()) {
+        GTEST_SKIP() << "construção sem o compressor implode";
+    }
+    arquivos = &ArquivosComGrande();
+    existente = c.existente;
+    const WideString alvo = NomeNoBackup(c.existente);
+    danoNoZip = [&](const gera::MapaZip& mapa, const std::vector<gera::EntradaZip>& entradas) {
+        const auto it = std::find_if(entradas.begin(), entradas.end(),
+                                     [&](const gera::EntradaZip& e) { return e.nome == alvo; });
+        ASSERT_NE(it, entradas.end());
+        const auto i = static_cast<size_t>(it - entradas.begin());
+        if (c.dano == DanoDoMembro::SenhaQuePassa) {
+            senhaDada =
+                SenhaErradaQuePassa(mapa.arquivos.back(), mapa.entradas.at(i), it->dataHoraDos);
+            return;
+        }
+        gera::AplicaDano(
+            mapa,
+            c.dano == DanoDoMembro::CrcErrado ? gera::Dano::CrcErrado : gera::Dano::DadoAlterado,
+            i);
+    };
+    // Na fita: um byte no meio dos dados do arquivo (a CRC do diretório não confere,
+    // ou o fluxo comprimido fica inválido).
+    danoNaFita = [&](gera::FitasGeradas& fitas) {
+        for (const auto& e : fitas.diretorio.entradas) {
+            if (e.nome == alvo) {
+                const int64_t meio = e.tamanhoNaFita / 2;
+                auto& bloco = fitas.fitas.at(0)
+                                  .Objetos()
+                                  .at(static_cast<size_t>(fitas.primeiroBlocoDeDados.at(0) +
+                                                          e.deslocamentoEmBlocos + meio / kBloco))
+                                  .bytes;
+                bloco.at(static_cast<size_t>(meio % kBloco)) ^= 0x01;
+                return;
+            }
+        }
+        ADD_FAILURE() << "o arquivo não está no diretório da fita";
+    };
+    Executa(c.origem, {});
+    ASSERT_FALSE(HasFatalFailure());
+
+    const fs::path antigo = Restaurado(c.existente);
+    EXPECT_EQ(LeArquivoInteiro(antigo), kAntigo) << "o arquivo existente foi trocado";
+    EXPECT_EQ(fs::last_write_time(antigo), dataDoAntigo) << "o arquivo existente foi tocado";
+    const fs::path copia = Restaurado(NomeDaCopia(c.existente));
+    ASSERT_TRUE(fs::exists(copia))
+        << "a cópia danificada não ficou ao lado: " << copia << "; "
+        << (Do(TTipoPergunta::Continuar).empty()
+                ? std::string("sem pergunta")
+                : texto::ParaUtf8(Do(TTipoPergunta::Continuar)[0].texto));
+    if (c.dano == DanoDoMembro::CrcErrado) {
+        // Os dados vieram inteiros; só a CRC gravada não confere.
+        EXPECT_EQ(LeArquivoInteiro(copia), arquivos->at(c.existente));
+    }
+    EXPECT_TRUE(TemporariosEm(pasta / "rest").empty());
+
+    const WideString onde = W("A cópia danificada ficou em \"") + Destino() +
+                            NomeNoBackup(NomeDaCopia(c.existente)) +
+                            W("\"; o arquivo existente não foi alterado.");
+    bool disse = false;
+    for (const auto& q : Do(TTipoPergunta::Continuar)) {
+        disse = disse || (q.texto.find(W("problemas no CRC")) != WideString::npos &&
+                          q.texto.find(onde) != WideString::npos);
+    }
+    EXPECT_TRUE(disse) << "nenhuma mensagem diz onde ficou a cópia: " << texto::ParaUtf8(onde);
+    EXPECT_GT(resumo.NaoRestaurados(), 0);
+    EXPECT_EQ(resumo.Desfecho(), TDesfecho::ComFalhas);
+}
+
+const CasoDeCrc kCasosDeCrc[] = {
+    {"zip leitura adiantada crc errado", Origem::ZipDeflate, "b.bin", DanoDoMembro::CrcErrado},
+    {"zip leitura adiantada fluxo danificado", Origem::ZipDeflate, "docs/a.txt",
+     DanoDoMembro::DadoAlterado},
+    {"zip guardado dado alterado", Origem::ZipGuardado, "b.bin", DanoDoMembro::DadoAlterado},
+    {"zip implode crc errado", Origem::ZipImplode, "docs/a.txt", DanoDoMembro::CrcErrado},
+    {"zip caminho do motor crc errado", Origem::ZipDeflate, "grande.bin", DanoDoMembro::CrcErrado},
+    {"zip caminho do motor fluxo danificado", Origem::ZipDeflate, "grande.bin",
+     DanoDoMembro::DadoAlterado},
+    {"zip em partes crc errado", Origem::ZipPartes, "docs/a.txt", DanoDoMembro::CrcErrado},
+    {"zip em discos crc errado", Origem::ZipDiscos, "b.bin", DanoDoMembro::CrcErrado},
+    {"zip cifrado senha errada que passa", Origem::ZipCifrado, "b.bin",
+     DanoDoMembro::SenhaQuePassa},
+    {"fita guardada na thread principal", Origem::FitaGuardada, "b.bin",
+     DanoDoMembro::DadoAlterado},
+    {"fita guardada pelas duas threads", Origem::FitaGuardada, "docs/a.txt",
+     DanoDoMembro::DadoAlterado},
+    {"fita comprimida", Origem::FitaComprimida, "docs/a.txt", DanoDoMembro::DadoAlterado},
+    {"fita comprimida arquivo grande", Origem::FitaComprimida, "grande.bin",
+     DanoDoMembro::DadoAlterado},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tabela, CrcComArquivoExistente, ::testing::ValuesIn(kCasosDeCrc),
+                         [](const ::testing::TestParamInfo<CasoDeCrc>& info) {
+                             std::string r = info.param.nome;
+                             for (char& ch : r) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                                     ch = '_';
+                                 }
+                             }
+                             return r;
+                         });
 
 }  // namespace

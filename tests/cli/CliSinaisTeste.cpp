@@ -106,6 +106,30 @@ bool NaoVazio(const fs::path& p) {
     return fs::exists(p, ec) && fs::file_size(p, ec) > 0;
 }
 
+// Os temporários da restauração na pasta ("~kap" + 8 dígitos hexadecimais + ".tmp").
+std::vector<fs::path> Temporarios(const fs::path& pasta) {
+    std::vector<fs::path> r;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(pasta, ec)) {
+        const std::string n = e.path().filename().string();
+        if (n.size() == 16 && n.rfind("~kap", 0) == 0 && n.substr(12) == ".tmp") {
+            r.push_back(e.path());
+        }
+    }
+    return r;
+}
+
+// Os dados de um arquivo já estão sendo gravados: o temporário dele cresce (o nome
+// final só aparece com o arquivo completo).
+bool GravandoEm(const fs::path& pasta) {
+    for (const fs::path& t : Temporarios(pasta)) {
+        if (NaoVazio(t)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 struct Fase {
     const char* nome;
     std::function<std::vector<std::string>(const CliSinais&)> args;
@@ -135,6 +159,7 @@ void CliSinais::Roda(const Fase& fase, int sinal) {
     if (fase.naoFica) {
         EXPECT_FALSE(Existe(fase.naoFica(*this))) << fase.naoFica(*this);
     }
+    EXPECT_TRUE(Temporarios(Destino()).empty()) << "ficou um temporário no destino";
 }
 
 // A pasta que o programa criou na pasta temporária (vazio: nenhuma ainda).
@@ -185,7 +210,7 @@ const Fase kFases[] = {
          return std::vector<std::string>{"restaurar", t.Fixtura("grande.zip").string(), "--destino",
                                          t.Destino().string()};
      },
-     false, [](TProcessoCli&, const CliSinais& t) { return NaoVazio(t.Destino() / "grande.bin"); },
+     false, [](TProcessoCli&, const CliSinais& t) { return GravandoEm(t.Destino()); },
      [](const CliSinais& t) { return t.Destino() / "grande.bin"; }},
     {"dados de um ZIP no teste",
      [](const CliSinais& t) {
@@ -194,7 +219,7 @@ const Fase kFases[] = {
      false,
      [](TProcessoCli&, const CliSinais& t) {
          const fs::path interna = PastaTemporariaDoPrograma(t.Temporaria());
-         return !interna.empty() && NaoVazio(interna / "grande.bin");
+         return !interna.empty() && GravandoEm(interna);
      },
      nullptr},
     {"pastas vazias",
@@ -209,7 +234,7 @@ const Fase kFases[] = {
              "fita",     "restaurar", "--imagem",  t.Fixtura("grande.tap").string(),
              "--volume", "1",         "--destino", t.Destino().string()};
      },
-     false, [](TProcessoCli&, const CliSinais& t) { return NaoVazio(t.Destino() / "fita.bin"); },
+     false, [](TProcessoCli&, const CliSinais& t) { return GravandoEm(t.Destino()); },
      [](const CliSinais& t) { return t.Destino() / "fita.bin"; }},
     {"dados de uma fita no teste",
      [](const CliSinais& t) {
@@ -219,7 +244,7 @@ const Fase kFases[] = {
      false,
      [](TProcessoCli&, const CliSinais& t) {
          const fs::path interna = PastaTemporariaDoPrograma(t.Temporaria());
-         return !interna.empty() && NaoVazio(interna / "fita.bin");
+         return !interna.empty() && GravandoEm(interna);
      },
      nullptr},
 };

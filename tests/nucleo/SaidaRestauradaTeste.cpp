@@ -3,11 +3,19 @@
 // no lugar do destino e apagamento do que não foi concluído.
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#endif
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "PastaTemporaria.h"
@@ -15,12 +23,14 @@
 #include "base/EstadoGlobal.h"
 #include "foundation/Erros.h"
 #include "interacao/InteracaoRoteirizada.h"
+#include "nucleo/CopiaDanificada.h"
 #include "nucleo/EstadoDaRestauracao.h"
 #include "nucleo/SaidaRestaurada.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
 
 Bytes Sequencia(size_t n, uint32_t semente = 5) {
@@ -60,16 +70,6 @@ Bytes BlocoEsparso(uint64_t deslocamento, const Bytes& dados) {
     Poe(corpo, deslocamento, 8);
     corpo.insert(corpo.end(), dados.begin(), dados.end());
     return RegistroDeFluxo(9, corpo);
-}
-
-// Itens da pasta (os temporários também), sem "." e "..".
-std::vector<std::string> Itens(const fs::path& pasta) {
-    std::vector<std::string> r;
-    for (const auto& e : fs::directory_iterator(pasta)) {
-        r.push_back(e.path().filename().string());
-    }
-    std::sort(r.begin(), r.end());
-    return r;
 }
 
 class SaidaRestaurada : public ::testing::Test {
@@ -170,10 +170,10 @@ TEST_F(SaidaRestaurada, SobrescritaAtomica) {
         }
         if (c.esperado.empty()) {
             EXPECT_FALSE(fs::exists(p / "f.txt")) << c.nome;
-            EXPECT_TRUE(Itens(p.Nativa()).empty()) << c.nome;
+            EXPECT_TRUE(ItensDaPasta(p.Nativa()).empty()) << c.nome;
         } else {
             EXPECT_EQ(LeArquivoInteiro(p / "f.txt"), c.esperado) << c.nome;
-            EXPECT_EQ(Itens(p.Nativa()), std::vector<std::string>{"f.txt"}) << c.nome;
+            EXPECT_EQ(ItensDaPasta(p.Nativa()), std::vector<std::string>{"f.txt"}) << c.nome;
         }
     }
 }
@@ -199,14 +199,250 @@ TEST_F(SaidaRestaurada, LinkNoLugarDoDestinoNaoESeguido) {
     }
 }
 
-TEST_F(SaidaRestaurada, MantemFicaComOArquivoSemConcluir) {
-    GravaArquivoInteiro(pasta / "crc.bin", "antigo");
-    {
-        TSaidaRestaurada s(Destino("crc.bin"), {});
-        ASSERT_TRUE(Grava(s, Sequencia(64)));
-        s.Mantem();
+// Um CRC que não confere fica com o arquivo restaurado, mas nunca no lugar de um
+// arquivo que já estava no destino: a cópia danificada fica ao lado, com um nome
+// livre que diz que está danificada, e a mensagem diz onde.
+TEST_F(SaidaRestaurada, CrcErradoFicaComOArquivoSemTrocarOExistente) {
+    const Bytes restaurado = Sequencia(64);
+    const plataforma::FileTime tempo = 132000000000000000ULL;
+    struct Caso {
+        const char* nome;
+        const char* destino;
+        std::vector<std::string> antes;  // já na pasta antes da restauração
+        bool apareceDurante;             // o destino aparece enquanto a saída grava
+        bool comTempos;
+        const char* copia;  // nulo: fica com o nome do destino
+    };
+    const Caso casos[] = {
+        {"sem arquivo no destino", "crc.bin", {}, false, false, nullptr},
+        {"sem arquivo, com os tempos", "crc.bin", {}, false, true, nullptr},
+        {"existente", "crc.bin", {"crc.bin"}, false, false, "crc (danificado).bin"},
+        {"existente, com os tempos", "crc.bin", {"crc.bin"}, false, true, "crc (danificado).bin"},
+        {"primeira cópia já tomada",
+         "crc.bin",
+         {"crc.bin", "crc (danificado).bin"},
+         false,
+         false,
+         "crc (danificado 2).bin"},
+        {"sem extensão", "LEIAME", {"LEIAME"}, false, false, "LEIAME (danificado)"},
+        {"aparece enquanto grava", "crc.bin", {}, true, false, "crc (danificado).bin"},
+    };
+    for (const Caso& c : casos) {
+        PastaDeTeste p;
+        for (const std::string& nome : c.antes) {
+            GravaArquivoInteiro(p / nome, "antigo " + nome);
+        }
+        const WideString destino = p.Programa() + u"\\" + texto::DeUtf8(c.destino);
+        std::optional<fs::file_time_type> mtimeAntigo;
+        if (!c.antes.empty()) {
+            fs::last_write_time(p / c.destino, fs::file_time_type::clock::now() - 48h);
+            mtimeAntigo = fs::last_write_time(p / c.destino);
+        }
+        WideString mensagem;
+        bool aoLado = false;
+        {
+            TSaidaRestaurada s(destino, {});
+            ASSERT_TRUE(Grava(s, restaurado));
+            if (c.apareceDurante) {
+                GravaArquivoInteiro(p / c.destino, "antigo " + std::string(c.destino));
+            }
+            try {
+                s.MantemELancaCrc(u"texto do CRC.", nullptr, nullptr,
+                                  c.comTempos ? &tempo : nullptr);
+            } catch (const EDCLCRCAoLado& e) {
+                aoLado = true;
+                mensagem = e.Message();
+                EXPECT_EQ(e.Message(), u"texto do CRC." + e.Complemento()) << c.nome;
+            } catch (const EDCLCRC& e) {
+                mensagem = e.Message();
+            }
+        }
+        const std::string onde = c.copia ? c.copia : c.destino;
+        EXPECT_EQ(LeArquivoInteiro(p / onde), Texto(restaurado)) << c.nome;
+        if (c.comTempos) {
+            const auto segundos = std::chrono::duration_cast<std::chrono::seconds>(
+                                      std::chrono::file_clock::to_sys(fs::last_write_time(p / onde))
+                                          .time_since_epoch())
+                                      .count();
+            EXPECT_EQ(segundos, 132000000000000000LL / 10000000 - 11644473600LL) << c.nome;
+        }
+        std::vector<std::string> esperados = c.antes;
+        esperados.push_back(onde);
+        if (c.apareceDurante) {
+            esperados.push_back(c.destino);
+        }
+        std::sort(esperados.begin(), esperados.end());
+        esperados.erase(std::unique(esperados.begin(), esperados.end()), esperados.end());
+        EXPECT_EQ(ItensDaPasta(p.Nativa()), esperados) << c.nome;  // nem temporário
+        EXPECT_EQ(aoLado, c.copia != nullptr) << c.nome;
+        if (!c.copia) {
+            EXPECT_EQ(mensagem, u"texto do CRC.") << c.nome;
+            continue;
+        }
+        // O existente ficou como era, bytes e data.
+        EXPECT_EQ(LeArquivoInteiro(p / c.destino), "antigo " + std::string(c.destino)) << c.nome;
+        if (mtimeAntigo) {
+            EXPECT_EQ(fs::last_write_time(p / c.destino), *mtimeAntigo) << c.nome;
+        }
+        const WideString copia = p.Programa() + u"\\" + texto::DeUtf8(c.copia);
+        EXPECT_EQ(mensagem, u"texto do CRC. A cópia danificada ficou em \"" + copia +
+                                W("\"; o arquivo existente não foi alterado."))
+            << c.nome;
     }
-    EXPECT_EQ(LeArquivoInteiro(pasta / "crc.bin"), Texto(Sequencia(64)));
+}
+
+// Um nome já no limite do sistema de arquivos não tem onde pôr a marca: a cópia
+// danificada não fica, e o existente continua intacto.
+TEST_F(SaidaRestaurada, CrcErradoSemNomeParaACopia) {
+    KAP_PULA_NO_WINDOWS(
+        "sob o Wine um nome longo demais responde \"caminho não encontrado\" "
+        "(o Windows responde 206, como o Linux)");
+    const std::string nome = std::string(250, 'n') + ".bin";
+    GravaArquivoInteiro(pasta / nome, "antigo");
+    try {
+        TSaidaRestaurada s(Destino(nome), {});
+        ASSERT_TRUE(Grava(s, Sequencia(64)));
+        s.MantemELancaCrc(u"CRC.");
+    } catch (const EDCLCRCAoLado& e) {
+        EXPECT_EQ(e.Message(), W("CRC. O arquivo existente não foi alterado."));
+    } catch (const WideException& e) {
+        ADD_FAILURE() << typeid(e).name() << ": " << e.what();
+    }
+    EXPECT_EQ(LeArquivoInteiro(pasta / nome), "antigo");
+    EXPECT_EQ(ItensDaPasta(pasta.Nativa()), std::vector<std::string>{nome});
+}
+
+TEST(NomeDaCopiaDanificada, AntesDaExtensaoDoNome) {
+    const struct {
+        const char16_t* destino;
+        unsigned numero;
+        const char16_t* copia;
+    } casos[] = {
+        {u"Z:\\r\\a.txt", 1, u"Z:\\r\\a (danificado).txt"},
+        {u"Z:\\r\\a.txt", 2, u"Z:\\r\\a (danificado 2).txt"},
+        {u"Z:\\r\\a.tar.gz", 1, u"Z:\\r\\a.tar (danificado).gz"},
+        {u"Z:\\r.d\\LEIAME", 1, u"Z:\\r.d\\LEIAME (danificado)"},
+        {u"Z:\\r\\.perfil", 3, u"Z:\\r\\.perfil (danificado 3)"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(NomeDaCopiaDanificada(c.destino, c.numero), c.copia);
+    }
+}
+
+// Um arquivo novo só aparece com o nome dele quando está completo, e só toma um
+// nome livre: um arquivo que surgiu ali durante a gravação nunca é substituído.
+TEST_F(SaidaRestaurada, ArquivoNovoSoTomaONomeQuandoCompletoELivre) {
+    PastaDeTeste p;
+    const WideString destino = p.Programa() + u"\\novo.bin";
+    {
+        TSaidaRestaurada s(destino, {});
+        ASSERT_TRUE(Grava(s, Sequencia(5000)));
+        EXPECT_FALSE(fs::exists(p / "novo.bin")) << "o nome final já tem dados incompletos";
+        GravaArquivoInteiro(p / "novo.bin", "de outro");
+        EXPECT_THROW(s.Conclui(nullptr, nullptr, nullptr, plataforma::atributo::kArquivo),
+                     EAlreadyExists);
+    }
+    EXPECT_EQ(LeArquivoInteiro(p / "novo.bin"), "de outro");
+    EXPECT_EQ(ItensDaPasta(p.Nativa()), std::vector<std::string>{"novo.bin"});
+}
+
+#ifndef _WIN32
+namespace {
+
+std::optional<std::string> LeXattr(const fs::path& p, const char* nome) {
+    char buf[256];
+    const ssize_t n = lgetxattr(p.c_str(), nome, buf, sizeof buf);
+    if (n < 0) {
+        return std::nullopt;
+    }
+    return std::string(buf, static_cast<size_t>(n));
+}
+
+bool PoeXattr(const fs::path& p, const char* nome, const std::string& valor) {
+    return lsetxattr(p.c_str(), nome, valor.data(), valor.size(), 0) == 0;
+}
+
+}  // namespace
+#endif
+
+// Sobrescrever o arquivo de outro usuário (como root) não o entrega ao root nem o
+// abre a todos: o novo fica com o dono, o grupo, os bits de permissão e os
+// atributos estendidos do antigo, menos os que a própria restauração grava; o
+// somente leitura do membro ainda vale. Também a cópia danificada ao lado de um
+// arquivo privado. Um link no lugar do destino não empresta nada do alvo.
+TEST_F(SaidaRestaurada, SobrescritaFicaComDonoModoEAtributosDoAntigo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "dono e bits de permissão são do POSIX; no Windows a segurança do arquivo "
+                    "novo segue as regras do sistema";
+#else
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "dar o arquivo a outro usuário pede root";
+    }
+    constexpr uid_t kOutro = 1234;
+    constexpr gid_t kGrupo = 4321;
+    struct Caso {
+        const char* nome;
+        mode_t modo;
+        bool link;            // o antigo está atrás de um link no lugar do destino
+        bool somenteLeitura;  // atributo do membro
+        bool crcErrado;       // a cópia danificada fica ao lado
+        bool herda;
+        mode_t esperado;
+    };
+    const Caso casos[] = {
+        {"privado de outro usuário", 0600, false, false, false, true, 0600},
+        {"com o somente leitura do membro", 0640, false, true, false, true, 0440},
+        {"antigo somente leitura, membro não", 0444, false, false, false, true, 0644},
+        {"cópia danificada ao lado", 0600, false, false, true, true, 0600},
+        {"link no lugar do destino", 0600, true, false, false, false, 0},
+    };
+    for (const Caso& c : casos) {
+        PastaDeTeste p;
+        PastaDeTeste fora;
+        const fs::path antigo = c.link ? fora / "alvo" : p / "f.txt";
+        GravaArquivoInteiro(antigo, "antigo");
+        const bool comXattr = PoeXattr(antigo, "user.nota", "guardada") &&
+                              PoeXattr(antigo, "user.DOSATTRIB", "0x2") &&
+                              PoeXattr(antigo, "user.DosStream.velho:$DATA", "x");
+        ASSERT_EQ(chown(antigo.c_str(), kOutro, kGrupo), 0) << c.nome;
+        ASSERT_EQ(chmod(antigo.c_str(), c.modo), 0) << c.nome;
+        if (c.link) {
+            fs::create_symlink(antigo, p / "f.txt");
+        }
+        const uint32_t atributos = plataforma::atributo::kArquivo |
+                                   (c.somenteLeitura ? plataforma::atributo::kSomenteLeitura : 0);
+        fs::path novo = p / "f.txt";
+        {
+            TSaidaRestaurada s(p.Programa() + u"\\f.txt", {});
+            ASSERT_TRUE(Grava(s, Sequencia(100)));
+            if (c.crcErrado) {
+                EXPECT_THROW(s.MantemELancaCrc(u"CRC."), EDCLCRCAoLado);
+                novo = p / "f (danificado).txt";
+            } else {
+                s.Conclui(nullptr, nullptr, nullptr, atributos);
+            }
+        }
+        struct stat st {};
+        ASSERT_EQ(lstat(novo.c_str(), &st), 0) << c.nome;
+        ASSERT_TRUE(S_ISREG(st.st_mode)) << c.nome;
+        EXPECT_EQ(LeArquivoInteiro(novo), Texto(Sequencia(100))) << c.nome;
+        if (!c.herda) {
+            EXPECT_EQ(st.st_uid, 0u) << c.nome;
+            EXPECT_FALSE(LeXattr(novo, "user.nota").has_value()) << c.nome;
+            EXPECT_EQ(LeArquivoInteiro(fora / "alvo"), "antigo") << c.nome;
+            continue;
+        }
+        EXPECT_EQ(st.st_uid, kOutro) << c.nome;
+        EXPECT_EQ(st.st_gid, kGrupo) << c.nome;
+        EXPECT_EQ(st.st_mode & 07777, c.esperado) << c.nome;
+        if (comXattr) {
+            EXPECT_EQ(LeXattr(novo, "user.nota"), "guardada") << c.nome;
+            EXPECT_FALSE(LeXattr(novo, "user.DosStream.velho:$DATA").has_value()) << c.nome;
+            // Os atributos Windows são os do membro (nenhum na cópia danificada).
+            EXPECT_NE(LeXattr(novo, "user.DOSATTRIB"), "0x2") << c.nome;
+        }
+    }
+#endif
 }
 
 // Mais bytes que o declarado: recusados (PrecisaSaida), e o arquivo some. No fluxo

@@ -9,6 +9,8 @@
 #endif
 #include <zlib.h>
 
+#include <chrono>
+
 #include "LeitorDeFitaApoio.h"
 #include "platform/Arquivos.h"
 
@@ -166,6 +168,12 @@ TEST(LeitorRestaura, FalhaDeCrcMantemOArquivo) {
                                   W("a.bin\". O arquivo não foi restaurado corretamente."));
         }
         EXPECT_EQ(std::filesystem::file_size(u.DestinoNativo("a.bin")), 5000u);
+        // Guardado sem compressão: as datas vêm antes da conferência, e ficam.
+        const auto mtime = std::chrono::file_clock::to_sys(
+            std::filesystem::last_write_time(u.DestinoNativo("a.bin")));
+        EXPECT_EQ(
+            std::chrono::duration_cast<std::chrono::seconds>(mtime.time_since_epoch()).count(),
+            static_cast<int64_t>(m.itens[0].ultimaGravacao / 10000000) - 11644473600LL);
         // O próximo arquivo ainda sai certo.
         leitor->RestoreFile(u"b.bin", u.Destino(), false, true, false);
         EXPECT_EQ(LeArquivoInteiro(u.DestinoNativo("b.bin")), Texto(m.itens[1].dados));

@@ -21,10 +21,9 @@
 namespace plataforma {
 
 namespace {
-constexpr const char* kNomeXattr = "user.DOSATTRIB";
 // Bits que o tipo e os bits de escrita já dizem; não vêm do atributo estendido.
-constexpr uint32_t kBitsDoModo =
-    atributo::kSomenteLeitura | atributo::kPasta | atributo::kNormal | atributo::kReparse;
+constexpr uint32_t kBitsDoModo = atributo::kSomenteLeitura | atributo::kPasta | atributo::kNormal |
+                                 atributo::kReparse | atributo::kDispositivo;
 
 // O item confinado aberto só para os seus atributos, sem seguir um link (RAII);
 // nenhum bloqueio (O_NONBLOCK) nem terminal (O_NOCTTY) sai da abertura.
@@ -71,11 +70,11 @@ namespace posix {
 bool LeDosAttrib(const Item& item, uint32_t& valor) {
     char buf[64];
     if (!item.confinado) {
-        return LeDosAttribDe(lgetxattr(item.nome, kNomeXattr, buf, sizeof buf - 1), buf, valor);
+        return LeDosAttribDe(lgetxattr(item.nome, posix::kXattrDosAttrib, buf, sizeof buf - 1), buf, valor);
     }
     const DescritorDoItem d(item);
     return d.Fd() >= 0 &&
-           LeDosAttribDe(fgetxattr(d.Fd(), kNomeXattr, buf, sizeof buf - 1), buf, valor);
+           LeDosAttribDe(fgetxattr(d.Fd(), posix::kXattrDosAttrib, buf, sizeof buf - 1), buf, valor);
 }
 
 uint32_t AtributosDe(const Item& item, const struct stat& st) {
@@ -98,6 +97,9 @@ uint32_t AtributosDe(const Item& item, const struct stat& st) {
     } else {
         if (!temGuardado) {
             a |= atributo::kArquivo;  // como um arquivo recém-criado no Windows
+        }
+        if (!S_ISREG(st.st_mode)) {
+            a |= atributo::kDispositivo;
         }
         if (SemEscrita(st.st_mode)) {
             a |= atributo::kSomenteLeitura;
@@ -153,7 +155,7 @@ uint32_t DefinePeloCaminho(const posix::Lugar& lugar, const struct stat& st, uin
     }
     char buf[16];
     const int n = TextoDoDosAttrib(AGuardar(st, atributos), buf);
-    (void)lsetxattr(lugar.Nome(), kNomeXattr, buf, static_cast<size_t>(n), 0);
+    (void)lsetxattr(lugar.Nome(), posix::kXattrDosAttrib, buf, static_cast<size_t>(n), 0);
     return erro::kSucesso;
 }
 
@@ -184,7 +186,7 @@ uint32_t DefinePeloDescritor(const posix::Lugar& lugar, uint32_t atributos) {
     }
     char buf[16];
     const int n = TextoDoDosAttrib(AGuardar(st, atributos), buf);
-    (void)fsetxattr(d.Fd(), kNomeXattr, buf, static_cast<size_t>(n), 0);
+    (void)fsetxattr(d.Fd(), posix::kXattrDosAttrib, buf, static_cast<size_t>(n), 0);
     return erro::kSucesso;
 }
 

@@ -46,6 +46,9 @@ uint32_t ErroDoItem(const Item& item, int e);
 // atributo estendido user.DOSATTRIB; um link simbólico é um ponto de reparse.
 uint32_t AtributosDe(const Item& item, const struct stat& st);
 
+// O atributo estendido dos atributos Windows que o modo não diz.
+inline constexpr const char* kXattrDosAttrib = "user.DOSATTRIB";
+
 // Valor guardado em user.DOSATTRIB; false quando não há ou não se lê.
 bool LeDosAttrib(const Item& item, uint32_t& valor);
 

@@ -108,9 +108,11 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     void PosicionaNoArquivo(const TBVDirEntryReader& entry);
     bool ConfirmaSobrescrita(const WideString& dest, const TBVDirEntryReader& entry);
     // O fim de um arquivo restaurado: a CRC dos bytes entregues à saída (crc) errada
-    // fica com o arquivo e lança EDCLCRC; senão datas, atributos, o arquivo no lugar
-    // e as perdas dele guardadas.
-    void ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry, uint32_t crc);
+    // fica com o arquivo (com as datas quando temposAntesDaCrc: os guardados sem
+    // compressão as recebem antes da conferência) e lança EDCLCRC; senão datas,
+    // atributos, o arquivo no lugar e as perdas dele guardadas.
+    void ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry, uint32_t crc,
+                        bool temposAntesDaCrc);
     void CopyTapeToFileThread(const TBVDirEntryReader& entry, const WideString& destinationPath,
                               const WideString& relName, bool restaurarACLs, int64_t& flagBytes);
     void CopiaNaMesmaThread(const TBVDirEntryReader& entry, TSaidaRestaurada& saida,

@@ -152,7 +152,7 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
         throw;
     }
     espera();
-    ConcluiArquivo(saida, entry, crc);
+    ConcluiArquivo(saida, entry, crc, true);
 }
 
 // Os mesmos passos das duas threads, um depois do outro: a marca de início, os
@@ -193,5 +193,5 @@ void TKAPTapeReader::CopiaNaMesmaThread(const TBVDirEntryReader& entry, TSaidaRe
         }
     }
     LeMarcaDeFim(header.UsesStartEndFileFlags(), *blocos, flagBytes);
-    ConcluiArquivo(saida, entry, saida.Crc());
+    ConcluiArquivo(saida, entry, saida.Crc(), true);
 }

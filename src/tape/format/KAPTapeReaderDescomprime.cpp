@@ -105,11 +105,11 @@ void TKAPTapeReader::UncompressTapeToFile(uint8_t algorithm, const TBVDirEntryRe
                 if (saida.Motivo() != TStatusDecodificacao::Concluida) {
                     throw EDCLExplode(MensagemDeDadosDanificados(dest));
                 }
-                // O descompressor achou o fluxo inválido ou curto: problema de CRC.
-                saida.Mantem();
-                throw EDCLCRC(MensagemDeCrc(dest));  // o arquivo fica
+                // O descompressor achou o fluxo inválido ou curto: problema de CRC
+                // (o arquivo fica, sem datas: elas viriam depois da conferência).
+                saida.MantemELancaCrc(MensagemDeCrc(dest));
         }
     }
     LeMarcaDeFim(header.UsesStartEndFileFlags(), *blocos, flagBytes);
-    ConcluiArquivo(saida, entry, saida.Crc());
+    ConcluiArquivo(saida, entry, saida.Crc(), false);
 }

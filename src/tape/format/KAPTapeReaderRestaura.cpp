@@ -148,14 +148,17 @@ int64_t TKAPTapeReader::RestoreFile(const WideString& fileName, const WideString
 }
 
 void TKAPTapeReader::ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry,
-                                    uint32_t crc) {
-    if (crc != static_cast<uint32_t>(entry.pCRC32)) {
-        saida.Mantem();
-        throw EDCLCRC(MensagemDeCrc(saida.Destino()));  // o arquivo fica
-    }
+                                    uint32_t crc, bool temposAntesDaCrc) {
     const plataforma::FileTime criacao = entry.pFileCreationTime;
     const plataforma::FileTime acesso = entry.pFileLastAccessTime;
     const plataforma::FileTime gravacao = entry.pFileLastWriteTime;
+    if (crc != static_cast<uint32_t>(entry.pCRC32)) {
+        // O arquivo fica, sem atributos; com as datas quando elas vêm antes da CRC.
+        if (temposAntesDaCrc) {
+            saida.MantemELancaCrc(MensagemDeCrc(saida.Destino()), &criacao, &acesso, &gravacao);
+        }
+        saida.MantemELancaCrc(MensagemDeCrc(saida.Destino()));
+    }
     saida.Conclui(&criacao, &acesso, &gravacao, entry.pFileAttr);
     pPerdasDoUltimo = saida.Perdas();
 }
