@@ -29,7 +29,8 @@ uint32_t CriaExclusivo(const WideString& caminho, bool abridorDeBackup, platafor
 
 [[noreturn]] void FalhaDeCriacao(uint32_t codigo, const WideString& destino) {
     using namespace plataforma::erro;
-    if (codigo == kDiscoCheio || codigo == kDiscoCheio2 || codigo == kNomeLongoDemais) {
+    if (codigo == kDiscoCheio || codigo == kDiscoCheio2 || codigo == kNomeLongoDemais ||
+        codigo == kPassaPorLink) {
         GeraExcecaoArquivo(codigo, destino);
     }
     throw EFileCreate(destino);

@@ -601,7 +601,7 @@ TEST_F(SaidaRestaurada, FluxoAlternativoAoLadoSoComOArquivoNoLugar) {
                 conclui
                     ? std::vector<std::string>{"f.bin", "f.bin:grande"}
                     : (existia ? std::vector<std::string>{"f.bin"} : std::vector<std::string>{});
-            EXPECT_EQ(Itens(pasta.Nativa()), esperados) << rotulo;
+            EXPECT_EQ(ItensDaPasta(pasta.Nativa()), esperados) << rotulo;
             fs::remove(pasta / "f.bin:grande");
         }
     }

@@ -70,11 +70,13 @@ namespace posix {
 bool LeDosAttrib(const Item& item, uint32_t& valor) {
     char buf[64];
     if (!item.confinado) {
-        return LeDosAttribDe(lgetxattr(item.nome, posix::kXattrDosAttrib, buf, sizeof buf - 1), buf, valor);
+        return LeDosAttribDe(lgetxattr(item.nome, posix::kXattrDosAttrib, buf, sizeof buf - 1), buf,
+                             valor);
     }
     const DescritorDoItem d(item);
     return d.Fd() >= 0 &&
-           LeDosAttribDe(fgetxattr(d.Fd(), posix::kXattrDosAttrib, buf, sizeof buf - 1), buf, valor);
+           LeDosAttribDe(fgetxattr(d.Fd(), posix::kXattrDosAttrib, buf, sizeof buf - 1), buf,
+                         valor);
 }
 
 uint32_t AtributosDe(const Item& item, const struct stat& st) {

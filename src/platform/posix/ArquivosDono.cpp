@@ -19,6 +19,7 @@
 #include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
 #include "platform/posix/ArquivosPosix.h"
+#include "platform/posix/Lugar.h"
 
 namespace plataforma {
 
@@ -103,15 +104,16 @@ uint32_t Arquivo::HerdaDonoEModo(const WideString& antigo) {
     if (!Aberto()) {
         return erro::kIdentificadorInvalido;
     }
-    std::string nativo;
-    if (uint32_t r = CaminhoNativo(antigo, nativo)) {
+    // Abaixo do destino confinado, a pasta do antigo vem do descritor do destino.
+    posix::Lugar lugar;
+    if (uint32_t r = lugar.Resolve(antigo)) {
         return r;
     }
     // O_NONBLOCK: um fifo no lugar do destino não prende a abertura.
-    const Descritor velho(
-        open(nativo.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const Descritor velho(openat(lugar.Dir(), lugar.Nome(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (velho.Fd() < 0) {
-        return posix::ErroNoCaminho(errno, nativo);
+        return lugar.Erro(errno);
     }
     struct stat st {};
     if (fstat(velho.Fd(), &st) != 0) {
