@@ -34,8 +34,9 @@ void ImprimeResumo(const TResumoRestauracao& r, const TInteracaoCli& porta, bool
     if (pulados > 0) {
         linha += ", " + std::to_string(pulados) + " não sobrescrito(s)";
     }
-    TSaidaCli::Global().Texto(linha + ", " + std::to_string(static_cast<long long>(r.falhas)) +
-                              " falha(s)\n");
+    // As falhas contam arquivos e pastas, como o aviso final e o código de saída.
+    TSaidaCli::Global().Texto(
+        linha + ", " + std::to_string(static_cast<long long>(r.NaoRestaurados())) + " falha(s)\n");
 }
 
 void AcrescentaLinhaDeLista(std::string& destino, int64_t tamanho, std::string_view data,

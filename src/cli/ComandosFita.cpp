@@ -8,6 +8,7 @@
 #include "cli/Comandos.h"
 #include "cli/Interrupcao.h"
 #include "cli/Json.h"
+#include "cli/OrigemEDestino.h"
 #include "cli/Saida.h"
 #include "cli/Sistema.h"
 #include "foundation/DataHoraTexto.h"
@@ -39,10 +40,11 @@ std::optional<uint32_t> PreparaUnidade(const TOpcoesCli& o) {
     }
     plataforma::ConfiguracaoFitaVirtual c;
     for (const auto& imagem : o.imagens) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(CaminhoFs(imagem), ec)) {
-            TSaidaCli::Global().Erro(W("a imagem \"") + texto::DeUtf8(imagem) +
-                                     W("\" não existe."));
+        if (TipoDeOrigem(imagem) != TTipoDeOrigem::Posicionavel) {
+            const WideString problema = ProblemaDaOrigem("A imagem", imagem);
+            TSaidaCli::Global().Erro(problema.empty() ? W("a imagem \"") + texto::DeUtf8(imagem) +
+                                                            W("\" não existe.")
+                                                      : problema);
             return std::nullopt;
         }
         c.imagens.push_back(TextoFs(std::filesystem::absolute(CaminhoFs(imagem))));
