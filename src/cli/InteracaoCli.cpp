@@ -375,7 +375,9 @@ bool TInteracaoCli::PedeTexto(const TPedidoDeTexto& pedido, WideString& texto) {
         return true;
     }
     if (!pTerminal) {
-        Erro(W("o backup tem senha: informe --senha"));
+        Erro(
+            W("o backup tem senha: informe --senha-arquivo ARQUIVO, --senha - (da entrada) ou a "
+              "variável KAP_SENHA"));
         return false;
     }
     const auto r = PerguntaNoTerminal(ParaTerminal(pedido.prompt) + " ", pedido.mascarado);
@@ -524,7 +526,9 @@ bool TInteracaoCli::PedeSenhaVolume(const TModeloSenha& modelo) {
     }
     if (!pTerminal) {
         pSenhaErrada = true;
-        Erro(W("o volume tem senha: informe --senha"));
+        Erro(
+            W("o volume tem senha: informe --senha-arquivo ARQUIVO, --senha - (da entrada) ou a "
+              "variável KAP_SENHA"));
         return false;
     }
     for (;;) {

@@ -9,6 +9,7 @@
 #include "cli/Comandos.h"
 #include "cli/Interrupcao.h"
 #include "cli/Saida.h"
+#include "cli/Senha.h"
 #include "cli/Sistema.h"
 #include "foundation/Erros.h"
 #include "kap/Versao.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     TOpcoesCli opcoes;
     try {
         opcoes = LeArgumentos(args);
+        LeSenhaDasFontes(opcoes);
     } catch (const EUsoCli& e) {
         saida.Erro(std::string(e.what()));
         console::EscreveDireto(console::Fluxo::Erros, std::string("\n") + TextoDeUso(), true);

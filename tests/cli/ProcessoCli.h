@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct TOpcoesProcessoCli {
     std::map<std::string, std::string> ambiente;
     // Programa da pasta $KAP_BIN (padrão: kap-restaura-cli), ou um caminho absoluto.
     std::string programa = "kap-restaura-cli";
+    // O que a entrada padrão dá (sem terminal); sem isto, /dev/null.
+    std::optional<std::string> entrada;
 
     TOpcoesProcessoCli& NoTerminal() {
         terminal = true;
@@ -32,6 +35,10 @@ struct TOpcoesProcessoCli {
     }
     TOpcoesProcessoCli& Ambiente(const std::string& nome, const std::string& valor) {
         ambiente[nome] = valor;
+        return *this;
+    }
+    TOpcoesProcessoCli& Entrada(const std::string& texto) {
+        entrada = texto;
         return *this;
     }
     TOpcoesProcessoCli& Programa(const std::string& nome) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "cli/Interrupcao.h"
 #include "cli/Sistema.h"
@@ -123,6 +124,11 @@ std::optional<std::string> LeLinha(bool semEco) {
         return LeLinhaDaEntrada();
     }
     return LeLinhaDaEntrada();
+}
+
+std::optional<std::string> Variavel(const char* nome) {
+    const char* v = std::getenv(nome);
+    return v ? std::optional<std::string>(v) : std::nullopt;
 }
 
 }  // namespace console

@@ -200,4 +200,16 @@ std::optional<std::string> LeLinha(bool semEco) {
     }
 }
 
+std::optional<std::string> Variavel(const char* nome) {
+    // Larga, para não passar pela página de código ANSI.
+    const std::wstring largo = Largo(nome);
+    const DWORD n = GetEnvironmentVariableW(largo.c_str(), nullptr, 0);
+    if (n == 0) {
+        return std::nullopt;
+    }
+    std::wstring valor(n, L'\0');
+    const DWORD usados = GetEnvironmentVariableW(largo.c_str(), valor.data(), n);
+    return Utf8(valor.data(), usados);
+}
+
 }  // namespace console

@@ -66,7 +66,12 @@ TProcessoCli::TProcessoCli(const std::vector<std::string>& args, const std::file
         posix_spawn_file_actions_addopen(&acoes, 0, escravo.c_str(), O_RDWR, 0);
         posix_spawn_file_actions_adddup2(&acoes, 0, 2);
     } else {
-        posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
+        std::string entrada = "/dev/null";
+        if (opcoes.entrada) {
+            entrada = (pasta / "cli.in").string();
+            GravaArquivoInteiro(entrada, *opcoes.entrada);
+        }
+        posix_spawn_file_actions_addopen(&acoes, 0, entrada.c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&acoes, 2, pErros.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
     }

@@ -97,7 +97,12 @@ TProcessoCli::TProcessoCli(const std::vector<std::string>& args, const std::file
     for (const auto& a : args) {
         linha += L" " + ComAspas(Largo(a));
     }
-    const HANDLE entrada = Herdavel(L"NUL", false);
+    std::wstring arquivoDeEntrada = L"NUL";
+    if (opcoes.entrada) {
+        GravaArquivoInteiro(pasta / "cli.in", *opcoes.entrada);
+        arquivoDeEntrada = (pasta / "cli.in").wstring();
+    }
+    const HANDLE entrada = Herdavel(arquivoDeEntrada, false);
     const HANDLE saida = Herdavel(pSaida.wstring(), true);
     const HANDLE erros = Herdavel(pErros.wstring(), true);
     STARTUPINFOW si{};
