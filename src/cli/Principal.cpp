@@ -96,16 +96,21 @@ int main(int argc, char** argv) {
     }
     interrupcao::Instala();
     int codigo = ExecutaComOInicio(opcoes);
+    // O que ficou no buffer da saída padrão sai antes da mensagem final.
+    if (std::fflush(stdout) != 0) {
+        interrupcao::MarcaSaidaFechada();
+    }
     const bool interrompido = interrupcao::Pedida();
+    const WideString motivo = interrupcao::SaidaFechada()
+                                  ? W("a saída foi fechada antes do fim: execução cancelada")
+                                  : W("interrompido");
     if (interrompido) {
         codigo = saida::kCancelado;
-        saida.Erro(W("interrompido."));
+        saida.Erro(motivo + u".");
     }
     if (codigo != saida::kTudoRestaurado) {
-        saida.ImprimeErroJson(codigo, interrompido ? W("interrompido") : TextoDoCodigo(codigo),
-                              interrompido);
+        saida.ImprimeErroJson(codigo, interrompido ? motivo : TextoDoCodigo(codigo), interrompido);
     }
     interrupcao::Termina();
-    std::fflush(stdout);
     return codigo;
 }

@@ -28,6 +28,10 @@ struct TOpcoesProcessoCli {
     std::string programa = "kap-restaura-cli";
     // O que a entrada padrão dá (sem terminal); sem isto, /dev/null.
     std::optional<std::string> entrada;
+    // A saída padrão e/ou a de erros num pipe que ninguém lê (como "| head -0"):
+    // toda escrita nele falha.
+    bool saidaNumPipeFechado = false;
+    bool errosNumPipeFechado = false;
 
     TOpcoesProcessoCli& NoTerminal() {
         terminal = true;
@@ -39,6 +43,11 @@ struct TOpcoesProcessoCli {
     }
     TOpcoesProcessoCli& Entrada(const std::string& texto) {
         entrada = texto;
+        return *this;
+    }
+    TOpcoesProcessoCli& PipesFechados(bool saida, bool erros) {
+        saidaNumPipeFechado = saida;
+        errosNumPipeFechado = erros;
         return *this;
     }
     TOpcoesProcessoCli& Programa(const std::string& nome) {

@@ -65,6 +65,7 @@ void EscreveNoHandle(HANDLE h, std::string_view utf8) {
             DWORD n = 0;
             const DWORD pedaco = static_cast<DWORD>(std::min<size_t>(largo.size() - feito, 8192));
             if (!WriteConsoleW(h, largo.data() + feito, pedaco, &n, nullptr) || n == 0) {
+                interrupcao::MarcaSaidaFechada();
                 return;
             }
             feito += n;
@@ -76,6 +77,7 @@ void EscreveNoHandle(HANDLE h, std::string_view utf8) {
         DWORD n = 0;
         const DWORD pedaco = static_cast<DWORD>(std::min<size_t>(utf8.size() - feito, 1 << 20));
         if (!WriteFile(h, utf8.data() + feito, pedaco, &n, nullptr) || n == 0) {
+            interrupcao::MarcaSaidaFechada();  // um pipe sem leitor: ERROR_NO_DATA
             return;
         }
         feito += n;
@@ -148,12 +150,14 @@ void Escreve(Fluxo fluxo, std::string_view utf8) {
         EscreveNoHandle(Handle(fluxo), utf8);
         return;
     }
-    std::fwrite(utf8.data(), 1, utf8.size(), Stdio(fluxo));
+    if (std::fwrite(utf8.data(), 1, utf8.size(), Stdio(fluxo)) != utf8.size()) {
+        interrupcao::MarcaSaidaFechada();
+    }
 }
 
 void EscreveDireto(Fluxo fluxo, std::string_view utf8, bool esvazia) {
-    if (esvazia) {
-        std::fflush(Stdio(fluxo));
+    if (esvazia && std::fflush(Stdio(fluxo)) != 0) {
+        interrupcao::MarcaSaidaFechada();
     }
     EscreveNoHandle(Handle(fluxo), utf8);
 }

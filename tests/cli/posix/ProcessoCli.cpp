@@ -76,6 +76,19 @@ TProcessoCli::TProcessoCli(const std::vector<std::string>& args, const std::file
                                          0644);
     }
     posix_spawn_file_actions_addopen(&acoes, 1, pSaida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // Um pipe sem leitor: a ponta de leitura fecha antes de o programa começar.
+    int pipeFechado[2] = {-1, -1};
+    if (opcoes.saidaNumPipeFechado || opcoes.errosNumPipeFechado) {
+        if (pipe2(pipeFechado, O_CLOEXEC) != 0) {
+            throw std::runtime_error("sem pipe");
+        }
+        close(pipeFechado[0]);
+        for (int fd : {1, 2}) {
+            if (fd == 1 ? opcoes.saidaNumPipeFechado : opcoes.errosNumPipeFechado) {
+                posix_spawn_file_actions_adddup2(&acoes, pipeFechado[1], fd);
+            }
+        }
+    }
     // Os sinais chegam ao programa como chegariam de um terminal.
     posix_spawnattr_t atributos;
     posix_spawnattr_init(&atributos);
@@ -97,6 +110,9 @@ TProcessoCli::TProcessoCli(const std::vector<std::string>& args, const std::file
     const int r =
         posix_spawn(&pPid, programa.c_str(), &acoes, &atributos, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&acoes);
+    if (pipeFechado[1] >= 0) {
+        close(pipeFechado[1]);
+    }
     posix_spawnattr_destroy(&atributos);
     if (r != 0) {
         throw std::runtime_error("não foi possível rodar " + programa);
