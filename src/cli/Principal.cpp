@@ -59,6 +59,9 @@ WideString TextoDoCodigo(int codigo) {
 int ExecutaComOInicio(const TOpcoesCli& opcoes) {
     try {
         const TResultadoInicio inicio = IniciaProcesso();
+        if (!inicio.avisoDaPastaDeEstado.empty()) {
+            TSaidaCli::Global().Aviso(inicio.avisoDaPastaDeEstado);
+        }
         for (const auto& aviso : inicio.avisos) {
             TSaidaCli::Global().Aviso(aviso);
         }
