@@ -152,11 +152,12 @@ namespace {
 WideString AvisoSemPastaDeEstado(const plataforma::FalhaDaPastaDeEstado& falha,
                                  const WideString& logs) {
     const WideString variavel = W(plataforma::VariavelDaPastaDeEstado());
-    WideString r = falha.pasta.empty() ? W("Não há pasta de estado para o KAP.ini e os logs: ") +
-                                             variavel + W(" e HOME não dão uma pasta absoluta.")
-                                       : W("Não foi possível usar a pasta de estado \"") +
-                                             falha.pasta + W("\" para o KAP.ini e os logs: ") +
-                                             plataforma::TextoDoSistema(falha.erro);
+    WideString r =
+        falha.pasta.empty()
+            ? W("Não há pasta de estado para o KAP.ini e os logs: sem pasta absoluta em ") +
+                  W(plataforma::VariaveisDaBaseDaPastaDeEstado()) + u"."
+            : W("Não foi possível usar a pasta de estado \"") + falha.pasta +
+                  W("\" para o KAP.ini e os logs: ") + plataforma::TextoDoSistema(falha.erro);
     r += logs.empty() ? W(" Os logs desta execução não são gravados")
                       : W(" Os logs desta execução vão para \"") + logs + u"\"";
     return r + W(" e o KAP.ini não é usado (valem os padrões). Para guardá-los, defina ") +

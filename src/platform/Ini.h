@@ -68,8 +68,10 @@ struct FalhaDaPastaDeEstado {
 // gravação. Forma do programa, sem barra final; vazio quando não dá (e então o
 // motivo em `falha`, quando dada).
 WideString PastaAlternativaDeConfiguracao(FalhaDaPastaDeEstado* falha = nullptr);
-// A variável de ambiente que escolhe essa pasta (XDG_STATE_HOME; LOCALAPPDATA).
+// A variável de ambiente que escolhe essa pasta (XDG_STATE_HOME; LOCALAPPDATA), e
+// as que dão a base dela ("XDG_STATE_HOME e HOME"; "LOCALAPPDATA").
 const char* VariavelDaPastaDeEstado();
+const char* VariaveisDaBaseDaPastaDeEstado();
 // Os logs quando nem a pasta do programa nem a de estado servem: uma pasta
 // temporária só deste usuário, a mesma a cada execução (POSIX: $TMPDIR ou /tmp,
 // "kap-restaura-UID", criada 0700 e conferida: uma pasta de verdade, do usuário,

@@ -70,8 +70,8 @@ TEST_F(CliPastaDeEstado, SemPastaDeEstadoAvisaERoda) {
 #ifndef _WIN32
         {"sem HOME",
          {{"XDG_STATE_HOME", ""}, {"HOME", ""}, {"TMPDIR", Em("tmp")}},
-         "Não há pasta de estado para o KAP.ini e os logs: XDG_STATE_HOME e HOME não dão uma "
-         "pasta absoluta.",
+         "Não há pasta de estado para o KAP.ini e os logs: sem pasta absoluta em XDG_STATE_HOME "
+         "e HOME.",
          true},
 #endif
     };

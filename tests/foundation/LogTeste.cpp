@@ -253,7 +253,7 @@ TEST_F(Log, SemPastaDeEstadoOsLogsVaoParaATemporaria) {
          false, W("Os logs desta execução não são gravados")},
 #ifndef _WIN32
         {"sem HOME", "", "", TextoUtf8(pasta / "tmp"), true,
-         W("e HOME não dão uma pasta absoluta")},
+         W("sem pasta absoluta em XDG_STATE_HOME e HOME.")},
 #endif
     };
     for (const auto& c : casos) {

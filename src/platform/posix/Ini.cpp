@@ -149,6 +149,10 @@ const char* VariavelDaPastaDeEstado() {
     return "XDG_STATE_HOME";
 }
 
+const char* VariaveisDaBaseDaPastaDeEstado() {
+    return "XDG_STATE_HOME e HOME";
+}
+
 WideString PastaTemporariaDosLogs() {
     const char* tmp = std::getenv("TMPDIR");
     const std::string base = tmp && tmp[0] == '/' ? tmp : "/tmp";

@@ -150,6 +150,10 @@ const char* VariavelDaPastaDeEstado() {
     return "LOCALAPPDATA";
 }
 
+const char* VariaveisDaBaseDaPastaDeEstado() {
+    return "LOCALAPPDATA";
+}
+
 WideString PastaTemporariaDosLogs() {
     // A pasta temporária do Windows (TMP, TEMP...) já é só do usuário.
     return PastaNaBase(nullptr, nullptr);
