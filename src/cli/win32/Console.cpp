@@ -107,6 +107,24 @@ class ModoDaEntrada {
     bool pAtivo = false;
 };
 
+// Uma linha de uma entrada redirecionada (arquivo ou pipe), byte a byte, em UTF-8
+// como veio; um pipe prende a leitura até a linha chegar (a vigia da interrupção
+// encerra o programa se for preciso).
+std::optional<std::string> LeLinhaDeArquivoOuPipe(HANDLE entrada) {
+    std::string linha;
+    for (;;) {
+        char c = 0;
+        DWORD n = 0;
+        if (!ReadFile(entrada, &c, 1, &n, nullptr) || n == 0) {
+            return linha.empty() ? std::nullopt : std::optional(linha);
+        }
+        if (c == '\n') {
+            return linha;
+        }
+        linha += c;
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> Argumentos(int, char**) {
@@ -168,6 +186,9 @@ std::string_view ApagaLinha() {
 
 std::optional<std::string> LeLinha(bool semEco) {
     const HANDLE entrada = GetStdHandle(STD_INPUT_HANDLE);
+    if (!EhConsole(entrada)) {
+        return LeLinhaDeArquivoOuPipe(entrada);
+    }
     ModoDaEntrada modo(entrada, semEco);
     std::wstring linha;
     for (;;) {
