@@ -26,15 +26,22 @@ TResultadoInicio IniciaProcesso() {
         (void)AjustaPrivilegio(W(p), true);  // sem aviso quando não há
     }
     logger.Cria<TLoggerSingle>(u"KAPRestaura.log");
+    r.avisoDaPastaDeEstado = AvisoDaPastaDeEstado();
     r.avisos = CarregaUnidadesDoIni();
-    for (const auto& aviso : r.avisos) {
+    std::vector<WideString> paraOLog = r.avisos;
+    if (!r.avisoDaPastaDeEstado.empty()) {
+        paraOLog.insert(paraOLog.begin(), r.avisoDaPastaDeEstado);
+    }
+    for (const auto& aviso : paraOLog) {
         try {
             logger->LogMessage(_WARNING, u"Inicio", aviso);
         } catch (...) {
             // um log que não grava não impede o início
         }
     }
-    plataforma::UnidadesDeFita::Global().CarregaDoIni(ArquivoIniDoPrograma());
+    if (const WideString ini = ArquivoIniDoPrograma(); !ini.empty()) {
+        plataforma::UnidadesDeFita::Global().CarregaDoIni(ini);
+    }
     DefineLeituraDrivePodeEjetar(&DrivePodeEjetarDaConfiguracao);
     configuracao.Cria();
     mediumControl.Cria();

@@ -9,6 +9,9 @@
 #include "base/Texto.h"
 
 struct TResultadoInicio {
+    // A pasta de estado não serviu (KAP.ini e logs): por quê, onde os logs ficam e
+    // como resolver; vazio quando serviu. Os dois programas o mostram.
+    WideString avisoDaPastaDeEstado;
     // Linhas recusadas do KAP.ini (também gravadas no log como aviso).
     std::vector<WideString> avisos;
 };

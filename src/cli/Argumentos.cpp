@@ -7,18 +7,21 @@ namespace {
 const char* const kUso =
     "uso:\n"
     "  kap-restaura-cli listar BACKUP.zip [--json]\n"
-    "  kap-restaura-cli testar BACKUP.zip [--senha S]\n"
+    "  kap-restaura-cli testar BACKUP.zip [SENHA]\n"
     "  kap-restaura-cli restaurar BACKUP.zip (--destino PASTA | --local-original) [opções] "
     "[ENTRADA...]\n"
     "  kap-restaura-cli fita volumes  FONTE [--json]\n"
     "  kap-restaura-cli fita listar   FONTE --volume K [--json]\n"
-    "  kap-restaura-cli fita testar   FONTE --volume K [--senha S]\n"
+    "  kap-restaura-cli fita testar   FONTE --volume K [SENHA]\n"
     "  kap-restaura-cli fita restaurar FONTE --volume K (--destino PASTA | --local-original) "
     "[opções] [ENTRADA...]\n"
     "  kap-restaura-cli --version | --help\n"
     "FONTE: --unidade N [--bloco B] | --imagem F [--imagem F2 ...] [--bloco B] [--sem-setmarks]\n"
-    "opções: --senha S  --sem-pastas  --sem-acl  --sobrescrever perguntar|sempre|nunca\n"
+    "opções: SENHA  --sem-pastas  --sem-acl  --sobrescrever perguntar|sempre|nunca\n"
     "        --em-erro perguntar|continuar|parar  --quieto\n"
+    "SENHA: --senha-arquivo ARQUIVO (a primeira linha) | --senha - (uma linha da entrada)\n"
+    "       | a variável KAP_SENHA | --senha S (visível a outros usuários na lista de\n"
+    "       processos: prefira as outras)\n"
     "Um ZIP em discos: --disco F repetido, na ordem dos discos, no lugar de BACKUP.zip.\n"
     "ENTRADA: o nome como \"listar\" o mostra; terminado em \"\\\" é a pasta inteira.\n"
     "Saída: 0 tudo restaurado; 1 arquivos falharam; 2 uso errado ou fonte não encontrada;\n"
@@ -157,6 +160,10 @@ void Confere(const TOpcoesCli& o) {
 
 }  // namespace
 
+bool AceitaSenha(TComandoCli comando) {
+    return DoComando(comando).senha;
+}
+
 const char* TextoDeUso() {
     return kUso;
 }
@@ -211,10 +218,20 @@ TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
             if (!aceitas.json)
                 recusa(a);
             o.json = true;
-        } else if (a == "--senha") {
+        } else if (a == "--senha" || a == "--senha-arquivo") {
             if (!aceitas.senha)
                 recusa(a);
-            o.senha = l.Valor(a);
+            if (o.senha || o.senhaArquivo || o.senhaDaEntrada) {
+                throw EUsoCli(
+                    "informe a senha uma vez só (--senha S, --senha - ou --senha-arquivo)");
+            }
+            const std::string& v = l.Valor(a);
+            if (a == "--senha-arquivo")
+                o.senhaArquivo = v;
+            else if (v == "-")
+                o.senhaDaEntrada = true;
+            else
+                o.senha = v;
         } else if (a == "--disco") {
             if (o.EhFita())
                 recusa(a);

@@ -34,7 +34,12 @@ struct TOpcoesCli {
     std::optional<uint32_t> volume;  // a partir de 1
     // Comuns.
     bool json = false;
+    // A senha: --senha S (visível a outros usuários na lista de processos), ou lida
+    // por LeSenhaDasFontes de --senha-arquivo, da entrada padrão (--senha -) ou de
+    // KAP_SENHA.
     std::optional<std::string> senha;
+    std::optional<std::string> senhaArquivo;
+    bool senhaDaEntrada = false;
     std::optional<std::string> destino;
     bool localOriginal = false;
     bool semPastas = false;
@@ -58,6 +63,9 @@ class EUsoCli : public std::runtime_error {
 
 // Lê os argumentos (sem o nome do programa). Uso errado: EUsoCli.
 TOpcoesCli LeArgumentos(const std::vector<std::string>& args);
+
+// O comando pede senha (testar, restaurar)?
+bool AceitaSenha(TComandoCli comando);
 
 // O texto de uso.
 const char* TextoDeUso();

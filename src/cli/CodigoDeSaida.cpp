@@ -34,7 +34,8 @@ void ImprimeResumo(const TResumoRestauracao& r, const TInteracaoCli& porta, bool
     if (pulados > 0) {
         linha += ", " + std::to_string(pulados) + " não sobrescrito(s)";
     }
-    linha += ", " + std::to_string(static_cast<long long>(r.falhas)) + " falha(s)";
+    // As falhas contam arquivos e pastas, como o aviso final e o código de saída.
+    linha += ", " + std::to_string(static_cast<long long>(r.NaoRestaurados())) + " falha(s)";
     if (r.restauradosSemMetadados > 0) {
         linha += ", " + std::to_string(static_cast<long long>(r.restauradosSemMetadados)) +
                  " restaurado(s) sem fluxo alternativo ou segurança";

@@ -8,6 +8,7 @@
 #include "cli/Comandos.h"
 #include "cli/Interrupcao.h"
 #include "cli/Json.h"
+#include "cli/OrigemEDestino.h"
 #include "cli/Saida.h"
 #include "cli/Sistema.h"
 #include "foundation/DataHoraTexto.h"
@@ -28,10 +29,11 @@ std::string Texto(const WideString& s) {
 // não é imagem de fita ou que está em branco (4). A imagem nunca é tocada: a
 // unidade da CLI só lê.
 int ImagemRecusada(const std::string& imagem) {
-    std::error_code ec;
     const WideString nome = u"\"" + texto::DeUtf8(imagem) + u"\"";
-    if (!std::filesystem::is_regular_file(CaminhoFs(imagem), ec)) {
-        TSaidaCli::Global().Erro(W("a imagem ") + nome + W(" não existe."));
+    if (TipoDeOrigem(imagem) != TTipoDeOrigem::Posicionavel) {
+        const WideString problema = ProblemaDaOrigem("A imagem", imagem);
+        TSaidaCli::Global().Erro(problema.empty() ? W("a imagem ") + nome + W(" não existe.")
+                                                  : problema);
         return saida::kUso;
     }
     switch (plataforma::ExaminaImagemDeFita(TextoFs(CaminhoFs(imagem)))) {

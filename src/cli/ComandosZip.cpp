@@ -6,6 +6,7 @@
 #include "cli/Comandos.h"
 #include "cli/Interrupcao.h"
 #include "cli/Json.h"
+#include "cli/OrigemEDestino.h"
 #include "cli/Saida.h"
 #include "cli/Sistema.h"
 #include "foundation/Aritmetica.h"
@@ -23,14 +24,20 @@ struct TOrigemZip {
 };
 
 bool PreparaOrigem(const TOpcoesCli& o, TInteracaoCli& porta, TOrigemZip& origem) {
+    for (const auto& arquivo : o.discos.empty() ? std::vector<std::string>{o.backup} : o.discos) {
+        const WideString problema = ProblemaDaOrigem("O arquivo", arquivo);
+        if (!problema.empty()) {
+            TSaidaCli::Global().Erro(problema);
+            return false;
+        }
+    }
     if (o.discos.empty()) {
         origem.arquivo = CaminhoDoUsuario(o.backup);
         porta.DefineArquivo(origem.arquivo);
         return true;
     }
     for (const auto& d : o.discos) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(CaminhoFs(d), ec)) {
+        if (TipoDeOrigem(d) != TTipoDeOrigem::Posicionavel) {
             TSaidaCli::Global().Erro(W("O arquivo \"") + texto::DeUtf8(d) + W("\" não existe."));
             return false;
         }

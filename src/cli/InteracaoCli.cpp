@@ -7,6 +7,7 @@
 #include <set>
 
 #include "cli/Interrupcao.h"
+#include "cli/OrigemEDestino.h"
 #include "cli/Saida.h"
 #include "cli/SelecaoCli.h"
 #include "cli/Sistema.h"
@@ -218,10 +219,11 @@ int TInteracaoCli::ExibeMensagemComTimeout(const WideString& texto, const WideSt
     return botao::kOK;
 }
 
-bool TInteracaoCli::PedeFita(const WideString& texto) {
+bool TInteracaoCli::PedeFita(const WideString& pedido) {
     if (interrupcao::Pedida()) {
         return false;
     }
+    const WideString texto = TextoDoProgramaNumaLinha(pedido);
     if (pImagens > 0) {
         // O descarregamento já pôs a próxima imagem do magazine.
         const int64_t feitos = restauracao.arquivosRestaurados;
@@ -291,11 +293,12 @@ bool TInteracaoCli::PedeDisco(const TPedidoDeDisco& pedido) {
               "discos com --disco, na ordem."));
         return false;
     }
+    const WideString texto = TextoDoProgramaNumaLinha(pedido.texto);
     if (!pTerminal) {
-        Erro(pedido.texto);
+        Erro(texto);
         return false;
     }
-    const auto r = PerguntaNoTerminal(ParaTerminal(pedido.texto) + "\n[Enter] OK, c Cancelar: ");
+    const auto r = PerguntaNoTerminal(ParaTerminal(texto) + "\n[Enter] OK, c Cancelar: ");
     return r && PrimeiraLetra(r) != 'c';
 }
 
@@ -372,7 +375,9 @@ bool TInteracaoCli::PedeTexto(const TPedidoDeTexto& pedido, WideString& texto) {
         return true;
     }
     if (!pTerminal) {
-        Erro(W("o backup tem senha: informe --senha"));
+        Erro(
+            W("o backup tem senha: informe --senha-arquivo ARQUIVO, --senha - (da entrada) ou a "
+              "variável KAP_SENHA"));
         return false;
     }
     const auto r = PerguntaNoTerminal(ParaTerminal(pedido.prompt) + " ", pedido.mascarado);
@@ -478,6 +483,13 @@ bool TInteracaoCli::SelecionaVolumes(TModeloListaDeVolumes& modelo) {
 }
 
 bool TInteracaoCli::EscolheDestino(TModeloDestino& modelo) {
+    if (pOpcoes.destino && !pTeste) {
+        const std::string problema = ProblemaDoDestino(*pOpcoes.destino);
+        if (!problema.empty()) {
+            UsoErrado(problema);
+            return false;
+        }
+    }
     if (pOpcoes.localOriginal && !pTeste) {
         if (!modelo.PathCompleto()) {
             UsoErrado("este backup não guardou os caminhos completos: use --destino");
@@ -496,7 +508,8 @@ bool TInteracaoCli::EscolheDestino(TModeloDestino& modelo) {
     }
     const TValidacaoDestino v = modelo.Confirma();
     if (!v.ok) {
-        UsoErrado("--destino: " + ParaTerminal(TSaidaCli::Global().Nativo(v.mensagem)));
+        UsoErrado("--destino: " +
+                  ParaTerminal(TSaidaCli::Global().Nativo(TextoDoProgramaNumaLinha(v.mensagem))));
         return false;
     }
     return true;
@@ -513,7 +526,9 @@ bool TInteracaoCli::PedeSenhaVolume(const TModeloSenha& modelo) {
     }
     if (!pTerminal) {
         pSenhaErrada = true;
-        Erro(W("o volume tem senha: informe --senha"));
+        Erro(
+            W("o volume tem senha: informe --senha-arquivo ARQUIVO, --senha - (da entrada) ou a "
+              "variável KAP_SENHA"));
         return false;
     }
     for (;;) {

@@ -69,7 +69,7 @@ class TInteracaoCli : public TInteracao {
 
     void Informa(const WideString& texto);  // some com --quieto
     void Erro(const WideString& texto);
-    bool PedeFita(const WideString& texto);
+    bool PedeFita(const WideString& pedido);
     bool RespondeComCopia(const TPedidoDeDisco& pedido);
     // A cópia n (caminho nativo absoluto); o link passa a ser mostrado como ela.
     WideString Copia(size_t n) const;

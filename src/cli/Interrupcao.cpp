@@ -20,6 +20,7 @@ static_assert(std::atomic<bool>::is_always_lock_free, "o tratador de sinal grava
 
 std::atomic<bool> pedida{false};
 std::atomic<bool> terminou{false};
+std::atomic<bool> saidaFechada{false};
 
 struct TLimpezas {
     std::mutex trava;
@@ -37,6 +38,7 @@ struct TPedidoReiniciavel : estado::Reiniciavel {
     void Reinicia() override {
         pedida = false;
         terminou = false;
+        saidaFechada = false;
     }
 };
 TPedidoReiniciavel pedidoReiniciavel;
@@ -92,6 +94,15 @@ bool Pedida() {
 void Marca() {
     pedida.store(true);
     restauracao.cancelamentoPedido.store(true);
+}
+
+void MarcaSaidaFechada() {
+    saidaFechada.store(true);
+    Marca();
+}
+
+bool SaidaFechada() {
+    return saidaFechada.load();
 }
 
 void Termina() {

@@ -18,6 +18,12 @@ bool Pedida();
 // Marca o pedido e o cancelamento da restauração (só atômicos: serve a um tratador
 // de sinal). Os tratadores do sistema chamam.
 void Marca();
+// Uma escrita na saída padrão ou na de erros falhou (um pipe sem leitor, como em
+// "| head -1", ou o disco cheio): marca o pedido, e a execução para como num
+// cancelamento. Só atômicos, como Marca.
+void MarcaSaidaFechada();
+// A execução parou por uma escrita que falhou (não por um sinal).
+bool SaidaFechada();
 // A execução terminou: a vigia não age mais.
 void Termina();
 

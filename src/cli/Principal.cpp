@@ -9,6 +9,7 @@
 #include "cli/Comandos.h"
 #include "cli/Interrupcao.h"
 #include "cli/Saida.h"
+#include "cli/Senha.h"
 #include "cli/Sistema.h"
 #include "foundation/Erros.h"
 #include "kap/Versao.h"
@@ -58,6 +59,9 @@ WideString TextoDoCodigo(int codigo) {
 int ExecutaComOInicio(const TOpcoesCli& opcoes) {
     try {
         const TResultadoInicio inicio = IniciaProcesso();
+        if (!inicio.avisoDaPastaDeEstado.empty()) {
+            TSaidaCli::Global().Aviso(inicio.avisoDaPastaDeEstado);
+        }
         for (const auto& aviso : inicio.avisos) {
             TSaidaCli::Global().Aviso(aviso);
         }
@@ -83,6 +87,7 @@ int main(int argc, char** argv) {
     TOpcoesCli opcoes;
     try {
         opcoes = LeArgumentos(args);
+        LeSenhaDasFontes(opcoes);
     } catch (const EUsoCli& e) {
         saida.Erro(std::string(e.what()));
         console::EscreveDireto(console::Fluxo::Erros, std::string("\n") + TextoDeUso(), true);
@@ -94,16 +99,21 @@ int main(int argc, char** argv) {
     }
     interrupcao::Instala();
     int codigo = ExecutaComOInicio(opcoes);
+    // O que ficou no buffer da saída padrão sai antes da mensagem final.
+    if (std::fflush(stdout) != 0) {
+        interrupcao::MarcaSaidaFechada();
+    }
     const bool interrompido = interrupcao::Pedida();
+    const WideString motivo = interrupcao::SaidaFechada()
+                                  ? W("a saída foi fechada antes do fim: execução cancelada")
+                                  : W("interrompido");
     if (interrompido) {
         codigo = saida::kCancelado;
-        saida.Erro(W("interrompido."));
+        saida.Erro(motivo + u".");
     }
     if (codigo != saida::kTudoRestaurado) {
-        saida.ImprimeErroJson(codigo, interrompido ? W("interrompido") : TextoDoCodigo(codigo),
-                              interrompido);
+        saida.ImprimeErroJson(codigo, interrompido ? motivo : TextoDoCodigo(codigo), interrompido);
     }
     interrupcao::Termina();
-    std::fflush(stdout);
     return codigo;
 }

@@ -20,8 +20,8 @@ void Escapa(char16_t c, std::string& r) {
     r += buf;
 }
 
-// Texto para o terminal, no fim de r; com quebras, "\r" e "\r\n" viram "\n".
-void AcrescentaParaTerminal(std::string& r, WideStringView texto, bool quebras) {
+// Texto para o terminal, no fim de r: cada controle vira \xNN.
+void AcrescentaParaTerminal(std::string& r, WideStringView texto) {
     size_t inicio = 0;  // começo do trecho sem controles ainda não convertido
     for (size_t i = 0; i < texto.size(); ++i) {
         const char16_t c = texto[i];
@@ -29,14 +29,7 @@ void AcrescentaParaTerminal(std::string& r, WideStringView texto, bool quebras) 
             continue;
         }
         texto::AcrescentaUtf8(r, texto.substr(inicio, i - inicio));
-        if (quebras && c == u'\r') {
-            r += '\n';
-            if (i + 1 < texto.size() && texto[i + 1] == u'\n') {
-                ++i;
-            }
-        } else {
-            Escapa(c, r);
-        }
+        Escapa(c, r);
         inicio = i + 1;
     }
     texto::AcrescentaUtf8(r, texto.substr(inicio));
@@ -95,18 +88,30 @@ bool TerminaCaminho(char16_t c) {
 
 std::string ParaTerminal(const WideString& texto) {
     std::string r;
-    AcrescentaParaTerminal(r, texto, true);
+    AcrescentaParaTerminal(r, texto);
     return r;
 }
 
 std::string NomeParaTerminal(const WideString& nome) {
-    std::string r;
-    AcrescentaParaTerminal(r, nome, false);
-    return r;
+    return ParaTerminal(nome);
 }
 
 void AcrescentaNomeParaTerminal(std::string& destino, WideStringView nome) {
-    AcrescentaParaTerminal(destino, nome, false);
+    AcrescentaParaTerminal(destino, nome);
+}
+
+WideString TextoDoProgramaNumaLinha(const WideString& texto) {
+    WideString r;
+    r.reserve(texto.size());
+    for (char16_t c : texto) {
+        const bool quebra = c == u'\r' || c == u'\n';
+        if (!quebra) {
+            r.push_back(c);
+        } else if (!r.empty() && r.back() != u' ') {
+            r.push_back(u' ');
+        }
+    }
+    return r;
 }
 
 std::string FimDoTexto(const std::string& utf8, size_t maximo) {

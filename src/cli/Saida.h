@@ -13,11 +13,16 @@
 #include "base/EstadoGlobal.h"
 #include "base/Texto.h"
 
-// Texto de uma mensagem do programa para o terminal: "\r" (e "\r\n") é a quebra
-// de linha das mensagens; os outros controles viram \xNN.
+// Texto de uma mensagem para o terminal: todo controle, inclusive as quebras de
+// linha, vira \xNN. Uma mensagem pode trazer nomes gravados no backup, e uma
+// quebra de linha num nome forjaria uma linha da saída.
 std::string ParaTerminal(const WideString& texto);
-// Um nome gravado no backup: todo controle, inclusive quebras de linha, vira \xNN.
+// Um nome gravado no backup: o mesmo escape.
 std::string NomeParaTerminal(const WideString& nome);
+// Um texto fixo do programa (pedido de disco ou de fita, regras de caminho) numa
+// linha só: cada sequência de quebras ("\r", "\n") vira um espaço. Só para textos
+// que não trazem nomes do backup.
+WideString TextoDoProgramaNumaLinha(const WideString& texto);
 // O mesmo, no fim de destino.
 void AcrescentaNomeParaTerminal(std::string& destino, WideStringView nome);
 // O fim de um texto UTF-8 em no máximo `maximo` caracteres ("..." no começo

@@ -38,6 +38,9 @@ std::string_view ApagaLinha();
 // fim da entrada ou numa interrupção.
 std::optional<std::string> LeLinha(bool semEco);
 
+// Uma variável de ambiente em UTF-8; nullopt quando não existe.
+std::optional<std::string> Variavel(const char* nome);
+
 }  // namespace console
 
 namespace interrupcao::sistema {

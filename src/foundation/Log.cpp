@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "foundation/Erros.h"
@@ -15,8 +16,8 @@ estado::Valor<bool> modoDebug(false);
 
 namespace {
 
-estado::Protegido<WideString> pastaFixada;     // definida pelos testes
-estado::Protegido<WideString> pastaEscolhida;  // escolha automática, guardada
+estado::Protegido<WideString> pastaFixada;                        // definida pelos testes
+estado::Protegido<std::optional<TPastaDeEstado>> pastaEscolhida;  // escolha automática
 estado::Protegido<RelogioLocal> relogio;
 
 WideString DoisDigitos(int v) {
@@ -56,6 +57,20 @@ void Acrescenta(const WideString& caminho, const std::string& bytes) {
 }
 
 const char kFimDeLinha[] = "\r\n";
+
+// O arquivo de log na pasta dos logs; vazio quando os logs não são gravados.
+WideString CaminhoDoLog(const WideString& nome) {
+    const WideString pasta = PastaDeLogsEConfiguracao();
+    return pasta.empty() ? pasta : pasta + nome;
+}
+
+// Acrescenta ao log; sem pasta dos logs, nada.
+void GravaNoLog(const WideString& nome, const std::string& bytes) {
+    const WideString caminho = CaminhoDoLog(nome);
+    if (!caminho.empty()) {
+        Acrescenta(caminho, bytes);
+    }
+}
 
 bool Existe(const WideString& caminho) {
     uint32_t atributos = 0;
@@ -107,39 +122,72 @@ WideString PastaDoPrograma() {
 
 void DefinePastaDeLogsEConfiguracao(const WideString& pasta) {
     pastaFixada.Define(pasta.empty() ? pasta : IncluiBarraFinal(pasta, false));
-    pastaEscolhida.Define(WideString());
+    pastaEscolhida.Define(std::nullopt);
+}
+
+TPastaDeEstado PastaDeEstado() {
+    const WideString fixada = pastaFixada.Le();
+    if (!fixada.empty()) {
+        return {fixada, true, WideString()};
+    }
+    std::optional<TPastaDeEstado> escolhida = pastaEscolhida.Le();
+    if (!escolhida) {
+        escolhida = EscolhePastaDeLogsEConfiguracao(PastaDoPrograma());
+        pastaEscolhida.Define(escolhida);
+    }
+    return *escolhida;
 }
 
 WideString PastaDeLogsEConfiguracao() {
-    WideString fixada = pastaFixada.Le();
-    if (!fixada.empty()) {
-        return fixada;
-    }
-    WideString escolhida = pastaEscolhida.Le();
-    if (!escolhida.empty()) {
-        return escolhida;
-    }
-    escolhida = EscolhePastaDeLogsEConfiguracao(PastaDoPrograma());
-    pastaEscolhida.Define(escolhida);
-    return escolhida;
+    return PastaDeEstado().pasta;
 }
 
-WideString EscolhePastaDeLogsEConfiguracao(const WideString& pastaDoPrograma) {
+WideString AvisoDaPastaDeEstado() {
+    return PastaDeEstado().aviso;
+}
+
+namespace {
+
+// Por que a pasta de estado não serviu, onde os logs ficam e como resolver.
+WideString AvisoSemPastaDeEstado(const plataforma::FalhaDaPastaDeEstado& falha,
+                                 const WideString& logs) {
+    const WideString variavel = W(plataforma::VariavelDaPastaDeEstado());
+    WideString r =
+        falha.pasta.empty()
+            ? W("Não há pasta de estado para o KAP.ini e os logs: sem pasta absoluta em ") +
+                  W(plataforma::VariaveisDaBaseDaPastaDeEstado()) + u"."
+            : W("Não foi possível usar a pasta de estado \"") + falha.pasta +
+                  W("\" para o KAP.ini e os logs: ") + plataforma::TextoDoSistema(falha.erro);
+    r += logs.empty() ? W(" Os logs desta execução não são gravados")
+                      : W(" Os logs desta execução vão para \"") + logs + u"\"";
+    return r + W(" e o KAP.ini não é usado (valem os padrões). Para guardá-los, defina ") +
+           variavel + W(" com uma pasta que aceite gravação.");
+}
+
+}  // namespace
+
+TPastaDeEstado EscolhePastaDeLogsEConfiguracao(const WideString& pastaDoPrograma) {
     const WideString pasta = IncluiBarraFinal(pastaDoPrograma, false);
     const bool instalado = Existe(pasta + kMarcaDeInstalado);
     if (!instalado && plataforma::PastaAceitaGravacao(pasta)) {
-        return pasta;
+        return {pasta, true, WideString()};
     }
-    WideString alternativa = plataforma::PastaAlternativaDeConfiguracao();
-    return IncluiBarraFinal(alternativa.empty() ? pastaDoPrograma : alternativa, false);
+    plataforma::FalhaDaPastaDeEstado falha;
+    const WideString alternativa = plataforma::PastaAlternativaDeConfiguracao(&falha);
+    if (!alternativa.empty()) {
+        return {IncluiBarraFinal(alternativa, false), true, WideString()};
+    }
+    const WideString temporaria = plataforma::PastaTemporariaDosLogs();
+    const WideString logs = temporaria.empty() ? temporaria : IncluiBarraFinal(temporaria, false);
+    return {logs, false, AvisoSemPastaDeEstado(falha, temporaria)};
 }
 
 TLogger::TLogger(WideString fileName) : loggerFileName(std::move(fileName)) {}
 
 void TLogger::VerificaExistenciaArquivo() {
     try {
-        WideString caminho = PastaDeLogsEConfiguracao() + loggerFileName;
-        if (!Existe(caminho)) {
+        const WideString caminho = CaminhoDoLog(loggerFileName);
+        if (!caminho.empty() && !Existe(caminho)) {
             Acrescenta(caminho, std::string());
         }
     } catch (...) {
@@ -149,7 +197,10 @@ void TLogger::VerificaExistenciaArquivo() {
 
 void TLogger::VerificaTamanhoArquivo() {
     try {
-        WideString caminho = PastaDeLogsEConfiguracao() + loggerFileName;
+        const WideString caminho = CaminhoDoLog(loggerFileName);
+        if (caminho.empty()) {
+            return;
+        }
         LogMessage(_LOG, u"Log do tamanho do arquivo de log",
                    u"Tamanho do arquivo " + loggerFileName + u": " +
                        texto::Decimal(TamanhoDoArquivo(caminho)),
@@ -192,7 +243,7 @@ void TLoggerSingle::LogMessage(TMessageType tipodaMensagem, const WideString& lo
     if (linhaEmBrancoDepois) {
         bytes += kFimDeLinha;
     }
-    Acrescenta(PastaDeLogsEConfiguracao() + loggerFileName, bytes);
+    GravaNoLog(loggerFileName, bytes);
 }
 
 void GravaLogDebug(const WideString& local, const WideString& mensagem,
@@ -202,5 +253,5 @@ void GravaLogDebug(const WideString& local, const WideString& mensagem,
         linha =
             (imprimirData ? DataHoraDoLog() + u" - " : WideString()) + local + u" - " + mensagem;
     }
-    Acrescenta(PastaDeLogsEConfiguracao() + nomeArquivo, texto::ParaUtf8(linha) + kFimDeLinha);
+    GravaNoLog(nomeArquivo, texto::ParaUtf8(linha) + kFimDeLinha);
 }

@@ -6,7 +6,10 @@
 // Os logs e o KAP.ini moram em PastaDeLogsEConfiguracao(): a pasta do executável
 // quando ela aceita gravação e não é a de um programa instalado (com o arquivo
 // kMarcaDeInstalado); senão $XDG_STATE_HOME/kap-restaura/ (padrão
-// ~/.local/state/kap-restaura/), criada quando preciso.
+// ~/.local/state/kap-restaura/), criada quando preciso. Quando nem essa dá (HOME
+// sem valor, pasta que não aceita gravação), o programa segue: os logs vão para
+// uma pasta temporária só do usuário (ou não são gravados), o KAP.ini não é usado
+// (valem os padrões) e AvisoDaPastaDeEstado() diz por quê e como resolver.
 #pragma once
 
 #include <cstdint>
@@ -72,12 +75,24 @@ WideString PastaDoPrograma();
 // ali (root) guarda KAP.ini e logs na pasta de estado do usuário.
 inline constexpr char16_t kMarcaDeInstalado[] = u"instalado";
 
-// Pasta dos logs e do KAP.ini, terminada em "\" (ver acima).
+// Onde ficam os logs e o KAP.ini.
+struct TPastaDeEstado {
+    WideString pasta;       // terminada em "\"; vazia: os logs não são gravados
+    bool comKapIni = true;  // falso: o KAP.ini não é lido nem gravado (valem os padrões)
+    WideString aviso;       // por que a pasta de estado não serviu e como resolver
+};
+
+// Pasta dos logs (e do KAP.ini, quando usado), terminada em "\" (ver acima);
+// vazia quando os logs não são gravados.
 WideString PastaDeLogsEConfiguracao();
+// A escolha inteira (ver acima), feita uma vez por processo.
+TPastaDeEstado PastaDeEstado();
+// O aviso da escolha: vazio quando a pasta do programa ou a de estado serviu.
+WideString AvisoDaPastaDeEstado();
 // A escolha, dada a pasta do programa: ela mesma quando aceita gravação e não tem
-// a marca de instalado, senão a alternativa do usuário (e, se nem essa der, a do
-// programa).
-WideString EscolhePastaDeLogsEConfiguracao(const WideString& pastaDoPrograma);
+// a marca de instalado, senão a pasta de estado do usuário, senão os logs na pasta
+// temporária do usuário, sem o KAP.ini, com o aviso.
+TPastaDeEstado EscolhePastaDeLogsEConfiguracao(const WideString& pastaDoPrograma);
 // Para testes: fixa a pasta (vazio volta à escolha normal). Reiniciada por
 // estado::ReiniciaTudo().
 void DefinePastaDeLogsEConfiguracao(const WideString& pasta);

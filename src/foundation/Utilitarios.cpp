@@ -216,7 +216,8 @@ bool AjustaPrivilegio(const WideString& nome, bool habilita) {
 }
 
 WideString ArquivoIniDoPrograma() {
-    return PastaDeLogsEConfiguracao() + u"KAP.ini";
+    const TPastaDeEstado estado = PastaDeEstado();
+    return estado.comKapIni ? estado.pasta + u"KAP.ini" : WideString();
 }
 
 namespace {
@@ -226,6 +227,9 @@ WideString LeOuGravaPadrao(const WideString& secao, const WideString& chave,
                            const WideString& padrao) {
     try {
         const WideString arquivo = ArquivoIniDoPrograma();
+        if (arquivo.empty()) {
+            return padrao;
+        }
         std::optional<WideString> valor;
         if (plataforma::LeValorIni(arquivo, secao, chave, valor) != plataforma::erro::kSucesso) {
             return padrao;
@@ -299,8 +303,9 @@ bool NativoAbsoluto(const WideString& valor) {
 std::vector<WideString> CarregaUnidadesDoIni() {
     std::vector<WideString> problemas;
     std::vector<plataforma::ParIni> pares;
-    if (plataforma::LeSecaoIni(ArquivoIniDoPrograma(), u"UNIDADES", pares) !=
-        plataforma::erro::kSucesso) {
+    const WideString ini = ArquivoIniDoPrograma();
+    if (ini.empty() ||
+        plataforma::LeSecaoIni(ini, u"UNIDADES", pares) != plataforma::erro::kSucesso) {
         return problemas;
     }
     auto& mapa = plataforma::MapaDeUnidades::Global();

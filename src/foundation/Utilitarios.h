@@ -52,7 +52,8 @@ TInformacaoProcesso CriaProcesso(const WideString& commandLine, const WideString
 // (no POSIX, sempre: os privilégios não são concedidos).
 bool AjustaPrivilegio(const WideString& nome, bool habilita);
 
-// KAP.ini na pasta dos logs (PastaDeLogsEConfiguracao).
+// KAP.ini na pasta dos logs (PastaDeLogsEConfiguracao); vazio quando não há pasta
+// de estado (os leitores ficam com os padrões).
 WideString ArquivoIniDoPrograma();
 
 // Leitores do KAP.ini: o valor quando a chave existe; senão gravam o padrão no

@@ -54,11 +54,30 @@ int32_t LeInteiroIni(const WideString& arquivo, const WideString& secao, const W
                      int32_t padrao);
 int32_t InteiroDoPerfil(WideStringView valor);
 
+// Por que a pasta de estado não serviu: a pasta tentada (forma do programa; vazia
+// quando nem a base existe: XDG_STATE_HOME e HOME vazias ou relativas, LOCALAPPDATA
+// vazia) e o código do sistema.
+struct FalhaDaPastaDeEstado {
+    WideString pasta;
+    uint32_t erro = 0;
+};
+
 // Onde ficam KAP.ini e logs quando a pasta do programa não aceita gravação:
 // no POSIX $XDG_STATE_HOME/kap-restaura (padrão ~/.local/state/kap-restaura), no
-// Windows %LOCALAPPDATA%\kap-restaura; criada quando falta. Forma do programa,
-// sem barra final; vazio quando não dá.
-WideString PastaAlternativaDeConfiguracao();
+// Windows %LOCALAPPDATA%\kap-restaura; criada quando falta, e tem de aceitar
+// gravação. Forma do programa, sem barra final; vazio quando não dá (e então o
+// motivo em `falha`, quando dada).
+WideString PastaAlternativaDeConfiguracao(FalhaDaPastaDeEstado* falha = nullptr);
+// A variável de ambiente que escolhe essa pasta (XDG_STATE_HOME; LOCALAPPDATA), e
+// as que dão a base dela ("XDG_STATE_HOME e HOME"; "LOCALAPPDATA").
+const char* VariavelDaPastaDeEstado();
+const char* VariaveisDaBaseDaPastaDeEstado();
+// Os logs quando nem a pasta do programa nem a de estado servem: uma pasta
+// temporária só deste usuário, a mesma a cada execução (POSIX: $TMPDIR ou /tmp,
+// "kap-restaura-UID", criada 0700 e conferida: uma pasta de verdade, do usuário,
+// fechada aos outros; Windows: %TEMP%\kap-restaura). Forma do programa, sem barra
+// final; vazio quando não dá.
+WideString PastaTemporariaDosLogs();
 // A pasta (caminho do programa, com ou sem a barra final) existe e aceita criar
 // arquivos?
 bool PastaAceitaGravacao(const WideString& pasta);

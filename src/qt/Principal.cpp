@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
 
     // Privilégios (não concedidos no POSIX, sem aviso), logger, unidades e drives
     // virtuais do KAP.ini, configuracao e mediumControl.
-    IniciaProcesso();
+    const TResultadoInicio inicio = IniciaProcesso();
 
     TInteracaoQt porta;
     TMainForm janela(porta);
@@ -44,5 +44,9 @@ int main(int argc, char** argv) {
         janela.move(r.topLeft());
     }
     janela.show();
+    // Sem pasta de estado: o mesmo aviso do kap-restaura-cli (o programa segue).
+    if (!inicio.avisoDaPastaDeEstado.empty()) {
+        porta.ExibeMensagem(inicio.avisoDaPastaDeEstado, kTituloAplicacao, estilo::kAviso);
+    }
     return aplicacao.exec();
 }

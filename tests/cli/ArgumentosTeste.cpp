@@ -50,6 +50,14 @@ TEST(ArgumentosCli, Aceitos) {
     EXPECT_TRUE(o.semSetmarks);
     EXPECT_EQ(*o.volume, 2u);
 
+    // As fontes da senha: o valor "-" é a entrada padrão, não a senha "-".
+    o = LeArgumentos(Partes("testar b.zip --senha -"));
+    EXPECT_TRUE(o.senhaDaEntrada);
+    EXPECT_FALSE(o.senha);
+    o = LeArgumentos(Partes("fita testar --imagem a.tap --volume 1 --senha-arquivo /s"));
+    EXPECT_EQ(*o.senhaArquivo, "/s");
+    EXPECT_FALSE(o.senha);
+
     o = LeArgumentos(Partes("fita volumes --unidade 0"));
     EXPECT_EQ(*o.unidade, 0u);
 
@@ -80,8 +88,12 @@ TEST(ArgumentosCli, UsoErrado) {
         "apagar b.zip",
         "listar",
         "listar b.zip --senha s",  // listar não pede senha
-        "listar b.zip c.zip",      // argumento a mais
-        "restaurar b.zip",         // sem destino
+        "listar b.zip --senha-arquivo s",
+        "testar b.zip --senha s --senha t",  // a senha uma vez só
+        "testar b.zip --senha - --senha-arquivo s",
+        "testar b.zip --senha-arquivo",
+        "listar b.zip c.zip",  // argumento a mais
+        "restaurar b.zip",     // sem destino
         "restaurar b.zip --destino /d --local-original",
         "restaurar b.zip --destino",  // falta o valor
         "restaurar b.zip --disco d1 --destino /d",

@@ -101,6 +101,42 @@ TEST_F(CliSaida, NomeComControleNaMensagem) {
     EXPECT_EQ(e.erros.rfind("kap-restaura-cli: x\\x1b]0;titulo\\x07.txt: Erro:", 0), 0u) << e.erros;
 }
 
+// Um nome com CR LF não forja uma linha da saída: as quebras dele saem escapadas
+// em toda mensagem (o erro do testar e do restaurar, o arquivo que não existe) e
+// exatas no JSON.
+TEST_F(CliSaida, NomeComQuebraDeLinhaNaoForjaLinhas) {
+    const std::u16string nome = u"a\r\nRestauração realizada com êxito.\r\nb";
+    const std::string escapado = "a\\x0d\\x0aRestauração realizada com êxito.\\x0d\\x0ab";
+    gera::OpcoesZip o;
+    o.marcador.unicode = true;
+    gera::GravaZip(Zip(), {gera::ArquivoZip(nome, "x"), gera::ArquivoZip(u"ok.txt", "y")}, o);
+    const std::string falta = (pasta / "b\r\nRestauração realizada com êxito.\r\n.zip").string();
+    struct Caso {
+        std::vector<std::string> args;
+        int codigo;
+        std::string mostrado;  // o nome como a mensagem o mostra
+    };
+    const Caso casos[] = {
+        {{"testar", Zip()}, 1, escapado},
+        {{"restaurar", Zip(), "--destino", (pasta / "rest").string(), "--em-erro", "continuar"},
+         1,
+         escapado},
+        {{"listar", falta}, 2, "b\\x0d\\x0aRestauração realizada com êxito.\\x0d\\x0a.zip"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.args[0]);
+        const auto e = Roda(caso.args);
+        EXPECT_EQ(e.codigo, caso.codigo) << e.erros;
+        EXPECT_FALSE(TemControle(e.erros, true)) << e.erros;
+        EXPECT_EQ(e.erros.find("\nRestauração realizada"), std::string::npos) << e.erros;
+        EXPECT_NE(e.erros.find(caso.mostrado), std::string::npos) << e.erros;
+    }
+    const auto e = Roda({"listar", falta, "--json"});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_NE(e.saida.find("b\\r\\nRestauração realizada com êxito.\\r\\n.zip"), std::string::npos)
+        << e.saida;
+}
+
 TEST_F(CliSaida, NomesComControlesNaFita) {
     const std::string imagem = (pasta / "f.tap").string();
     gera::FitaSimples f;

@@ -175,6 +175,16 @@ TEST_F(CliZip, EmErroPararOuContinuar) {
     }
 }
 
+// Uma pasta recusada (fora do destino) conta no resumo, como no código de saída.
+TEST_F(CliZip, PastaRecusadaContaNasFalhas) {
+    gera::GravaZip(pasta / "b.zip",
+                   {gera::PastaZip(u"..\\fora\\"), gera::ArquivoZip(u"c.txt", "c")});
+    const auto e = Roda({"restaurar", Zip(), "--destino", Destino(), "--em-erro", "continuar"});
+    EXPECT_EQ(e.codigo, 1) << e.erros;
+    EXPECT_EQ(e.saida, "restaurar: 1 arquivo(s) restaurado(s), 1 falha(s)\n");
+    EXPECT_FALSE(fs::exists(pasta / "fora"));
+}
+
 TEST_F(CliZip, Senha) {
     gera::OpcoesZip o;
     o.senha = u"Segredo";

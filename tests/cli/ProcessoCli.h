@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ struct TOpcoesProcessoCli {
     std::map<std::string, std::string> ambiente;
     // Programa da pasta $KAP_BIN (padrão: kap-restaura-cli), ou um caminho absoluto.
     std::string programa = "kap-restaura-cli";
+    // O que a entrada padrão dá (sem terminal); sem isto, /dev/null.
+    std::optional<std::string> entrada;
+    // A saída padrão e/ou a de erros num pipe que ninguém lê (como "| head -0"):
+    // toda escrita nele falha.
+    bool saidaNumPipeFechado = false;
+    bool errosNumPipeFechado = false;
 
     TOpcoesProcessoCli& NoTerminal() {
         terminal = true;
@@ -32,6 +39,15 @@ struct TOpcoesProcessoCli {
     }
     TOpcoesProcessoCli& Ambiente(const std::string& nome, const std::string& valor) {
         ambiente[nome] = valor;
+        return *this;
+    }
+    TOpcoesProcessoCli& Entrada(const std::string& texto) {
+        entrada = texto;
+        return *this;
+    }
+    TOpcoesProcessoCli& PipesFechados(bool saida, bool erros) {
+        saidaNumPipeFechado = saida;
+        errosNumPipeFechado = erros;
         return *this;
     }
     TOpcoesProcessoCli& Programa(const std::string& nome) {

@@ -14,15 +14,15 @@ namespace {
 TEST(SaidaCli, ControlesEscapados) {
     struct Caso {
         std::u16string texto;
-        const char* mensagem;  // ParaTerminal: "\r" é quebra de linha
-        const char* nome;      // NomeParaTerminal: tudo escapado
+        const char* mensagem;  // ParaTerminal: tudo escapado, também as quebras
+        const char* nome;      // NomeParaTerminal: o mesmo
     };
     const Caso casos[] = {
         {u"simples", "simples", "simples"},
         {u"a\x1b[31mb", "a\\x1b[31mb", "a\\x1b[31mb"},
         {u"sino\x07", "sino\\x07", "sino\\x07"},
-        {u"duas\rlinhas", "duas\nlinhas", "duas\\x0dlinhas"},
-        {u"duas\r\nlinhas", "duas\nlinhas", "duas\\x0d\\x0alinhas"},
+        {u"duas\rlinhas", "duas\\x0dlinhas", "duas\\x0dlinhas"},
+        {u"duas\r\nlinhas", "duas\\x0d\\x0alinhas", "duas\\x0d\\x0alinhas"},
         {u"so\nlf", "so\\x0alf", "so\\x0alf"},
         {std::u16string(u"nu\0l", 4), "nu\\x00l", "nu\\x00l"},
         {u"del\x7f", "del\\x7f", "del\\x7f"},
@@ -32,6 +32,21 @@ TEST(SaidaCli, ControlesEscapados) {
     for (const auto& c : casos) {
         EXPECT_EQ(ParaTerminal(c.texto), c.mensagem);
         EXPECT_EQ(NomeParaTerminal(c.texto), c.nome);
+    }
+}
+
+// Os textos fixos do programa com quebras de linha (pedidos de fita, regras de
+// caminho) saem numa linha só, as quebras trocadas por um espaço.
+TEST(SaidaCli, TextoDoProgramaNumaLinha) {
+    const std::pair<std::u16string, std::u16string> casos[] = {
+        {u"sem quebras", u"sem quebras"},
+        {u"uma fita.\r\rPor favor, insira", u"uma fita. Por favor, insira"},
+        {u"Por favor,\rinsira", u"Por favor, insira"},
+        {u"deve:\r- iniciar\r\n- ou", u"deve: - iniciar - ou"},
+        {u"\rno começo", u"no começo"},
+    };
+    for (const auto& [texto, linha] : casos) {
+        EXPECT_EQ(TextoDoProgramaNumaLinha(texto), linha);
     }
 }
 

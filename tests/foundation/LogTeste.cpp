@@ -205,12 +205,13 @@ TEST_F(Log, PastaDoProgramaEADoExecutavel) {
 TEST_F(Log, EscolhaDaPasta) {
     // Pasta do programa gravável: ela mesma, com barra final (também dada com a barra,
     // como PastaDoPrograma a devolve).
-    EXPECT_EQ(EscolhePastaDeLogsEConfiguracao(pasta.Programa()), pasta.Programa() + u"\\");
-    EXPECT_EQ(EscolhePastaDeLogsEConfiguracao(pasta.Programa() + u"\\"), pasta.Programa() + u"\\");
+    EXPECT_EQ(EscolhePastaDeLogsEConfiguracao(pasta.Programa()).pasta, pasta.Programa() + u"\\");
+    EXPECT_EQ(EscolhePastaDeLogsEConfiguracao(pasta.Programa() + u"\\").pasta,
+              pasta.Programa() + u"\\");
     // Não gravável (aqui: não existe): a pasta de estado do usuário, criada.
     const WideString escolhida = [&] {
         AmbienteTrocado estado(kVariavelDaPastaDeEstado, TextoUtf8(pasta / "estado"));
-        return EscolhePastaDeLogsEConfiguracao(pasta.Programa() + u"\\usr\\bin");
+        return EscolhePastaDeLogsEConfiguracao(pasta.Programa() + u"\\usr\\bin").pasta;
     }();
     EXPECT_EQ(escolhida, pasta.Programa() + u"\\estado\\kap-restaura\\");
     EXPECT_TRUE(fs::is_directory(pasta / "estado" / "kap-restaura"));
@@ -221,13 +222,67 @@ TEST_F(Log, EscolhaDaPasta) {
 TEST_F(Log, ProgramaInstaladoUsaAPastaDeEstado) {
     fs::create_directories(pasta / "lib");
     const WideString programa = pasta.Programa() + u"\\lib";
-    EXPECT_EQ(EscolhePastaDeLogsEConfiguracao(programa), programa + u"\\");
+    EXPECT_EQ(EscolhePastaDeLogsEConfiguracao(programa).pasta, programa + u"\\");
     GravaArquivoInteiro(pasta / "lib" / "instalado", "");
     const WideString escolhida = [&] {
         AmbienteTrocado estado(kVariavelDaPastaDeEstado, TextoUtf8(pasta / "estado"));
-        return EscolhePastaDeLogsEConfiguracao(programa);
+        return EscolhePastaDeLogsEConfiguracao(programa).pasta;
     }();
     EXPECT_EQ(escolhida, pasta.Programa() + u"\\estado\\kap-restaura\\");
+}
+
+// Nem a pasta do programa (instalado) nem a de estado servem: os logs vão para a
+// pasta temporária do usuário (ou não são gravados), sem o KAP.ini, e o aviso diz
+// a pasta que falhou e a variável que resolve.
+TEST_F(Log, SemPastaDeEstadoOsLogsVaoParaATemporaria) {
+    fs::create_directories(pasta / "lib");
+    GravaArquivoInteiro(pasta / "lib" / "instalado", "");
+    GravaArquivoInteiro(pasta / "arq", "um arquivo no caminho");
+    fs::create_directories(pasta / "tmp");
+    const WideString estadoQueFalha = pasta.Programa() + u"\\arq\\estado\\kap-restaura";
+    struct Caso {
+        const char* nome;
+        std::string estado, casa, temporaria;
+        bool comLogs;
+        WideString mostrado;  // no aviso
+    };
+    std::vector<Caso> casos = {
+        {"pasta de estado sob um arquivo", TextoUtf8(pasta / "arq" / "estado"), "",
+         TextoUtf8(pasta / "tmp"), true, estadoQueFalha},
+        {"nem a temporária", TextoUtf8(pasta / "arq" / "estado"), "", TextoUtf8(pasta / "arq"),
+         false, W("Os logs desta execução não são gravados")},
+#ifndef _WIN32
+        {"sem HOME", "", "", TextoUtf8(pasta / "tmp"), true,
+         W("sem pasta absoluta em XDG_STATE_HOME e HOME.")},
+#endif
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        AmbienteTrocado estado(kVariavelDaPastaDeEstado, c.estado);
+        AmbienteTrocado temporaria(kVariavelDaPastaTemporaria, c.temporaria);
+#ifndef _WIN32
+        AmbienteTrocado casa("HOME", c.casa);
+#endif
+        const TPastaDeEstado r = EscolhePastaDeLogsEConfiguracao(pasta.Programa() + u"\\lib");
+        EXPECT_FALSE(r.comKapIni);
+        if (c.comLogs) {
+            EXPECT_EQ(r.pasta.rfind(pasta.Programa() + u"\\tmp\\kap-restaura", 0), 0u)
+                << texto::ParaUtf8(r.pasta);
+            EXPECT_EQ(r.pasta.back(), u'\\');
+            EXPECT_NE(r.aviso.find(W("Os logs desta execução vão para \"") +
+                                   r.pasta.substr(0, r.pasta.size() - 1) + u"\""),
+                      WideString::npos)
+                << texto::ParaUtf8(r.aviso);
+        } else {
+            EXPECT_EQ(r.pasta, u"");
+        }
+        EXPECT_NE(r.aviso.find(c.mostrado), WideString::npos) << texto::ParaUtf8(r.aviso);
+        EXPECT_NE(r.aviso.find(W("defina ") + texto::DeUtf8(kVariavelDaPastaDeEstado) +
+                               W(" com uma pasta que aceite gravação")),
+                  WideString::npos)
+            << texto::ParaUtf8(r.aviso);
+    }
+    EXPECT_FALSE(fs::exists(pasta / "lib" / "KAP.ini"));
 }
 
 TEST_F(Log, PastaFixadaVoltaAoNormalNoReinicio) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "PastaTemporaria.h"
+#include "platform/Caminhos.h"
 
 namespace {
 
@@ -179,6 +180,48 @@ TEST(Ini, PastaAlternativaNoEstadoDoXdg) {
     EXPECT_EQ(comCasa, pasta.Programa() + u"\\casa\\.local\\state\\kap-restaura");
     EXPECT_TRUE(
         std::filesystem::is_directory(pasta / "casa" / ".local" / "state" / "kap-restaura"));
+}
+
+// Sem a pasta de estado, o motivo: a pasta tentada e o código (vazia sem HOME).
+TEST(Ini, FalhaDaPastaAlternativa) {
+    PastaDeTeste pasta;
+    GravaArquivoInteiro(pasta / "arq", "x");
+    plataforma::FalhaDaPastaDeEstado falha;
+    {
+        AmbienteTrocado estado("XDG_STATE_HOME", TextoUtf8(pasta / "arq"));
+        EXPECT_EQ(plataforma::PastaAlternativaDeConfiguracao(&falha), u"");
+    }
+    EXPECT_EQ(falha.pasta, pasta.Programa() + u"\\arq\\kap-restaura");
+    EXPECT_NE(falha.erro, 0u);
+    {
+        AmbienteTrocado estado("XDG_STATE_HOME", "");
+        AmbienteTrocado casa("HOME", "relativa");
+        EXPECT_EQ(plataforma::PastaAlternativaDeConfiguracao(&falha), u"");
+    }
+    EXPECT_EQ(falha.pasta, u"");
+}
+
+// A pasta temporária dos logs só serve sendo do usuário, fechada aos outros e não
+// um link (numa pasta de todos, outro usuário pode ter criado o nome antes).
+TEST(Ini, PastaTemporariaDosLogsSoDoUsuario) {
+    PastaDeTeste pasta;
+    AmbienteTrocado tmp("TMPDIR", TextoUtf8(pasta / "tmp"));
+    std::filesystem::create_directories(pasta / "tmp");
+    const WideString criada = plataforma::PastaTemporariaDosLogs();
+    ASSERT_EQ(criada.rfind(pasta.Programa() + u"\\tmp\\kap-restaura-", 0), 0u);
+    std::string texto;
+    ASSERT_EQ(plataforma::CaminhoNativo(criada, texto), 0u);
+    const std::filesystem::path nativa = CaminhoUtf8(texto);
+    EXPECT_EQ(std::filesystem::status(nativa).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    EXPECT_EQ(plataforma::PastaTemporariaDosLogs(), criada);  // a mesma a cada execução
+    std::filesystem::permissions(nativa, std::filesystem::perms::all);
+    EXPECT_EQ(plataforma::PastaTemporariaDosLogs(), u"");
+    std::filesystem::remove(nativa);
+    std::filesystem::create_directories(pasta / "outra");
+    std::filesystem::permissions(pasta / "outra", std::filesystem::perms::owner_all);
+    std::filesystem::create_directory_symlink(pasta / "outra", nativa);
+    EXPECT_EQ(plataforma::PastaTemporariaDosLogs(), u"");
 }
 #else
 TEST(Ini, PastaAlternativaNosDadosLocaisDoUsuario) {

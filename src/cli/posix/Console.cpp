@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "cli/Interrupcao.h"
 #include "cli/Sistema.h"
@@ -82,7 +84,11 @@ std::vector<std::string> Argumentos(int argc, char** argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
 }
 
-void Prepara() {}
+void Prepara() {
+    // Um pipe fechado (| head -1) não mata o programa no meio de uma gravação: a
+    // escrita falha com EPIPE e a execução para como num cancelamento.
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 bool EhTerminal(Fluxo fluxo) {
     return isatty(Descritor(fluxo)) != 0;
@@ -93,12 +99,14 @@ bool EntradaEhTerminal() {
 }
 
 void Escreve(Fluxo fluxo, std::string_view utf8) {
-    std::fwrite(utf8.data(), 1, utf8.size(), Stdio(fluxo));
+    if (std::fwrite(utf8.data(), 1, utf8.size(), Stdio(fluxo)) != utf8.size()) {
+        interrupcao::MarcaSaidaFechada();
+    }
 }
 
 void EscreveDireto(Fluxo fluxo, std::string_view utf8, bool esvazia) {
-    if (esvazia) {
-        std::fflush(Stdio(fluxo));
+    if (esvazia && std::fflush(Stdio(fluxo)) != 0) {
+        interrupcao::MarcaSaidaFechada();
     }
     size_t feito = 0;
     while (feito < utf8.size()) {
@@ -107,6 +115,7 @@ void EscreveDireto(Fluxo fluxo, std::string_view utf8, bool esvazia) {
             continue;
         }
         if (n <= 0) {
+            interrupcao::MarcaSaidaFechada();
             return;
         }
         feito += static_cast<size_t>(n);
@@ -123,6 +132,11 @@ std::optional<std::string> LeLinha(bool semEco) {
         return LeLinhaDaEntrada();
     }
     return LeLinhaDaEntrada();
+}
+
+std::optional<std::string> Variavel(const char* nome) {
+    const char* v = std::getenv(nome);
+    return v ? std::optional<std::string>(v) : std::nullopt;
 }
 
 }  // namespace console

@@ -65,6 +65,7 @@ void EscreveNoHandle(HANDLE h, std::string_view utf8) {
             DWORD n = 0;
             const DWORD pedaco = static_cast<DWORD>(std::min<size_t>(largo.size() - feito, 8192));
             if (!WriteConsoleW(h, largo.data() + feito, pedaco, &n, nullptr) || n == 0) {
+                interrupcao::MarcaSaidaFechada();
                 return;
             }
             feito += n;
@@ -76,6 +77,7 @@ void EscreveNoHandle(HANDLE h, std::string_view utf8) {
         DWORD n = 0;
         const DWORD pedaco = static_cast<DWORD>(std::min<size_t>(utf8.size() - feito, 1 << 20));
         if (!WriteFile(h, utf8.data() + feito, pedaco, &n, nullptr) || n == 0) {
+            interrupcao::MarcaSaidaFechada();  // um pipe sem leitor: ERROR_NO_DATA
             return;
         }
         feito += n;
@@ -104,6 +106,24 @@ class ModoDaEntrada {
     DWORD pAntes = 0;
     bool pAtivo = false;
 };
+
+// Uma linha de uma entrada redirecionada (arquivo ou pipe), byte a byte, em UTF-8
+// como veio; um pipe prende a leitura até a linha chegar (a vigia da interrupção
+// encerra o programa se for preciso).
+std::optional<std::string> LeLinhaDeArquivoOuPipe(HANDLE entrada) {
+    std::string linha;
+    for (;;) {
+        char c = 0;
+        DWORD n = 0;
+        if (!ReadFile(entrada, &c, 1, &n, nullptr) || n == 0) {
+            return linha.empty() ? std::nullopt : std::optional(linha);
+        }
+        if (c == '\n') {
+            return linha;
+        }
+        linha += c;
+    }
+}
 
 }  // namespace
 
@@ -148,12 +168,14 @@ void Escreve(Fluxo fluxo, std::string_view utf8) {
         EscreveNoHandle(Handle(fluxo), utf8);
         return;
     }
-    std::fwrite(utf8.data(), 1, utf8.size(), Stdio(fluxo));
+    if (std::fwrite(utf8.data(), 1, utf8.size(), Stdio(fluxo)) != utf8.size()) {
+        interrupcao::MarcaSaidaFechada();
+    }
 }
 
 void EscreveDireto(Fluxo fluxo, std::string_view utf8, bool esvazia) {
-    if (esvazia) {
-        std::fflush(Stdio(fluxo));
+    if (esvazia && std::fflush(Stdio(fluxo)) != 0) {
+        interrupcao::MarcaSaidaFechada();
     }
     EscreveNoHandle(Handle(fluxo), utf8);
 }
@@ -164,6 +186,9 @@ std::string_view ApagaLinha() {
 
 std::optional<std::string> LeLinha(bool semEco) {
     const HANDLE entrada = GetStdHandle(STD_INPUT_HANDLE);
+    if (!EhConsole(entrada)) {
+        return LeLinhaDeArquivoOuPipe(entrada);
+    }
     ModoDaEntrada modo(entrada, semEco);
     std::wstring linha;
     for (;;) {
@@ -198,6 +223,18 @@ std::optional<std::string> LeLinha(bool semEco) {
             return Utf8(linha.data(), linha.size());
         }
     }
+}
+
+std::optional<std::string> Variavel(const char* nome) {
+    // Larga, para não passar pela página de código ANSI.
+    const std::wstring largo = Largo(nome);
+    const DWORD n = GetEnvironmentVariableW(largo.c_str(), nullptr, 0);
+    if (n == 0) {
+        return std::nullopt;
+    }
+    std::wstring valor(n, L'\0');
+    const DWORD usados = GetEnvironmentVariableW(largo.c_str(), valor.data(), n);
+    return Utf8(valor.data(), usados);
 }
 
 }  // namespace console

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "platform/Caminhos.h"
 #include "platform/CodigosErro.h"
@@ -97,23 +98,29 @@ uint32_t TrocaBytesDoIni(const WideString& arquivo, const std::string& bytes) {
 
 namespace {
 
-// Cria a pasta e as que faltam acima dela (como mkdir -p).
-bool CriaPastas(const std::string& pasta) {
+// Cria a pasta e as que faltam acima dela (como mkdir -p); o errno da falha, ou 0.
+int CriaPastas(const std::string& pasta) {
     for (size_t i = 1; i <= pasta.size(); ++i) {
         if (i == pasta.size() || pasta[i] == '/') {
             std::string parte = pasta.substr(0, i);
             if (::mkdir(parte.c_str(), 0700) != 0 && errno != EEXIST) {
-                return false;
+                return errno;
             }
         }
     }
     struct stat st {};
-    return ::stat(pasta.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(pasta.c_str(), &st) != 0) {
+        return errno;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return ENOTDIR;
+    }
+    return ::access(pasta.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
 }  // namespace
 
-WideString PastaAlternativaDeConfiguracao() {
+WideString PastaAlternativaDeConfiguracao(FalhaDaPastaDeEstado* falha) {
     const char* estado = std::getenv("XDG_STATE_HOME");
     std::string base;
     if (estado && estado[0] == '/') {
@@ -121,12 +128,43 @@ WideString PastaAlternativaDeConfiguracao() {
     } else {
         const char* casa = std::getenv("HOME");
         if (!casa || casa[0] != '/') {
+            if (falha) {
+                *falha = {WideString(), erro::kCaminhoNaoEncontrado};
+            }
             return WideString();
         }
         base = std::string(casa) + "/.local/state";
     }
-    std::string pasta = base + "/kap-restaura";
-    if (!CriaPastas(pasta)) {
+    const std::string pasta = base + "/kap-restaura";
+    if (const int e = CriaPastas(pasta)) {
+        if (falha) {
+            *falha = {CaminhoDoPrograma(pasta), posix::ErroDoErrno(e)};
+        }
+        return WideString();
+    }
+    return CaminhoDoPrograma(pasta);
+}
+
+const char* VariavelDaPastaDeEstado() {
+    return "XDG_STATE_HOME";
+}
+
+const char* VariaveisDaBaseDaPastaDeEstado() {
+    return "XDG_STATE_HOME e HOME";
+}
+
+WideString PastaTemporariaDosLogs() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = tmp && tmp[0] == '/' ? tmp : "/tmp";
+    const std::string pasta = base + "/kap-restaura-" + std::to_string(::geteuid());
+    if (::mkdir(pasta.c_str(), 0700) != 0 && errno != EEXIST) {
+        return WideString();
+    }
+    // Numa pasta de todos, outro usuário pode ter criado o nome antes: só serve a
+    // pasta deste usuário, sem acesso de outros, e não um link.
+    struct stat st {};
+    if (::lstat(pasta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0 || ::access(pasta.c_str(), W_OK | X_OK) != 0) {
         return WideString();
     }
     return CaminhoDoPrograma(pasta);

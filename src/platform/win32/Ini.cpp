@@ -41,18 +41,51 @@ uint32_t GravaTudo(HANDLE h, const std::string& bytes) {
 
 // Cria as pastas que faltam, de cima para baixo (como mkdir -p no POSIX), depois
 // da raiz ("C:\\" ou "\\\\srv\\sh\\"); true quando a pasta existe no fim.
-bool CriaPastas(const WideString& pasta) {
+// Cria a pasta e as que faltam acima dela; o código da falha, ou 0.
+uint32_t CriaPastas(const WideString& pasta) {
     size_t i = pasta.rfind(u"\\\\", 0) == 0 ? pasta.find(u'\\', pasta.find(u'\\', 2) + 1)
                                             : pasta.find(u'\\');
     while (i != WideString::npos) {
         i = pasta.find(u'\\', i + 1);
         const uint32_t r = CriaPastaDoSistema(pasta.substr(0, i));  // npos: a pasta inteira
         if (r != erro::kSucesso && r != erro::kJaExiste) {
-            return false;
+            return r;
         }
     }
     uint32_t atributos = 0;
-    return LeAtributos(pasta, atributos) == erro::kSucesso && (atributos & atributo::kPasta) != 0;
+    const uint32_t r = LeAtributos(pasta, atributos);
+    if (r != erro::kSucesso) {
+        return r;
+    }
+    return (atributos & atributo::kPasta) != 0 ? erro::kSucesso : erro::kNomeDePastaInvalido;
+}
+
+// A pasta base (de uma variável de ambiente, ou a temporária) + "\kap-restaura",
+// criada; vazio quando a base falta ou a pasta não serve.
+WideString PastaNaBase(const wchar_t* variavel, FalhaDaPastaDeEstado* falha) {
+    wchar_t buf[32768];
+    const DWORD n =
+        variavel ? ::GetEnvironmentVariableW(variavel, buf, 32768) : ::GetTempPathW(32768, buf);
+    if (n == 0 || n >= 32768) {
+        if (falha) {
+            *falha = {WideString(), erro::kCaminhoNaoEncontrado};
+        }
+        return WideString();
+    }
+    const WideString base = CaminhoDoPrograma(texto::ParaUtf8(win32::DoSistema({buf, n})));
+    const WideString pasta =
+        base + (!base.empty() && base.back() == u'\\' ? u"kap-restaura" : u"\\kap-restaura");
+    uint32_t r = CriaPastas(pasta);
+    if (r == erro::kSucesso && !PastaAceitaGravacao(pasta)) {
+        r = erro::kAcessoNegado;
+    }
+    if (r != erro::kSucesso) {
+        if (falha) {
+            *falha = {pasta, r};
+        }
+        return WideString();
+    }
+    return pasta;
 }
 
 }  // namespace
@@ -109,15 +142,21 @@ uint32_t TrocaBytesDoIni(const WideString& arquivo, const std::string& bytes) {
     return r;
 }
 
-WideString PastaAlternativaDeConfiguracao() {
-    wchar_t buf[32768];
-    const DWORD n = ::GetEnvironmentVariableW(L"LOCALAPPDATA", buf, 32768);
-    if (n == 0 || n >= 32768) {
-        return WideString();
-    }
-    const WideString base = CaminhoDoPrograma(texto::ParaUtf8(win32::DoSistema({buf, n})));
-    const WideString pasta = base + u"\\kap-restaura";
-    return CriaPastas(pasta) ? pasta : WideString();
+WideString PastaAlternativaDeConfiguracao(FalhaDaPastaDeEstado* falha) {
+    return PastaNaBase(L"LOCALAPPDATA", falha);
+}
+
+const char* VariavelDaPastaDeEstado() {
+    return "LOCALAPPDATA";
+}
+
+const char* VariaveisDaBaseDaPastaDeEstado() {
+    return "LOCALAPPDATA";
+}
+
+WideString PastaTemporariaDosLogs() {
+    // A pasta temporária do Windows (TMP, TEMP...) já é só do usuário.
+    return PastaNaBase(nullptr, nullptr);
 }
 
 bool PastaAceitaGravacao(const WideString& pasta) {

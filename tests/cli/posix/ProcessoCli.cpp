@@ -66,11 +66,29 @@ TProcessoCli::TProcessoCli(const std::vector<std::string>& args, const std::file
         posix_spawn_file_actions_addopen(&acoes, 0, escravo.c_str(), O_RDWR, 0);
         posix_spawn_file_actions_adddup2(&acoes, 0, 2);
     } else {
-        posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
+        std::string entrada = "/dev/null";
+        if (opcoes.entrada) {
+            entrada = (pasta / "cli.in").string();
+            GravaArquivoInteiro(entrada, *opcoes.entrada);
+        }
+        posix_spawn_file_actions_addopen(&acoes, 0, entrada.c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&acoes, 2, pErros.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
     }
     posix_spawn_file_actions_addopen(&acoes, 1, pSaida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // Um pipe sem leitor: a ponta de leitura fecha antes de o programa começar.
+    int pipeFechado[2] = {-1, -1};
+    if (opcoes.saidaNumPipeFechado || opcoes.errosNumPipeFechado) {
+        if (pipe2(pipeFechado, O_CLOEXEC) != 0) {
+            throw std::runtime_error("sem pipe");
+        }
+        close(pipeFechado[0]);
+        for (int fd : {1, 2}) {
+            if (fd == 1 ? opcoes.saidaNumPipeFechado : opcoes.errosNumPipeFechado) {
+                posix_spawn_file_actions_adddup2(&acoes, pipeFechado[1], fd);
+            }
+        }
+    }
     // Os sinais chegam ao programa como chegariam de um terminal.
     posix_spawnattr_t atributos;
     posix_spawnattr_init(&atributos);
@@ -92,6 +110,9 @@ TProcessoCli::TProcessoCli(const std::vector<std::string>& args, const std::file
     const int r =
         posix_spawn(&pPid, programa.c_str(), &acoes, &atributos, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&acoes);
+    if (pipeFechado[1] >= 0) {
+        close(pipeFechado[1]);
+    }
     posix_spawnattr_destroy(&atributos);
     if (r != 0) {
         throw std::runtime_error("não foi possível rodar " + programa);

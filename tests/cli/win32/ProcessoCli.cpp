@@ -97,9 +97,32 @@ TProcessoCli::TProcessoCli(const std::vector<std::string>& args, const std::file
     for (const auto& a : args) {
         linha += L" " + ComAspas(Largo(a));
     }
-    const HANDLE entrada = Herdavel(L"NUL", false);
-    const HANDLE saida = Herdavel(pSaida.wstring(), true);
-    const HANDLE erros = Herdavel(pErros.wstring(), true);
+    std::wstring arquivoDeEntrada = L"NUL";
+    if (opcoes.entrada) {
+        GravaArquivoInteiro(pasta / "cli.in", *opcoes.entrada);
+        arquivoDeEntrada = (pasta / "cli.in").wstring();
+    }
+    const HANDLE entrada = Herdavel(arquivoDeEntrada, false);
+    HANDLE saida = Herdavel(pSaida.wstring(), true);
+    HANDLE erros = Herdavel(pErros.wstring(), true);
+    // Um pipe sem leitor: a ponta de leitura fecha antes de o programa começar, e
+    // toda escrita falha (ERROR_NO_DATA).
+    if (opcoes.saidaNumPipeFechado || opcoes.errosNumPipeFechado) {
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        HANDLE leitura = nullptr, escrita = nullptr;
+        if (!CreatePipe(&leitura, &escrita, &sa, 0)) {
+            throw std::runtime_error("sem pipe");
+        }
+        CloseHandle(leitura);
+        for (HANDLE* h : {&saida, &erros}) {
+            if (h == &saida ? opcoes.saidaNumPipeFechado : opcoes.errosNumPipeFechado) {
+                CloseHandle(*h);
+                DuplicateHandle(GetCurrentProcess(), escrita, GetCurrentProcess(), h, 0, TRUE,
+                                DUPLICATE_SAME_ACCESS);
+            }
+        }
+        CloseHandle(escrita);
+    }
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
