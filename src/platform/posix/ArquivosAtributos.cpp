@@ -25,25 +25,11 @@ namespace {
 constexpr uint32_t kBitsDoModo = atributo::kSomenteLeitura | atributo::kPasta | atributo::kNormal |
                                  atributo::kReparse | atributo::kDispositivo;
 
-// O item confinado aberto só para os seus atributos, sem seguir um link (RAII);
-// nenhum bloqueio (O_NONBLOCK) nem terminal (O_NOCTTY) sai da abertura.
-class DescritorDoItem {
-  public:
-    explicit DescritorDoItem(const posix::Item& item)
-        : pFd(openat(item.dir, item.nome,
-                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {}
-    ~DescritorDoItem() {
-        if (pFd >= 0) {
-            close(pFd);
-        }
-    }
-    DescritorDoItem(const DescritorDoItem&) = delete;
-    DescritorDoItem& operator=(const DescritorDoItem&) = delete;
-    int Fd() const { return pFd; }
-
-  private:
-    int pFd;
-};
+// O item aberto só para os seus atributos, sem seguir um link; nenhum bloqueio
+// (O_NONBLOCK) nem terminal (O_NOCTTY) sai da abertura.
+int AbreParaAtributos(const posix::Item& item) {
+    return openat(item.dir, item.nome, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
 
 bool LeDosAttribDe(ssize_t n, char* buf, uint32_t& valor) {
     if (n <= 0) {
@@ -73,7 +59,7 @@ bool LeDosAttrib(const Item& item, uint32_t& valor) {
         return LeDosAttribDe(lgetxattr(item.nome, posix::kXattrDosAttrib, buf, sizeof buf - 1), buf,
                              valor);
     }
-    const DescritorDoItem d(item);
+    const posix::Descritor d(AbreParaAtributos(item));
     return d.Fd() >= 0 &&
            LeDosAttribDe(fgetxattr(d.Fd(), posix::kXattrDosAttrib, buf, sizeof buf - 1), buf,
                          valor);
@@ -164,7 +150,7 @@ uint32_t DefinePeloCaminho(const posix::Lugar& lugar, const struct stat& st, uin
 // Confinado, por um descritor aberto sem seguir links: o item é o que foi aberto,
 // mesmo que o nome tenha mudado de dono entre a consulta e a abertura.
 uint32_t DefinePeloDescritor(const posix::Lugar& lugar, uint32_t atributos) {
-    const DescritorDoItem d(lugar.ComoItem());
+    const posix::Descritor d(AbreParaAtributos(lugar.ComoItem()));
     struct stat st {};
     if (d.Fd() < 0) {
         // Virou link: fica como está. Sem leitura: só os bits de escrita, sem seguir.

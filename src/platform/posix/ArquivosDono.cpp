@@ -25,23 +25,6 @@ namespace plataforma {
 
 namespace {
 
-// O descritor do antigo, fechado no fim.
-class Descritor {
-  public:
-    explicit Descritor(int fd) : pFd(fd) {}
-    ~Descritor() {
-        if (pFd >= 0) {
-            close(pFd);
-        }
-    }
-    Descritor(const Descritor&) = delete;
-    Descritor& operator=(const Descritor&) = delete;
-    int Fd() const { return pFd; }
-
-  private:
-    int pFd;
-};
-
 // Os atributos estendidos que a própria restauração grava (os do backup valem) e
 // as capacidades de um executável, que não passam para um conteúdo novo.
 bool FicaDeFora(std::string_view nome) {
@@ -110,8 +93,8 @@ uint32_t Arquivo::HerdaDonoEModo(const WideString& antigo) {
         return r;
     }
     // O_NONBLOCK: um fifo no lugar do destino não prende a abertura.
-    const Descritor velho(openat(lugar.Dir(), lugar.Nome(),
-                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const posix::Descritor velho(openat(lugar.Dir(), lugar.Nome(),
+                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (velho.Fd() < 0) {
         return lugar.Erro(errno);
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -9,6 +10,23 @@
 #include "platform/Arquivos.h"
 
 namespace plataforma::posix {
+
+// Um descritor aberto aqui e fechado no fim (RAII); negativo: nada aberto.
+class Descritor {
+  public:
+    explicit Descritor(int fd) : pFd(fd) {}
+    ~Descritor() {
+        if (pFd >= 0) {
+            close(pFd);
+        }
+    }
+    Descritor(const Descritor&) = delete;
+    Descritor& operator=(const Descritor&) = delete;
+    int Fd() const { return pFd; }
+
+  private:
+    int pFd;
+};
 
 // O descritor guardado no identificador opaco de um arquivo aberto.
 inline int Fd(IdentificadorNativo id) {
