@@ -13,8 +13,9 @@ WideString TextoDataHoraDoFileTime(plataforma::FileTime ft) {
 }
 
 bool ConfirmaSobrescrita(TInteracao& porta, const WideString& destino, const WideString& nomeNovo,
-                         const std::function<WideString()>& descricaoNovo,
-                         bool& sobrescreverTodos) {
+                         const std::function<WideString()>& descricaoNovo, bool& sobrescreverTodos,
+                         bool& substitui) {
+    substitui = false;
     plataforma::Busca busca;
     plataforma::DadosDeBusca dados;
     const uint32_t erro = busca.Inicia(CaminhoLongo(destino), dados);
@@ -41,5 +42,6 @@ bool ConfirmaSobrescrita(TInteracao& porta, const WideString& destino, const Wid
             sobrescreverTodos = true;
         }
     }
+    substitui = true;
     return true;
 }

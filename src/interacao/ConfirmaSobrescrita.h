@@ -15,6 +15,8 @@ WideString TextoDataHoraDoFileTime(plataforma::FileTime ft);
 // existente não é tocado aqui (a saída restaurada só o substitui quando o novo
 // está completo). "Sim para todos" liga sobrescreverTodos; Cancelar lança
 // EUserCancelSobrescricaoDeArquivo. descricaoNovo (data e tamanho do que vem da
-// cópia) só é montada quando há pergunta.
+// cópia) só é montada quando há pergunta. substitui diz se o true é o aceite de
+// substituir um existente (false: não havia nada no destino).
 bool ConfirmaSobrescrita(TInteracao& porta, const WideString& destino, const WideString& nomeNovo,
-                         const std::function<WideString()>& descricaoNovo, bool& sobrescreverTodos);
+                         const std::function<WideString()>& descricaoNovo, bool& sobrescreverTodos,
+                         bool& substitui);

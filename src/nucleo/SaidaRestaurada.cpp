@@ -38,6 +38,10 @@ uint32_t CriaExclusivo(const WideString& caminho, bool abridorDeBackup, platafor
 
 }  // namespace
 
+WideString MensagemDeDadosDanificados(const WideString& destino) {
+    return u"os dados de \"" + destino + W("\" estão danificados.");
+}
+
 TSaidaRestaurada::TSaidaRestaurada(WideString destino, const TOpcoesDaSaida& opcoes)
     : pDestino(std::move(destino)), pOpcoes(opcoes) {
     Cria();
@@ -58,6 +62,7 @@ void TSaidaRestaurada::Cria() {
     // é substituído, nunca seguido.
     uint32_t atributos = 0;
     pDestinoExistia =
+        pOpcoes.substituiExistente &&
         plataforma::LeAtributos(CaminhoLongo(pDestino), atributos) == plataforma::erro::kSucesso;
     uint32_t r = plataforma::erro::kSucesso;
     for (int i = 0; i < kTentativasDeTemporario; ++i) {
@@ -65,6 +70,11 @@ void TSaidaRestaurada::Cria() {
         r = CriaExclusivo(temporario, pOpcoes.abridorDeBackup, pArquivo);
         if (r == plataforma::erro::kSucesso) {
             pCaminho = temporario;
+            if (pDestinoExistia) {
+                // Antes de qualquer byte: o conteúdo de um arquivo privado nunca fica
+                // num temporário que outros possam ler.
+                HerdaDoExistente();
+            }
             return;
         }
         if (r != plataforma::erro::kArquivoExiste && r != plataforma::erro::kJaExiste) {
@@ -210,10 +220,11 @@ void TSaidaRestaurada::Conclui(const plataforma::FileTime* criacao,
             throw EDiskFull(pDestino);
         }
     }
-    pArquivo.DefineTempos(criacao, acesso, gravacao);
-    if (pDestinoExistia) {
-        HerdaDoExistente();
+    if (pContexto && !pContexto->Completo()) {
+        // O fluxo de backup parou no meio de um registro: o arquivo não está inteiro.
+        throw EDCLExplode(MensagemDeDadosDanificados(pDestino));
     }
+    pArquivo.DefineTempos(criacao, acesso, gravacao);
     // Um arquivo novo só toma um nome livre: o que apareceu ali fica (183).
     const uint32_t r = PoeNoLugar(pDestino, pDestinoExistia);
     if (r != plataforma::erro::kSucesso) {
@@ -224,8 +235,11 @@ void TSaidaRestaurada::Conclui(const plataforma::FileTime* criacao,
 
 WideString TSaidaRestaurada::PoeAoLado() {
     // Uma versão do arquivo que está ali: com o dono e o modo dele, e não os de um
-    // arquivo novo (o conteúdo de um arquivo privado não fica à vista de todos).
-    HerdaDoExistente();
+    // arquivo novo (o conteúdo de um arquivo privado não fica à vista de todos). O
+    // aceito para substituir já os tem desde a criação; falta o que apareceu depois.
+    if (!pDestinoExistia) {
+        HerdaDoExistente();
+    }
     for (unsigned n = 1; n <= kMaximoDeCopias; ++n) {
         const WideString copia = NomeDaCopiaDanificada(pDestino, n);
         const uint32_t r = PoeNoLugar(copia, false);

@@ -51,7 +51,15 @@ struct TOpcoesDaSaida {
     // false: quem entrega os bytes soma a CRC deles (a thread que lê a fita, com os
     // bytes ainda no cache dela) e Crc() fica 0.
     bool somaCrc = true;
+    // O usuário aceitou substituir o arquivo que estava no destino (a pergunta de
+    // sobrescrita o viu lá). Sem isto um arquivo que aparece no destino depois da
+    // pergunta nunca é substituído: o novo só toma um nome livre.
+    bool substituiExistente = false;
 };
+
+// "os dados de "destino" estão danificados.": o que a saída recusou (além do
+// declarado, fluxo de backup malformado ou cortado no meio de um registro).
+WideString MensagemDeDadosDanificados(const WideString& destino);
 
 class TSaidaRestaurada final : public TSaidaDecodificador {
   public:

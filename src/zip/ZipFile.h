@@ -123,6 +123,8 @@ class TZIPFile {
     uint16_t compressionMethod = 10;
     uint32_t numberOfCurrentDisk = 0;
     bool pSobrescreverTodos = false;
+    // A última pergunta de sobrescrita aceitou substituir um arquivo que estava lá.
+    bool pSubstituiExistente = false;
     bool restArqCorrente64 = false;
 
     TInteracao& porta;

@@ -161,6 +161,7 @@ int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& path
     opcoes.tamanhoDeclarado = opcoes.gravacaoDeBackup ? -1 : entry.pUncompressedSize;
     opcoes.tamanhoDoFluxo = entry.pUncompressedSize;
     opcoes.porta = &porta;
+    opcoes.substituiExistente = pSubstituiExistente;
     opcoes.progressoAnterior = restauracao.bytesRestaurados;
     TSaidaRestaurada saida(output, opcoes);
     TDataDescriptor64 descritor(restArqCorrente64);

@@ -37,5 +37,6 @@ bool TZIPFile::ConfirmaSobrescrita(const WideString& arquivoOriginal, const Wide
     const auto novo = [dataNovo, tamanhoNovo] {
         return DescricaoArquivoNovo(dataNovo, false, tamanhoNovo);
     };
-    return ::ConfirmaSobrescrita(porta, arquivoOriginal, arquivoNovo, novo, pSobrescreverTodos);
+    return ::ConfirmaSobrescrita(porta, arquivoOriginal, arquivoNovo, novo, pSobrescreverTodos,
+                                 pSubstituiExistente);
 }

@@ -143,14 +143,17 @@ TEST_F(SaidaRestaurada, SobrescritaAtomica) {
     struct Caso {
         const char* nome;
         bool existia;
+        bool aceite;  // a pergunta de sobrescrita viu o existente e o usuário aceitou
         bool conclui;
         std::string esperado;  // "" : não existe
     };
     const Caso casos[] = {
-        {"novo, concluído", false, true, Texto(novo)},
-        {"novo, falhou", false, false, ""},
-        {"existia, concluído", true, true, Texto(novo)},
-        {"existia, falhou", true, false, "antigo"},
+        {"novo, concluído", false, false, true, Texto(novo)},
+        {"novo, falhou", false, false, false, ""},
+        {"existia, concluído", true, true, true, Texto(novo)},
+        {"existia, falhou", true, true, false, "antigo"},
+        // Apareceu depois da pergunta: ninguém aceitou substituí-lo.
+        {"apareceu sem aceite, concluído", true, false, true, "antigo"},
     };
     for (const Caso& c : casos) {
         PastaDeTeste p;
@@ -158,13 +161,19 @@ TEST_F(SaidaRestaurada, SobrescritaAtomica) {
             GravaArquivoInteiro(p / "f.txt", "antigo");
         }
         {
-            TSaidaRestaurada s(p.Programa() + u"\\f.txt", {});
+            TOpcoesDaSaida o;
+            o.substituiExistente = c.aceite;
+            TSaidaRestaurada s(p.Programa() + u"\\f.txt", o);
             ASSERT_TRUE(Grava(s, novo));
             // Enquanto grava, o existente não foi tocado.
             if (c.existia) {
                 EXPECT_EQ(LeArquivoInteiro(p / "f.txt"), "antigo") << c.nome;
             }
-            if (c.conclui) {
+            if (c.conclui && c.existia && !c.aceite) {
+                EXPECT_THROW(s.Conclui(nullptr, nullptr, nullptr, plataforma::atributo::kArquivo),
+                             EAlreadyExists)
+                    << c.nome;
+            } else if (c.conclui) {
                 s.Conclui(nullptr, nullptr, nullptr, plataforma::atributo::kArquivo);
             }
         }
@@ -188,7 +197,9 @@ TEST_F(SaidaRestaurada, LinkNoLugarDoDestinoNaoESeguido) {
         PastaDeTeste p;
         fs::create_symlink(fora / alvo, p / "f.txt");
         {
-            TSaidaRestaurada s(p.Programa() + u"\\f.txt", {});
+            TOpcoesDaSaida o;
+            o.substituiExistente = true;  // a pergunta viu o link e o usuário aceitou
+            TSaidaRestaurada s(p.Programa() + u"\\f.txt", o);
             ASSERT_TRUE(Grava(s, Sequencia(100)));
             s.Conclui(nullptr, nullptr, nullptr, plataforma::atributo::kArquivo);
         }
@@ -413,7 +424,9 @@ TEST_F(SaidaRestaurada, SobrescritaFicaComDonoModoEAtributosDoAntigo) {
                                    (c.somenteLeitura ? plataforma::atributo::kSomenteLeitura : 0);
         fs::path novo = p / "f.txt";
         {
-            TSaidaRestaurada s(p.Programa() + u"\\f.txt", {});
+            TOpcoesDaSaida o;
+            o.substituiExistente = true;
+            TSaidaRestaurada s(p.Programa() + u"\\f.txt", o);
             ASSERT_TRUE(Grava(s, Sequencia(100)));
             if (c.crcErrado) {
                 EXPECT_THROW(s.MantemELancaCrc(u"CRC."), EDCLCRCAoLado);
@@ -447,6 +460,48 @@ TEST_F(SaidaRestaurada, SobrescritaFicaComDonoModoEAtributosDoAntigo) {
 
 // Mais bytes que o declarado: recusados (PrecisaSaida), e o arquivo some. No fluxo
 // de backup o limite vale para os dados do arquivo, blocos esparsos inclusive.
+// O temporário que vai substituir um arquivo privado já nasce com o modo dele:
+// nenhum byte fica num arquivo que outros possam ler enquanto a restauração grava.
+TEST_F(SaidaRestaurada, TemporarioDaSobrescritaNasceComOModoDoAntigo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "bits de permissão são do POSIX";
+#else
+    GravaArquivoInteiro(pasta / "cofre.kdbx", "antigo");
+    fs::permissions(pasta / "cofre.kdbx", fs::perms::owner_read | fs::perms::owner_write);
+    TOpcoesDaSaida o;
+    o.substituiExistente = true;
+    TSaidaRestaurada s(Destino("cofre.kdbx"), o);
+    std::optional<fs::path> temporario;
+    for (const auto& e : fs::directory_iterator(pasta.Nativa())) {
+        if (e.path().filename() != "cofre.kdbx") {
+            temporario = e.path();
+        }
+    }
+    ASSERT_TRUE(temporario.has_value());
+    struct stat st {};
+    ASSERT_EQ(stat(temporario->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
+}
+
+// Um fluxo de backup que para no meio de um registro não é um arquivo inteiro:
+// Conclui recusa como dados danificados e nada fica com o nome do destino.
+TEST_F(SaidaRestaurada, FluxoDeBackupCortadoNoMeioDeUmRegistroNaoConclui) {
+    Bytes fluxo = RegistroDeFluxo(1, Sequencia(100, 2));
+    for (size_t corte : {size_t{10}, fluxo.size() - 1}) {
+        TOpcoesDaSaida o;
+        o.gravacaoDeBackup = true;
+        {
+            TSaidaRestaurada s(Destino("cortado.bin"), o);
+            ASSERT_TRUE(Grava(s, Bytes(fluxo.begin(), fluxo.begin() + static_cast<long>(corte))));
+            EXPECT_THROW(s.Conclui(nullptr, nullptr, nullptr, plataforma::atributo::kArquivo),
+                         EDCLExplode)
+                << corte;
+        }
+        EXPECT_TRUE(ItensDaPasta(pasta.Nativa()).empty()) << corte;
+    }
+}
+
 TEST_F(SaidaRestaurada, TamanhoDeclaradoLimitaASaida) {
     const Bytes conteudo = Sequencia(1000, 4);
     struct Caso {
@@ -576,6 +631,7 @@ TEST_F(SaidaRestaurada, FluxoAlternativoAoLadoSoComOArquivoNoLugar) {
     fluxo.insert(fluxo.end(), alternativo.begin(), alternativo.end());
     TOpcoesDaSaida o;
     o.gravacaoDeBackup = true;
+    o.substituiExistente = true;  // com o existente, o usuário aceitou substituí-lo
     for (bool existia : {false, true}) {
         for (bool conclui : {false, true}) {
             const std::string rotulo = std::string(existia ? "existia" : "novo") +

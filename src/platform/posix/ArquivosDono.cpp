@@ -1,8 +1,8 @@
 // O arquivo novo que substitui um existente fica com o dono, o grupo, os bits de
-// permissão e os atributos estendidos do antigo. Tudo por descritores: o antigo
-// é aberto só para leitura, sem seguir um link no último componente (um link no
-// lugar do destino é substituído, e o alvo dele não empresta nada), e só um
-// arquivo comum empresta.
+// permissão e os atributos estendidos do antigo. Nada segue um link no último
+// componente (um link no lugar do destino é substituído, e o alvo dele não empresta
+// nada) e só um arquivo comum empresta: o dono e o modo vêm do item lido sem
+// segui-lo, os atributos estendidos de um descritor só de leitura.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -92,15 +92,11 @@ uint32_t Arquivo::HerdaDonoEModo(const WideString& antigo) {
     if (uint32_t r = lugar.Resolve(antigo)) {
         return r;
     }
-    // O_NONBLOCK: um fifo no lugar do destino não prende a abertura.
-    const posix::Descritor velho(openat(lugar.Dir(), lugar.Nome(),
-                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (velho.Fd() < 0) {
-        return lugar.Erro(errno);
-    }
+    // Dono e modo sem abrir o antigo (um arquivo que não se pode ler também
+    // empresta os dele); só um arquivo comum empresta.
     struct stat st {};
-    if (fstat(velho.Fd(), &st) != 0) {
-        return posix::ErroDoErrno(errno);
+    if (fstatat(lugar.Dir(), lugar.Nome(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return lugar.Erro(errno);
     }
     if (!S_ISREG(st.st_mode)) {
         return erro::kAcessoNegado;
@@ -122,7 +118,13 @@ uint32_t Arquivo::HerdaDonoEModo(const WideString& antigo) {
         primeiroErro = errno;
     }
     // Por último os atributos estendidos (a ACL POSIX inclusive, que combina com o
-    // modo copiado).
+    // modo copiado), do antigo aberto só para lê-los. O_NONBLOCK: um fifo que tomou o
+    // lugar do destino não prende a abertura.
+    const posix::Descritor velho(openat(lugar.Dir(), lugar.Nome(),
+                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (velho.Fd() < 0) {
+        return primeiroErro == 0 ? lugar.Erro(errno) : posix::ErroDoErrno(primeiroErro);
+    }
     for (const std::string& nome : NomesDosAtributos(velho.Fd())) {
         int e = 0;
         if (!FicaDeFora(nome) && !CopiaAtributo(velho.Fd(), fd, nome, e) && primeiroErro == 0 &&

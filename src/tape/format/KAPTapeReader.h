@@ -145,6 +145,8 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     WideString nomeDrive;
     TInteracao& pPorta;
     bool pSobrescreverTodos = false;
+    // A última pergunta de sobrescrita aceitou substituir um arquivo que estava lá.
+    bool pSubstituiExistente = false;
     bool pFazerBackupACL = true;
     int64_t pCopiaNaMesmaThreadAte = -1;
     std::vector<uint8_t> pBufferDaCopia;  // o pedaço da cópia na thread principal
@@ -170,8 +172,6 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
 
 // "Problemas no CRC do arquivo "dest". O arquivo não foi restaurado corretamente."
 WideString MensagemDeCrc(const WideString& dest);
-// Os dados recusados pela saída (além do declarado, fluxo de backup malformado).
-WideString MensagemDeDadosDanificados(const WideString& dest);
 
 // Texto dos pedidos de fita (N em decimal).
 WideString TextoPedeFita(uint16_t n);

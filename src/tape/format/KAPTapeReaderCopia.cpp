@@ -48,10 +48,6 @@ void EsperaComInterface(TKAPThread& thread) {
 
 }  // namespace
 
-WideString MensagemDeDadosDanificados(const WideString& dest) {
-    return u"os dados de \"" + dest + W("\" estão danificados.");
-}
-
 WideString MensagemDeCrc(const WideString& dest) {
     return W("Problemas no CRC do arquivo \"") + dest +
            W("\". O arquivo não foi restaurado corretamente.");
@@ -79,6 +75,7 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
     // buracos (não guardados no fluxo) podem deixar maior que o fluxo.
     opcoes.tamanhoDeclarado = opcoes.gravacaoDeBackup ? entry.pFileSize : -1;
     opcoes.progressoAnterior = restauracao.bytesRestaurados;
+    opcoes.substituiExistente = pSubstituiExistente;
     // Pelas threads, a que lê soma a CRC, com os bytes no cache dela.
     opcoes.somaCrc = naMesmaThread;
     TSaidaRestaurada saida(dest, opcoes);

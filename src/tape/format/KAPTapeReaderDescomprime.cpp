@@ -75,6 +75,7 @@ void TKAPTapeReader::UncompressTapeToFile(uint8_t algorithm, const TBVDirEntryRe
     opcoes.processarSeguranca = restaurarACLs;
     opcoes.tamanhoDeclarado = entry.pFileSize;
     opcoes.porta = &pPorta;
+    opcoes.substituiExistente = pSubstituiExistente;
     opcoes.progressoAnterior = restauracao.bytesRestaurados;
     TSaidaRestaurada saida(dest, opcoes);
 

@@ -76,7 +76,8 @@ bool TKAPTapeReader::ConfirmaSobrescrita(const WideString& dest, const TBVDirEnt
                                               : TextoDataHoraDoFileTime(entry.pFileLastWriteTime)) +
                u" - " + FormataTamanho(static_cast<uint64_t>(entry.pFileSize), false);
     };
-    return ::ConfirmaSobrescrita(pPorta, dest, entry.pFileName, novo, pSobrescreverTodos);
+    return ::ConfirmaSobrescrita(pPorta, dest, entry.pFileName, novo, pSobrescreverTodos,
+                                 pSubstituiExistente);
 }
 
 // Põe a fita no primeiro bloco do arquivo, pedindo a fita certa num volume particionado.
