@@ -36,23 +36,26 @@ struct Caso {
 };
 
 const Caso kCasos[] = {
-    {{"docs\\sub\\"}, {}, {"docs\\sub\\c.txt", "docs\\sub\\d.txt", "docs\\sub\\fundo\\e.txt"}},
-    {{"DOCS/SUB/C.TXT", "h.txt"}, {}, {"docs\\sub\\c.txt", "h.txt"}},
-    {{"*.txt"}, {}, {"h.txt"}},
-    {{"docs\\*.t*"}, {}, {"docs\\a.txt", "docs\\b.tmp"}},
+    {{"docs\\sub\\"}, {}, {"docs\\sub\\c.txt", "docs\\sub\\d.txt", "docs\\sub\\fundo\\e.txt"}, ""},
+    {{"DOCS/SUB/C.TXT", "h.txt"}, {}, {"docs\\sub\\c.txt", "h.txt"}, ""},
+    {{"*.txt"}, {}, {"h.txt"}, ""},
+    {{"docs\\*.t*"}, {}, {"docs\\a.txt", "docs\\b.tmp"}, ""},
     {{"**\\*.txt"},
      {},
-     {"docs\\a.txt", "docs\\sub\\c.txt", "docs\\sub\\d.txt", "docs\\sub\\fundo\\e.txt", "h.txt"}},
+     {"docs\\a.txt", "docs\\sub\\c.txt", "docs\\sub\\d.txt", "docs\\sub\\fundo\\e.txt", "h.txt"},
+     ""},
     // Só exclusões: tudo menos elas.
     {{},
      {"**\\*.tmp", "**\\tmp\\", "docs\\sub\\d.txt"},
-     {"docs\\a.txt", "docs\\sub\\c.txt", "docs\\sub\\fundo\\e.txt", "fotos\\f.jpg", "h.txt"}},
+     {"docs\\a.txt", "docs\\sub\\c.txt", "docs\\sub\\fundo\\e.txt", "fotos\\f.jpg", "h.txt"},
+     ""},
     // Uma pasta menos uma pasta abaixo dela.
     {{"docs\\"},
      {"docs\\sub\\fundo\\"},
-     {"docs\\a.txt", "docs\\b.tmp", "docs\\sub\\c.txt", "docs\\sub\\d.txt"}},
+     {"docs\\a.txt", "docs\\b.tmp", "docs\\sub\\c.txt", "docs\\sub\\d.txt"},
+     ""},
     // Uma exclusão que não tira nada: tudo.
-    {{}, {"*.doc"}, {}},
+    {{}, {"*.doc"}, {}, ""},
     {{"*.doc"}, {}, {}, "entrada não encontrada no backup: \"*.doc\""},
     {{"h.txt", "nada\\"}, {}, {}, "entrada não encontrada no backup: \"nada\\\""},
     {{"docs\\"}, {"**"}, {}, "nenhum arquivo a restaurar: --excluir deixou todos de fora"},
