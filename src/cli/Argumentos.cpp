@@ -1,5 +1,6 @@
 #include "cli/Argumentos.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -7,23 +8,27 @@ namespace {
 const char* const kUso =
     "uso:\n"
     "  kap-restaura-cli listar BACKUP.zip [--json]\n"
-    "  kap-restaura-cli testar BACKUP.zip [SENHA]\n"
+    "  kap-restaura-cli testar BACKUP.zip [SENHA] [SELEÇÃO] [--json]\n"
     "  kap-restaura-cli restaurar BACKUP.zip (--destino PASTA | --local-original) [opções] "
-    "[ENTRADA...]\n"
+    "[SELEÇÃO]\n"
     "  kap-restaura-cli fita volumes  FONTE [--json]\n"
     "  kap-restaura-cli fita listar   FONTE --volume K [--json]\n"
-    "  kap-restaura-cli fita testar   FONTE --volume K [SENHA]\n"
+    "  kap-restaura-cli fita testar   FONTE --volume K [SENHA] [SELEÇÃO] [--json]\n"
     "  kap-restaura-cli fita restaurar FONTE --volume K (--destino PASTA | --local-original) "
-    "[opções] [ENTRADA...]\n"
+    "[opções] [SELEÇÃO]\n"
     "  kap-restaura-cli --version | --help\n"
     "FONTE: --unidade N [--bloco B] | --imagem F [--imagem F2 ...] [--bloco B] [--sem-setmarks]\n"
     "opções: SENHA  --sem-pastas  --sem-acl  --sobrescrever perguntar|sempre|nunca\n"
-    "        --em-erro perguntar|continuar|parar  --quieto\n"
+    "        --em-erro perguntar|continuar|parar  --quieto  --json\n"
     "SENHA: --senha-arquivo ARQUIVO (a primeira linha) | --senha - (uma linha da entrada)\n"
     "       | a variável KAP_SENHA | --senha S (visível a outros usuários na lista de\n"
     "       processos: prefira as outras)\n"
     "Um ZIP em discos: --disco F repetido, na ordem dos discos, no lugar de BACKUP.zip.\n"
+    "SELEÇÃO: [ENTRADA...] [--excluir PADRÃO ...]\n"
     "ENTRADA: o nome como \"listar\" o mostra; terminado em \"\\\" é a pasta inteira.\n"
+    "       * e ? valem dentro de um nome (não passam de \"\\\"); \"**\" vale qualquer\n"
+    "       número de pastas: '**\\*.tmp' são os .tmp de todas as pastas.\n"
+    "Toda opção com valor aceita também --opção=valor.\n"
     "Saída: 0 tudo restaurado; 1 arquivos falharam; 2 uso errado ou fonte não encontrada;\n"
     "       3 cancelado (Ctrl+C, SIGTERM); 4 não é backup do produto, danificado ou senha\n"
     "       errada. Com --json, uma falha também sai em JSON: {\"erro\": {\"codigo\", "
@@ -50,7 +55,14 @@ class Leitor {
     explicit Leitor(const std::vector<std::string>& a) : args(a) {}
     bool Fim() const { return i >= args.size(); }
     const std::string& Proximo() { return args.at(i++); }
-    const std::string& Valor(const std::string& opcao) {
+    // O valor da opção: o de "--opção=valor", ou o argumento seguinte.
+    const std::string& Valor(const std::string& opcao, const std::optional<std::string>& junto) {
+        if (junto) {
+            if (junto->empty()) {
+                throw EUsoCli("falta o valor de " + opcao + " (depois do \"=\")");
+            }
+            return *junto;
+        }
         if (Fim()) {
             throw EUsoCli("falta o valor de " + opcao);
         }
@@ -61,6 +73,10 @@ class Leitor {
     const std::vector<std::string>& args;
     size_t i = 0;
 };
+
+// As opções sem valor: "--quieto=1" é uso errado.
+const std::string kSemValor[] = {"--json",       "--sem-setmarks", "--local-original",
+                                 "--sem-pastas", "--sem-acl",      "--quieto"};
 
 // Quais opções cada comando aceita.
 struct Aceitas {
@@ -73,17 +89,17 @@ Aceitas DoComando(TComandoCli c) {
         case TComandoCli::Listar:
             return {true, false, false, false, false, false};
         case TComandoCli::Testar:
-            return {false, true, false, false, false, false};
+            return {true, true, false, false, false, true};
         case TComandoCli::Restaurar:
-            return {false, true, true, false, false, true};
+            return {true, true, true, false, false, true};
         case TComandoCli::FitaVolumes:
             return {true, false, false, true, false, false};
         case TComandoCli::FitaListar:
             return {true, false, false, true, true, false};
         case TComandoCli::FitaTestar:
-            return {false, true, false, true, true, false};
+            return {true, true, false, true, true, true};
         case TComandoCli::FitaRestaurar:
-            return {false, true, true, true, true, true};
+            return {true, true, true, true, true, true};
         case TComandoCli::Ajuda:
         case TComandoCli::Versao:
             break;
@@ -201,8 +217,9 @@ TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
         throw EUsoCli("opção não vale para este comando: " + a);
     };
     while (!l.Fim()) {
-        const std::string a = l.Proximo();
-        if (soPosicionais || a.size() < 2 || a.compare(0, 2, "--") != 0) {
+        const std::string argumento = l.Proximo();
+        if (soPosicionais || argumento.size() < 2 || argumento.compare(0, 2, "--") != 0) {
+            const std::string& a = argumento;
             if (!o.EhFita() && o.backup.empty() && o.discos.empty()) {
                 o.backup = a;
             } else if (aceitas.entradas) {
@@ -211,6 +228,16 @@ TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
                 throw EUsoCli("argumento a mais: \"" + a + "\"");
             }
             continue;
+        }
+        // "--opção=valor": o nome antes do primeiro "=", o valor depois dele.
+        const size_t igual = argumento.find('=');
+        const bool comIgual = igual != std::string::npos && igual > 2;
+        const std::string a = comIgual ? argumento.substr(0, igual) : argumento;
+        const std::optional<std::string> junto =
+            comIgual ? std::optional(argumento.substr(igual + 1)) : std::nullopt;
+        if (junto &&
+            std::find(std::begin(kSemValor), std::end(kSemValor), a) != std::end(kSemValor)) {
+            throw EUsoCli(a + ": esta opção não leva valor");
         }
         if (a == "--") {
             soPosicionais = true;
@@ -225,7 +252,7 @@ TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
                 throw EUsoCli(
                     "informe a senha uma vez só (--senha S, --senha - ou --senha-arquivo)");
             }
-            const std::string& v = l.Valor(a);
+            const std::string& v = l.Valor(a, junto);
             if (a == "--senha-arquivo")
                 o.senhaArquivo = v;
             else if (v == "-")
@@ -235,19 +262,19 @@ TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
         } else if (a == "--disco") {
             if (o.EhFita())
                 recusa(a);
-            o.discos.push_back(l.Valor(a));
+            o.discos.push_back(l.Valor(a, junto));
         } else if (a == "--unidade") {
             if (!aceitas.fonteFita)
                 recusa(a);
-            o.unidade = Numero(a, l.Valor(a), 0);
+            o.unidade = Numero(a, l.Valor(a, junto), 0);
         } else if (a == "--imagem") {
             if (!aceitas.fonteFita)
                 recusa(a);
-            o.imagens.push_back(l.Valor(a));
+            o.imagens.push_back(l.Valor(a, junto));
         } else if (a == "--bloco") {
             if (!aceitas.fonteFita)
                 recusa(a);
-            o.bloco = Numero(a, l.Valor(a), 1);
+            o.bloco = Numero(a, l.Valor(a, junto), 1);
             if (*o.bloco > 16777215) {
                 throw EUsoCli("--bloco: acima do máximo (16777215)");
             }
@@ -258,11 +285,11 @@ TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
         } else if (a == "--volume") {
             if (!aceitas.volume)
                 recusa(a);
-            o.volume = Numero(a, l.Valor(a), 1);
+            o.volume = Numero(a, l.Valor(a, junto), 1);
         } else if (a == "--destino") {
             if (!aceitas.restauracao)
                 recusa(a);
-            o.destino = l.Valor(a);
+            o.destino = l.Valor(a, junto);
         } else if (a == "--local-original") {
             if (!aceitas.restauracao)
                 recusa(a);
@@ -280,7 +307,7 @@ TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
         } else if (a == "--sobrescrever") {
             if (!aceitas.restauracao)
                 recusa(a);
-            const std::string& v = l.Valor(a);
+            const std::string& v = l.Valor(a, junto);
             if (v == "perguntar")
                 o.sobrescrever = TPoliticaSobrescrever::Perguntar;
             else if (v == "sempre")
@@ -292,7 +319,7 @@ TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
         } else if (a == "--em-erro") {
             if (!aceitas.restauracao)
                 recusa(a);
-            const std::string& v = l.Valor(a);
+            const std::string& v = l.Valor(a, junto);
             if (v == "perguntar")
                 o.emErro = TPoliticaErro::Perguntar;
             else if (v == "continuar")
@@ -301,8 +328,12 @@ TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
                 o.emErro = TPoliticaErro::Parar;
             else
                 throw EUsoCli("--em-erro: use perguntar, continuar ou parar");
+        } else if (a == "--excluir") {
+            if (!aceitas.entradas)
+                recusa(a);
+            o.exclusoes.push_back(l.Valor(a, junto));
         } else {
-            throw EUsoCli("opção desconhecida: " + a);
+            throw EUsoCli("opção desconhecida: " + argumento);
         }
     }
     Confere(o);

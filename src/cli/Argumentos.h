@@ -47,7 +47,9 @@ struct TOpcoesCli {
     bool quieto = false;
     TPoliticaSobrescrever sobrescrever = TPoliticaSobrescrever::Perguntar;
     TPoliticaErro emErro = TPoliticaErro::Perguntar;
+    // ENTRADAs (nomes ou padrões com * e ?) e --excluir, na ordem dada.
     std::vector<std::string> entradas;
+    std::vector<std::string> exclusoes;
 
     bool EhFita() const {
         return comando == TComandoCli::FitaVolumes || comando == TComandoCli::FitaListar ||

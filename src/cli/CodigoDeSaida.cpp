@@ -4,6 +4,7 @@
 #include "cli/Comandos.h"
 #include "cli/Saida.h"
 #include "cli/Sistema.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "platform/Caminhos.h"
 
 int CodigoDeSaida(const TResumoRestauracao& r, const TInteracaoCli& porta) {
@@ -25,7 +26,29 @@ int CodigoDeSaida(const TResumoRestauracao& r, const TInteracaoCli& porta) {
     return ::CodigoDeSaida(resumo.Desfecho());
 }
 
+std::string DocumentoDoResumo(const TResumoRestauracao& r, const TInteracaoCli& porta,
+                              bool testar) {
+    const auto n = [](int64_t v) { return std::to_string(static_cast<long long>(v)); };
+    const int64_t pulados = porta.NaoSobrescritos();
+    return std::string("{\"comando\":") + (testar ? "\"testar\"" : "\"restaurar\"") +
+           ",\"restaurados\":" + n(r.restaurados - pulados) + ",\"naoSobrescritos\":" + n(pulados) +
+           ",\"falhas\":" + n(r.NaoRestaurados()) + ",\"falhasDeArquivo\":" + n(r.falhas) +
+           ",\"falhasDePasta\":" + n(r.falhasDePasta) +
+           ",\"semMetadados\":" + n(r.restauradosSemMetadados) +
+           ",\"bytes\":" + n(restauracao.bytesRestaurados.load()) +
+           ",\"codigo\":" + std::to_string(CodigoDeSaida(r, porta)) + "}\n";
+}
+
 void ImprimeResumo(const TResumoRestauracao& r, const TInteracaoCli& porta, bool testar) {
+    if (TSaidaCli::Global().Json()) {
+        // O documento do resumo só quando a execução foi até o fim (0 ou 1); nas
+        // outras saídas vale o documento de erro.
+        const int codigo = CodigoDeSaida(r, porta);
+        if (codigo == saida::kTudoRestaurado || codigo == saida::kFalhas) {
+            TSaidaCli::Global().ImprimeDocumento(DocumentoDoResumo(r, porta, testar));
+        }
+        return;
+    }
     // O motor conta também os arquivos que o usuário não quis sobrescrever.
     const long long pulados = porta.NaoSobrescritos();
     std::string linha = std::string(testar ? "testar: " : "restaurar: ") +

@@ -27,8 +27,15 @@ int ExecutaRestaurarFita(const TOpcoesCli& opcoes, bool testar);
 int CodigoDeSaida(const TResumoRestauracao& resumo, const TInteracaoCli& porta);
 
 // A linha final em stdout: arquivos restaurados (ou conferidos), não
-// sobrescritos e falhas.
+// sobrescritos e falhas. Com --json, o documento do resumo (DocumentoDoResumo).
 void ImprimeResumo(const TResumoRestauracao& resumo, const TInteracaoCli& porta, bool testar);
+
+// {"comando", "restaurados" (sem os não sobrescritos), "naoSobrescritos", "falhas"
+// (arquivos e pastas; também separadas em "falhasDeArquivo" e "falhasDePasta"),
+// "semMetadados", "bytes" (dos arquivos terminados, os não sobrescritos também,
+// como no progresso), "codigo" (o da saída)}.
+std::string DocumentoDoResumo(const TResumoRestauracao& resumo, const TInteracaoCli& porta,
+                              bool testar);
 
 // Uma linha de "listar": tamanho, data e o nome com os controles escapados.
 std::string LinhaDeLista(int64_t tamanho, const std::string& data, const WideString& nome);

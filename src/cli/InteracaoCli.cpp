@@ -421,8 +421,7 @@ WideString RaizGravada(WideString nome) {
 
 template <class Modelo>
 bool TInteracaoCli::MarcaNoModelo(Modelo& modelo) {
-    const std::string erro =
-        MarcaEntradas(modelo, pTeste ? std::vector<std::string>{} : pOpcoes.entradas);
+    const std::string erro = MarcaEntradas(modelo, pOpcoes.entradas, pOpcoes.exclusoes);
     if (!erro.empty()) {
         UsoErrado(erro);
         return false;
@@ -469,7 +468,8 @@ bool TInteracaoCli::SelecionaVolumes(TModeloListaDeVolumes& modelo) {
             modelo.Seleciona(i);
             // No local original a escolha dos arquivos passa pela porta, que confere
             // as unidades gravadas.
-            if (pTeste || (pOpcoes.entradas.empty() && !pOpcoes.localOriginal)) {
+            const bool semSelecao = pOpcoes.entradas.empty() && pOpcoes.exclusoes.empty();
+            if (semSelecao && (pTeste || !pOpcoes.localOriginal)) {
                 modelo.MarcaTodos();
             } else {
                 modelo.MarcaSelecionar();

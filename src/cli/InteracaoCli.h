@@ -76,7 +76,7 @@ class TInteracaoCli : public TInteracao {
     void MostraLinkComo(size_t n);
     void RecusaBackup(const WideString& mensagem);
     void UsoErrado(const std::string& mensagem);
-    // As ENTRADAs (todas no teste) marcadas no modelo; false quando uma não existe
+    // As ENTRADAs menos as exclusões marcadas no modelo; false quando uma não existe
     // ou quando --local-original levaria a uma unidade que não existe aqui.
     template <class Modelo>
     bool MarcaNoModelo(Modelo& modelo);

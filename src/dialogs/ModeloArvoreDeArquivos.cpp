@@ -440,6 +440,23 @@ void TModeloArvoreDeArquivos::MarcaTodos(bool marcado) {
     pTodos = marcado && pPermitirRestaurar;
 }
 
+void TModeloArvoreDeArquivos::DefineSelecao(const std::vector<size_t>& nos) {
+    if (!pPermitirRestaurar) {
+        return;
+    }
+    for (auto& n : pNos) {
+        n.selecionado = false;
+    }
+    for (const size_t no : nos) {
+        pNos.at(no).selecionado = true;
+    }
+    pTodos = false;
+    RecontaMarcas();
+    for (auto& l : pLinhas) {
+        l.marca = EstadoDoNo(l.no);
+    }
+}
+
 int64_t TModeloArvoreDeArquivos::ContagemSelecionados() const {
     return pTodos ? static_cast<int64_t>(pEntradas.size()) : pContagem;
 }

@@ -99,6 +99,9 @@ class TModeloArvoreDeArquivos {
     void MarcaLinha(size_t linha, bool marcado);
     bool Todos() const { return pTodos; }
     void MarcaTodos(bool marcado);
+    // Marca exatamente os nós dados (nenhum abaixo de outro), com uma só recontagem:
+    // a escolha feita fora da tela (a linha de comando).
+    void DefineSelecao(const std::vector<size_t>& nos);
 
     // Arquivos escolhidos: com "Restaurar todos", o número de entradas (pastas
     // incluídas); senão, os arquivos que o resultado traria.
@@ -111,6 +114,7 @@ class TModeloArvoreDeArquivos {
     // nome + ". Deseja Continuar?"
     static WideString PerguntaDeLocalizar(const WideString& nome);
     const TEntradaDeBackup& Entrada(size_t i) const { return pEntradas.at(i); }
+    size_t NumeroDeEntradas() const { return pEntradas.size(); }
 
     // Cada arquivo uma vez, na ordem da lista de entradas.
     TSelecaoDeArquivos Resultado() const;

@@ -66,6 +66,74 @@ TEST(ArgumentosCli, Aceitos) {
     }
 }
 
+// "--opção=valor" lê o mesmo que "--opção valor"; o valor pode ter outro "=".
+TEST(ArgumentosCli, OpcaoComIgual) {
+    const struct {
+        const char* separado;
+        const char* junto;
+    } casos[] = {
+        {"restaurar b.zip --destino /x", "restaurar b.zip --destino=/x"},
+        {"restaurar b.zip --destino /a=b", "restaurar b.zip --destino=/a=b"},
+        {"testar b.zip --senha-arquivo f", "testar b.zip --senha-arquivo=f"},
+        {"testar b.zip --senha -", "testar b.zip --senha=-"},
+        {"testar b.zip --senha s=t", "testar b.zip --senha=s=t"},
+        {"restaurar b.zip --destino /d --sobrescrever sempre --em-erro parar",
+         "restaurar b.zip --destino=/d --sobrescrever=sempre --em-erro=parar"},
+        {"restaurar --disco d1 --disco d2 --local-original",
+         "restaurar --disco=d1 --disco=d2 --local-original"},
+        {"fita restaurar --imagem a.tap --bloco 4096 --volume 1 --destino /d",
+         "fita restaurar --imagem=a.tap --bloco=4096 --volume=1 --destino=/d"},
+        {"fita listar --unidade 3 --volume 2", "fita listar --unidade=3 --volume=2"},
+        {"restaurar b.zip --destino /d --excluir *.tmp --excluir tmp\\",
+         "restaurar b.zip --destino /d --excluir=*.tmp --excluir=tmp\\"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.junto);
+        const auto a = LeArgumentos(Partes(c.separado));
+        const auto b = LeArgumentos(Partes(c.junto));
+        EXPECT_EQ(a.backup, b.backup);
+        EXPECT_EQ(a.destino, b.destino);
+        EXPECT_EQ(a.senha, b.senha);
+        EXPECT_EQ(a.senhaArquivo, b.senhaArquivo);
+        EXPECT_EQ(a.senhaDaEntrada, b.senhaDaEntrada);
+        EXPECT_EQ(a.sobrescrever, b.sobrescrever);
+        EXPECT_EQ(a.emErro, b.emErro);
+        EXPECT_EQ(a.discos, b.discos);
+        EXPECT_EQ(a.imagens, b.imagens);
+        EXPECT_EQ(a.unidade, b.unidade);
+        EXPECT_EQ(a.bloco, b.bloco);
+        EXPECT_EQ(a.volume, b.volume);
+        EXPECT_EQ(a.exclusoes, b.exclusoes);
+        EXPECT_EQ(a.entradas, b.entradas);
+    }
+    // Depois de "--", "--destino=/x" é uma ENTRADA.
+    const auto o = LeArgumentos(Partes("restaurar b.zip --destino /d -- --destino=/x"));
+    EXPECT_EQ(*o.destino, "/d");
+    EXPECT_EQ(o.entradas, (std::vector<std::string>{"--destino=/x"}));
+}
+
+// Entradas e exclusões, com --json, em restaurar e testar (ZIP e fita).
+TEST(ArgumentosCli, SelecaoEJsonNaRestauracaoENoTeste) {
+    const struct {
+        const char* linha;
+        std::vector<std::string> entradas, exclusoes;
+    } casos[] = {
+        {"restaurar b.zip --destino /d *.txt docs\\ --excluir *.tmp --json",
+         {"*.txt", "docs\\"},
+         {"*.tmp"}},
+        {"testar b.zip **\\*.txt --excluir a --excluir b --json", {"**\\*.txt"}, {"a", "b"}},
+        {"fita testar --imagem a.tap --volume 1 --excluir=x\\ --json", {}, {"x\\"}},
+        {"fita restaurar --imagem a.tap --volume 1 --destino /d a?.txt --json", {"a?.txt"}, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linha);
+        const auto o = LeArgumentos(Partes(c.linha));
+        EXPECT_EQ(o.entradas, c.entradas);
+        EXPECT_EQ(o.exclusoes, c.exclusoes);
+        EXPECT_TRUE(o.json);
+    }
+}
+
 TEST(ArgumentosCli, JsonTambemNoErroDeUso) {
     const struct {
         const char* linha;
@@ -113,6 +181,24 @@ TEST(ArgumentosCli, UsoErrado) {
         "fita volumes --imagem a.tap --bloco 16777216",
         "fita restaurar --imagem a.tap --volume 1",
         "restaurar b.zip --destino /d --opcao-nova",
+        // "=" sem valor, e valor numa opção que não leva.
+        "restaurar b.zip --destino=",
+        "testar b.zip --senha=",
+        "testar b.zip --senha-arquivo=",
+        "restaurar b.zip --destino /d --sobrescrever=",
+        "restaurar b.zip --destino /d --sobrescrever=talvez",
+        "fita listar --unidade 0 --volume=",
+        "fita listar --unidade=x --volume 1",
+        "restaurar b.zip --destino /d --excluir=",
+        "restaurar b.zip --destino /d --excluir",
+        "restaurar b.zip --destino /d --quieto=sim",
+        "listar b.zip --json=1",
+        "restaurar b.zip --local-original=sim",
+        "restaurar b.zip --destino /d --opcao-nova=1",
+        // Seleção só onde se restaura ou testa.
+        "listar b.zip --excluir x",
+        "fita listar --unidade 0 --volume 1 --excluir x",
+        "fita volumes --unidade 0 --excluir x",
         "--version listar",
         "--help a-mais",
     };

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "../app/VolumesDeTeste.h"
+#include "JsonLido.h"
 #include "PastaTemporaria.h"
 #include "ProcessoCli.h"
 #include "ProgramaComUnidades.h"
@@ -86,6 +87,39 @@ TEST_F(CliFita, RestaurarTestarEFiltros) {
     EXPECT_EQ(e.codigo, 0) << e.erros;
     EXPECT_TRUE(fs::exists(pasta / "rest2/b.txt"));
     EXPECT_FALSE(fs::exists(pasta / "rest2/docs"));
+}
+
+// Padrões, exclusões e --json em fita restaurar e fita testar.
+TEST_F(CliFita, PadroesExclusoesEJson) {
+    Grava();
+    auto e = Roda({"fita", "restaurar", "--imagem=" + Imagem(), "--volume=1",
+                   "--destino=" + Destino(), "**\\*.TXT", "--excluir", "docs\\", "--json"});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    auto d = LeJson(e.saida);
+    EXPECT_EQ(d["comando"].texto, "restaurar");
+    EXPECT_EQ(d["restaurados"].Inteiro(), 1);
+    EXPECT_EQ(d["falhas"].Inteiro(), 0);
+    EXPECT_EQ(d["bytes"].Inteiro(), 2);
+    EXPECT_EQ(d["codigo"].Inteiro(), 0);
+    EXPECT_TRUE(fs::exists(Restaurado("b.txt")));
+    EXPECT_FALSE(fs::exists(Restaurado("docs")));
+
+    e = Roda({"fita", "testar", "--imagem", Imagem(), "--volume", "1", "d?cs\\*", "--json"});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    d = LeJson(e.saida);
+    EXPECT_EQ(d["comando"].texto, "testar");
+    EXPECT_EQ(d["restaurados"].Inteiro(), 1);
+    EXPECT_EQ(d["bytes"].Inteiro(), 3);
+
+    e = Roda({"fita", "testar", "--imagem", Imagem(), "--volume", "1", "*.doc", "--json"});
+    EXPECT_EQ(e.codigo, 2);
+    d = LeJson(e.saida);
+    EXPECT_EQ(d["erro"]["codigo"].Inteiro(), 2);
+    EXPECT_EQ(d["erro"]["mensagem"].texto, "entrada não encontrada no backup: \"*.doc\"");
+    // Senha errada: o documento de erro, com o código 4.
+    e = Roda({"fita", "testar", "--imagem", Imagem(), "--volume", "2", "--senha=abc", "--json"});
+    EXPECT_EQ(e.codigo, 4);
+    EXPECT_EQ(LeJson(e.saida)["erro"]["codigo"].Inteiro(), 4);
 }
 
 TEST_F(CliFita, SenhaDoVolume) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../platform/SobOWine.h"
+#include "JsonLido.h"
 #include "PastaTemporaria.h"
 #include "ProcessoCli.h"
 #include "ProgramaComUnidades.h"
@@ -136,6 +137,98 @@ TEST_F(CliZip, EntradasArquivoEPasta) {
     e = Roda({"restaurar", Zip(), "--destino", Destino(), "nada.txt"});
     EXPECT_EQ(e.codigo, 2);
     EXPECT_NE(e.erros.find("entrada não encontrada no backup: \"nada.txt\""), std::string::npos);
+}
+
+// Padrões e exclusões em restaurar e testar, com as opções na forma "--opção=valor".
+TEST_F(CliZip, PadroesEExclusoes) {
+    Grava();
+    const struct {
+        std::vector<std::string> selecao;
+        std::vector<std::string> ficam;  // os que saem, dos três arquivos
+    } casos[] = {
+        {{"*.TXT"}, {"c.txt"}},
+        {{"docs/*.txt"}, {"docs/a.txt", "docs/b.txt"}},
+        {{"**\\?.txt", "--excluir=docs\\b*"}, {"c.txt", "docs/a.txt"}},
+        {{"--excluir", "docs\\"}, {"c.txt"}},
+        {{"d*\\", "--excluir=*\\a.txt"}, {"docs/b.txt"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.selecao.front());
+        fs::remove_all(Restaurado(""));
+        std::vector<std::string> args{"restaurar", Zip(), "--destino=" + Destino()};
+        args.insert(args.end(), c.selecao.begin(), c.selecao.end());
+        auto e = Roda(args);
+        EXPECT_EQ(e.codigo, 0) << e.erros;
+        for (const char* arquivo : {"c.txt", "docs/a.txt", "docs/b.txt"}) {
+            const bool fica = std::find(c.ficam.begin(), c.ficam.end(), arquivo) != c.ficam.end();
+            EXPECT_EQ(fs::exists(Restaurado(arquivo)), fica) << arquivo;
+        }
+        // testar confere a mesma seleção.
+        args = {"testar", Zip()};
+        args.insert(args.end(), c.selecao.begin(), c.selecao.end());
+        e = Roda(args);
+        EXPECT_EQ(e.codigo, 0) << e.erros;
+        EXPECT_NE(e.saida.find(std::to_string(c.ficam.size()) + " arquivo(s) conferido(s)"),
+                  std::string::npos)
+            << e.saida;
+    }
+    // Um padrão que não casa com nada é como um nome que não existe; --excluir que
+    // tira tudo também é uso errado, e nada é gravado.
+    fs::remove_all(Restaurado(""));
+    auto e = Roda({"restaurar", Zip(), "--destino", Destino(), "*.doc"});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_NE(e.erros.find("entrada não encontrada no backup: \"*.doc\""), std::string::npos);
+    e = Roda({"testar", Zip(), "--excluir", "**"});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_NE(e.erros.find("--excluir deixou todos de fora"), std::string::npos) << e.erros;
+    e = Roda({"restaurar", Zip(), "--destino=", "c.txt"});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_FALSE(fs::exists(Restaurado("")));
+}
+
+// --json em restaurar e testar: um só documento na saída padrão, com as contagens
+// e o código; numa falha, o documento de erro.
+TEST_F(CliZip, JsonDoResumo) {
+    const auto mapa = Grava();
+    fs::create_directories(Restaurado(""));
+    GravaArquivoInteiro(Restaurado("c.txt"), "meu");
+    auto e = Roda({"restaurar", Zip(), "--destino", Destino(), "--sobrescrever=nunca", "--json"});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    auto d = LeJson(e.saida);
+    EXPECT_EQ(d["comando"].texto, "restaurar");
+    EXPECT_EQ(d["restaurados"].Inteiro(), 2);
+    EXPECT_EQ(d["naoSobrescritos"].Inteiro(), 1);
+    EXPECT_EQ(d["falhas"].Inteiro(), 0);
+    EXPECT_EQ(d["semMetadados"].Inteiro(), 0);
+    EXPECT_EQ(d["codigo"].Inteiro(), 0);
+    EXPECT_GE(d["bytes"].Inteiro(), 3004);
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("c.txt")), "meu");
+
+    e = Roda({"testar", Zip(), "docs\\", "--json"});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    d = LeJson(e.saida);
+    EXPECT_EQ(d["comando"].texto, "testar");
+    EXPECT_EQ(d["restaurados"].Inteiro(), 2);
+    EXPECT_EQ(d["bytes"].Inteiro(), 3004);
+
+    gera::AplicaDano(mapa, gera::Dano::DadoAlterado, 2);
+    e = Roda({"testar", Zip(), "--json"});
+    EXPECT_EQ(e.codigo, 1);
+    d = LeJson(e.saida);
+    EXPECT_EQ(d["restaurados"].Inteiro(), 2);
+    EXPECT_EQ(d["falhas"].Inteiro(), 1);
+    EXPECT_EQ(d["falhasDeArquivo"].Inteiro(), 1);
+    EXPECT_EQ(d["codigo"].Inteiro(), 1);
+    EXPECT_NE(e.erros.find("problemas no CRC"), std::string::npos);
+
+    e = Roda({"restaurar", Zip(), "--destino", Destino(), "nada.txt", "--json"});
+    EXPECT_EQ(e.codigo, 2);
+    d = LeJson(e.saida);
+    EXPECT_EQ(d["erro"]["codigo"].Inteiro(), 2);
+    EXPECT_EQ(d["erro"]["mensagem"].texto, "entrada não encontrada no backup: \"nada.txt\"");
+    e = Roda({"testar", (pasta / "nao.zip").string(), "--json"});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_EQ(LeJson(e.saida)["erro"]["codigo"].Inteiro(), 2);
 }
 
 TEST_F(CliZip, Sobrescrever) {
