@@ -13,6 +13,7 @@
 #include "app/Desfecho.h"
 #include "foundation/Utilitarios.h"
 #include "interacao/Interacao.h"
+#include "nucleo/SaidaDeEntrada.h"
 #include "tape/format/TipoDoItem.h"
 
 class TZIPFile;
@@ -63,6 +64,11 @@ class TRestaurador {
 
     const TResumoRestauracao& Resumo() const { return pResumo; }
 
+    // O teste do backup: cada entrada é lida, descomprimida e conferida (CRC,
+    // tamanho, fluxo de backup) por uma saída nula. Nada é gravado no destino
+    // (que só dá os nomes), sem perguntas de sobrescrita e sem a fase das pastas.
+    void SoConfere() { pSoConfere = true; }
+
   private:
     // Pergunta de continuar para um arquivo que falhou (contado em falhas); true:
     // continua. "Não" registra ComFalhas.
@@ -84,6 +90,11 @@ class TRestaurador {
     bool AvisoFinal(const WideString& texto, bool usarTimeout, double tempoDeEspera);
     void FechaProgresso();
 
+    // A fase das pastas, quando há uma: não no teste.
+    bool FazPastas(bool restaurarPastas) const { return restaurarPastas && !pSoConfere; }
+
     TInteracao& porta;
     TResumoRestauracao pResumo;
+    bool pSoConfere = false;
+    TSaidasNulas pSaidasNulas;
 };

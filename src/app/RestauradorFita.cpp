@@ -116,6 +116,9 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
                              const std::vector<WideString>* arquivosARest, bool todosOsArquivos,
                              bool restaurarTodosVolumes) {
     bool sucesso = false;
+    if (pSoConfere) {
+        kapTapeReader.DefineSaidas(pSaidasNulas);
+    }
     TBVHeader& header = kapTapeReader.BVHeaderEntry(bvSelecionado);
     bool leuArquivosVolume = false;
     if (header.pStatus == _BVParticionado) {
@@ -180,12 +183,18 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
         restaurarTodos = selecao->restaurarTodos;
         if (tipo == TIPO_LOTUS_NOTES && configuracao.Existe()) {
             destino = RetiraMascaraFinal(configuracao->TempDir(), false) + u"~KAP\\";
-            ApagaPasta(destino, {});
+            if (!pSoConfere) {
+                ApagaPasta(destino, {});
+            }
             restaurarTodos = true;
         }
     }
-    // Até o fim, a fase das pastas inclusive: nada abaixo do destino passa por um link.
-    const plataforma::ConfinamentoDoDestino confinamento(destino);
+    // Até o fim, a fase das pastas inclusive: nada abaixo do destino passa por um
+    // link. O teste não grava nada.
+    std::optional<plataforma::ConfinamentoDoDestino> confinamento;
+    if (!pSoConfere) {
+        confinamento.emplace(destino);
+    }
     // Um volume só de pastas ainda as cria (restaurando tudo).
     if (lista.empty() && !restaurarTodos) {
         return false;
@@ -251,7 +260,7 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
             janela.SetTamanhoParcial(restauracao.bytesRestaurados);
             janela.ContinuaProcessando();
             if (tipo != TIPO_EXCHANGE_BRICK_LEVEL && tipo != TIPO_ESTADO_DO_SISTEMA_VSS &&
-                restaurarPastas) {
+                FazPastas(restaurarPastas)) {
                 sucesso = RestauraPastas(destino, [&] {
                     if (restaurarTodos) {
                         return kapTapeReader.RestoreDirectories(destino, simParaTodos);
