@@ -12,8 +12,11 @@ TOpcoesDaSaida OpcoesDaSaida(const TEntradaDaSaida& entrada) {
     o.abridorDeBackup = entrada.backupComSeguranca;
     o.processarSeguranca = entrada.restaurarSeguranca;
     // Na gravação de backup o conteúdo é limitado pelo tamanho original (os buracos
-    // dos blocos esparsos não estão no fluxo); na simples, os bytes são o conteúdo.
-    o.tamanhoDeclarado = o.gravacaoDeBackup ? entrada.tamanhoOriginal : entrada.tamanhoGuardado;
+    // dos blocos esparsos não estão no fluxo); na simples, os bytes são o conteúdo:
+    // não passam do guardado ou, quando ele não é conhecido, do original.
+    o.tamanhoDeclarado = o.gravacaoDeBackup || entrada.tamanhoGuardado < 0
+                             ? entrada.tamanhoOriginal
+                             : entrada.tamanhoGuardado;
     o.tamanhoDoFluxo = entrada.tamanhoGuardado;
     o.porta = entrada.porta;
     o.progressoAnterior = entrada.progressoAnterior;

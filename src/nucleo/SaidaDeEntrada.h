@@ -63,8 +63,9 @@ struct TEntradaDaSaida {
 };
 
 // A regra única: a gravação de backup para os fluxos de backup (menos quando a
-// restauração a desligou), o abridor de backup para os backups com segurança, a
-// segurança quando o usuário a pediu, e os limites de tamanho de cada gravação.
+// restauração a desligou: os bytes são então o próprio conteúdo), o abridor de
+// backup para os backups com segurança, a segurança quando o usuário a pediu, e os
+// limites de tamanho de cada gravação.
 TOpcoesDaSaida OpcoesDaSaida(const TEntradaDaSaida& entrada);
 
 class TSaidaDeEntrada : public TSaidaDecodificador {

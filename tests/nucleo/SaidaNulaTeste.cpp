@@ -157,18 +157,22 @@ TEST_F(SaidaNula, CrcErradaSoLanca) {
 
 // A regra única das opções: a gravação de backup só para um fluxo de backup e
 // quando a restauração não a desligou; o limite do conteúdo é o tamanho original
-// na de backup e o guardado na simples.
+// na de backup e o guardado (sem ele, o original) na simples.
 TEST_F(SaidaNula, RegraDasOpcoes) {
     struct Caso {
         bool fluxoDeBackup;
         bool naoUsarBackupWrite;
+        int64_t guardado;
         bool gravacaoDeBackup;
         int64_t declarado;
     };
     const Caso casos[] = {
-        {true, false, true, 500},
-        {true, true, false, 800},
-        {false, false, false, 800},
+        {true, false, 800, true, 500},
+        {true, true, 800, false, 800},
+        {false, false, 800, false, 800},
+        // Sem o tamanho guardado (a fita comprimida), o original limita a simples.
+        {true, true, -1, false, 500},
+        {true, false, -1, true, 500},
     };
     for (const Caso& c : casos) {
         restauracao.naoUsarBackupWrite = c.naoUsarBackupWrite;
@@ -177,13 +181,13 @@ TEST_F(SaidaNula, RegraDasOpcoes) {
         e.backupComSeguranca = true;
         e.restaurarSeguranca = false;
         e.tamanhoOriginal = 500;
-        e.tamanhoGuardado = 800;
+        e.tamanhoGuardado = c.guardado;
         e.progressoAnterior = 7;
         e.somaCrc = false;
         const TOpcoesDaSaida o = OpcoesDaSaida(e);
         EXPECT_EQ(o.gravacaoDeBackup, c.gravacaoDeBackup);
         EXPECT_EQ(o.tamanhoDeclarado, c.declarado);
-        EXPECT_EQ(o.tamanhoDoFluxo, 800);
+        EXPECT_EQ(o.tamanhoDoFluxo, c.guardado);
         EXPECT_TRUE(o.abridorDeBackup);
         EXPECT_FALSE(o.processarSeguranca);
         EXPECT_EQ(o.progressoAnterior, 7);
