@@ -64,10 +64,14 @@ class TRestaurador {
 
     const TResumoRestauracao& Resumo() const { return pResumo; }
 
+    // Para onde vão as entradas restauradas (padrão: no disco). Uma fábrica que não
+    // grava no destino (GravaNoDestino false) dispensa as perguntas de
+    // sobrescrita, a fase das pastas e o confinamento. Vive mais que a restauração.
+    void DefineSaidas(TFabricaDeSaidas& saidas) { pSaidas = &saidas; }
     // O teste do backup: cada entrada é lida, descomprimida e conferida (CRC,
-    // tamanho, fluxo de backup) por uma saída nula. Nada é gravado no destino
-    // (que só dá os nomes), sem perguntas de sobrescrita e sem a fase das pastas.
-    void SoConfere() { pSoConfere = true; }
+    // tamanho, fluxo de backup) pela saída nula. Nada é gravado no destino (que só
+    // dá os nomes).
+    void SoConfere() { DefineSaidas(pSaidasNulas); }
 
   private:
     // Pergunta de continuar para um arquivo que falhou (contado em falhas); true:
@@ -90,11 +94,11 @@ class TRestaurador {
     bool AvisoFinal(const WideString& texto, bool usarTimeout, double tempoDeEspera);
     void FechaProgresso();
 
-    // A fase das pastas, quando há uma: não no teste.
-    bool FazPastas(bool restaurarPastas) const { return restaurarPastas && !pSoConfere; }
+    bool GravaNoDestino() const { return pSaidas->GravaNoDestino(); }
 
     TInteracao& porta;
     TResumoRestauracao pResumo;
-    bool pSoConfere = false;
+    TSaidasNoDisco pSaidasNoDisco;
     TSaidasNulas pSaidasNulas;
+    TFabricaDeSaidas* pSaidas = &pSaidasNoDisco;
 };

@@ -87,9 +87,7 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
     }
     restauracao.restaurandoACL = zip->BackupACL();
     restauracao.naoUsarBackupWrite = !restauracao.restaurandoACL;
-    if (pSoConfere) {
-        zip->DefineSaidas(pSaidasNulas);
-    }
+    zip->DefineSaidas(*pSaidas);
 
     WideString arquivoSendoRestaurado;
     // Limpeza: janela fechada e aviso final (um arquivo pela metade já foi apagado
@@ -137,9 +135,9 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
         }
         const WideString destino = destinoEscolhido->destino;
         // Até o fim, a fase das pastas inclusive: nada abaixo do destino passa por um
-        // link. O teste não grava nada.
+        // link. Sem nada gravado no destino (o teste), não há o que confinar.
         std::optional<plataforma::ConfinamentoDoDestino> confinamento;
-        if (!pSoConfere) {
+        if (GravaNoDestino()) {
             confinamento.emplace(destino);
         }
         const bool restaurarPastas = destinoEscolhido->restaurarPastas;
@@ -207,7 +205,7 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
             }
             janela.SetTamanhoParcial(restauracao.bytesRestaurados);
             janela.ContinuaProcessando();
-            if (FazPastas(restaurarPastas)) {
+            if (restaurarPastas && GravaNoDestino()) {
                 const bool pastasOk = RestauraPastas(destino, [&] {
                     if (restaurarTodos) {
                         return zip->ExtractDirectories(destino, simParaTodos);
