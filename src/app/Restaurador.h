@@ -13,6 +13,7 @@
 #include "app/Desfecho.h"
 #include "foundation/Utilitarios.h"
 #include "interacao/Interacao.h"
+#include "nucleo/SaidaDeEntrada.h"
 #include "tape/format/TipoDoItem.h"
 
 class TZIPFile;
@@ -63,6 +64,15 @@ class TRestaurador {
 
     const TResumoRestauracao& Resumo() const { return pResumo; }
 
+    // Para onde vão as entradas restauradas (padrão: no disco). Uma fábrica que não
+    // grava no destino (GravaNoDestino false) dispensa as perguntas de
+    // sobrescrita, a fase das pastas e o confinamento. Vive mais que a restauração.
+    void DefineSaidas(TFabricaDeSaidas& saidas) { pSaidas = &saidas; }
+    // O teste do backup: cada entrada é lida, descomprimida e conferida (CRC,
+    // tamanho, fluxo de backup) pela saída nula. Nada é gravado no destino (que só
+    // dá os nomes).
+    void SoConfere() { DefineSaidas(pSaidasNulas); }
+
   private:
     // Pergunta de continuar para um arquivo que falhou (contado em falhas); true:
     // continua. "Não" registra ComFalhas.
@@ -84,6 +94,11 @@ class TRestaurador {
     bool AvisoFinal(const WideString& texto, bool usarTimeout, double tempoDeEspera);
     void FechaProgresso();
 
+    bool GravaNoDestino() const { return pSaidas->GravaNoDestino(); }
+
     TInteracao& porta;
     TResumoRestauracao pResumo;
+    TSaidasNoDisco pSaidasNoDisco;
+    TSaidasNulas pSaidasNulas;
+    TFabricaDeSaidas* pSaidas = &pSaidasNoDisco;
 };

@@ -116,6 +116,7 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
                              const std::vector<WideString>* arquivosARest, bool todosOsArquivos,
                              bool restaurarTodosVolumes) {
     bool sucesso = false;
+    kapTapeReader.DefineSaidas(*pSaidas);
     TBVHeader& header = kapTapeReader.BVHeaderEntry(bvSelecionado);
     bool leuArquivosVolume = false;
     if (header.pStatus == _BVParticionado) {
@@ -180,12 +181,18 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
         restaurarTodos = selecao->restaurarTodos;
         if (tipo == TIPO_LOTUS_NOTES && configuracao.Existe()) {
             destino = RetiraMascaraFinal(configuracao->TempDir(), false) + u"~KAP\\";
-            ApagaPasta(destino, {});
+            if (GravaNoDestino()) {
+                ApagaPasta(destino, {});
+            }
             restaurarTodos = true;
         }
     }
-    // Até o fim, a fase das pastas inclusive: nada abaixo do destino passa por um link.
-    const plataforma::ConfinamentoDoDestino confinamento(destino);
+    // Até o fim, a fase das pastas inclusive: nada abaixo do destino passa por um
+    // link. Sem nada gravado no destino (o teste), não há o que confinar.
+    std::optional<plataforma::ConfinamentoDoDestino> confinamento;
+    if (GravaNoDestino()) {
+        confinamento.emplace(destino);
+    }
     // Um volume só de pastas ainda as cria (restaurando tudo).
     if (lista.empty() && !restaurarTodos) {
         return false;
@@ -251,7 +258,7 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
             janela.SetTamanhoParcial(restauracao.bytesRestaurados);
             janela.ContinuaProcessando();
             if (tipo != TIPO_EXCHANGE_BRICK_LEVEL && tipo != TIPO_ESTADO_DO_SISTEMA_VSS &&
-                restaurarPastas) {
+                restaurarPastas && GravaNoDestino()) {
                 sucesso = RestauraPastas(destino, [&] {
                     if (restaurarTodos) {
                         return kapTapeReader.RestoreDirectories(destino, simParaTodos);

@@ -87,6 +87,7 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
     }
     restauracao.restaurandoACL = zip->BackupACL();
     restauracao.naoUsarBackupWrite = !restauracao.restaurandoACL;
+    zip->DefineSaidas(*pSaidas);
 
     WideString arquivoSendoRestaurado;
     // Limpeza: janela fechada e aviso final (um arquivo pela metade já foi apagado
@@ -133,8 +134,12 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
             return false;
         }
         const WideString destino = destinoEscolhido->destino;
-        // Até o fim, a fase das pastas inclusive: nada abaixo do destino passa por um link.
-        const plataforma::ConfinamentoDoDestino confinamento(destino);
+        // Até o fim, a fase das pastas inclusive: nada abaixo do destino passa por um
+        // link. Sem nada gravado no destino (o teste), não há o que confinar.
+        std::optional<plataforma::ConfinamentoDoDestino> confinamento;
+        if (GravaNoDestino()) {
+            confinamento.emplace(destino);
+        }
         const bool restaurarPastas = destinoEscolhido->restaurarPastas;
         restauracao.restaurandoACL = destinoEscolhido->restaurarACL;
 
@@ -200,7 +205,7 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
             }
             janela.SetTamanhoParcial(restauracao.bytesRestaurados);
             janela.ContinuaProcessando();
-            if (restaurarPastas) {
+            if (restaurarPastas && GravaNoDestino()) {
                 const bool pastasOk = RestauraPastas(destino, [&] {
                     if (restaurarTodos) {
                         return zip->ExtractDirectories(destino, simParaTodos);

@@ -282,12 +282,11 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
     if (!o.imagens.empty()) {
         porta.DefineMagazine(o.imagens.size());
     }
-    std::optional<TPastaTemporariaCli> teste;
-    if (testar) {
-        teste.emplace();
-    }
-    porta.PreparaDestino(testar, teste ? std::optional(teste->Nativa()) : std::nullopt);
+    porta.PreparaDestino(testar);
     TRestaurador restaurador(porta);
+    if (testar) {
+        restaurador.SoConfere();
+    }
     try {
         restaurador.RestoreTapeBackup(TIPO_GENERICO, false, WideString(), false, WideString(), 0,
                                       static_cast<int32_t>(*unidade), Bloco(o, *unidade), true,

@@ -186,12 +186,11 @@ int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar) {
     if (!PreparaOrigem(o, porta, origem)) {
         return saida::kUso;
     }
-    std::optional<TPastaTemporariaCli> teste;
-    if (testar) {
-        teste.emplace();
-    }
-    porta.PreparaDestino(testar, teste ? std::optional(teste->Nativa()) : std::nullopt);
+    porta.PreparaDestino(testar);
     TRestaurador restaurador(porta);
+    if (testar) {
+        restaurador.SoConfere();
+    }
     restaurador.RestauraBackup(TIPO_GENERICO, false, WideString(), origem.arquivo, false, nullptr,
                                0);
     const TResumoRestauracao& r = restaurador.Resumo();

@@ -151,13 +151,13 @@ void TInteracaoCli::ModoTeste() {
     pTeste = true;
 }
 
-void TInteracaoCli::PreparaDestino(bool testar, const std::optional<std::string>& pastaDeTeste) {
+void TInteracaoCli::PreparaDestino(bool testar) {
     if (testar) {
         ModoTeste();
-        const WideString pasta = IncluiBarraFinal(
-            plataforma::CaminhoDoPrograma(pastaDeTeste.value_or(std::string())), false);
+        // O teste não grava nada: a pasta só dá os nomes às entradas conferidas, e
+        // nas mensagens elas aparecem pelo nome no backup.
+        const WideString pasta = W("Z:\\kap-restaura-cli-testar\\");
         DefineDestino(pasta);
-        // Nas mensagens, os arquivos conferidos aparecem pelo nome no backup.
         TSaidaCli::Global().DefineTroca(pasta, WideString());
     } else if (pOpcoes.destino) {
         DefineDestino(plataforma::CaminhoDoPrograma(*pOpcoes.destino));

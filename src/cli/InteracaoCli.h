@@ -24,13 +24,13 @@ class TInteracaoCli : public TInteracao {
     void DefineDiscos(std::string link, std::vector<std::string> discos);
     // --imagem: o magazine tem n imagens (cada pedido de fita é respondido OK).
     void DefineMagazine(size_t imagens) { pImagens = imagens; }
-    // Pasta de destino na forma do programa (testar: a pasta temporária).
+    // Pasta de destino na forma do programa.
     void DefineDestino(const WideString& destino) { pDestino = destino; }
     // Testar: tudo sobrescrito, falhas seguem, sem perguntas.
     void ModoTeste();
-    // Testar numa pasta temporária (que não aparece nas mensagens), ou restaurar
-    // no --destino dado.
-    void PreparaDestino(bool testar, const std::optional<std::string>& pastaDeTeste);
+    // Testar (nada é gravado; os nomes conferidos aparecem pelo nome no backup), ou
+    // restaurar no --destino dado.
+    void PreparaDestino(bool testar);
 
     // O que houve.
     const std::string& ErroDeUso() const { return pErroDeUso; }

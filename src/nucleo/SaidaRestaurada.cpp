@@ -1,13 +1,11 @@
 #include "nucleo/SaidaRestaurada.h"
 
-#include "foundation/Aritmetica.h"
 #include "foundation/ArquivosUtil.h"
 #include "foundation/Crc32.h"
 #include "foundation/CriaPastas.h"
 #include "foundation/Erros.h"
 #include "foundation/Log.h"
 #include "foundation/RegrasDeCaminho.h"
-#include "interacao/Interacao.h"
 #include "nucleo/CopiaDanificada.h"
 #include "nucleo/EstadoDaRestauracao.h"
 #include "nucleo/TemporariosDaRestauracao.h"
@@ -37,10 +35,6 @@ uint32_t CriaExclusivo(const WideString& caminho, bool abridorDeBackup, platafor
 }
 
 }  // namespace
-
-WideString MensagemDeDadosDanificados(const WideString& destino) {
-    return u"os dados de \"" + destino + W("\" estão danificados.");
-}
 
 TSaidaRestaurada::TSaidaRestaurada(WideString destino, const TOpcoesDaSaida& opcoes)
     : pDestino(std::move(destino)), pOpcoes(opcoes) {
@@ -98,9 +92,7 @@ bool TSaidaRestaurada::Grava(const uint8_t* buffer, size_t tamanho) {
         return Falha(TStatusDecodificacao::Cancelada, 0);
     }
     const auto n = static_cast<uint32_t>(tamanho);
-    const int64_t limite =
-        pOpcoes.gravacaoDeBackup ? pOpcoes.tamanhoDoFluxo : pOpcoes.tamanhoDeclarado;
-    if (limite >= 0 && static_cast<uint64_t>(pGravados) + n > static_cast<uint64_t>(limite)) {
+    if (PassaDoLimite(pOpcoes, pGravados, tamanho)) {
         return Falha(TStatusDecodificacao::PrecisaSaida, 0);
     }
     uint32_t gravados = 0;
@@ -129,25 +121,7 @@ bool TSaidaRestaurada::Grava(const uint8_t* buffer, size_t tamanho) {
         pCrc = Crc32(pCrc, buffer, tamanho);
     }
     pGravados += static_cast<int64_t>(tamanho);
-    return Progresso();
-}
-
-bool TSaidaRestaurada::Progresso() {
-    const int64_t total = SomaLimitada(pOpcoes.progressoAnterior, pGravados);
-    restauracao.totalProcessado = total;
-    if (pOpcoes.porta == nullptr) {
-        return true;
-    }
-    if (TJanelaProgresso* janela = pOpcoes.porta->JanelaProgresso()) {
-        janela->SetTamanhoParcial(total);
-        if (!janela->ContinuaProcessando()) {
-            restauracao.cancelamentoPedido = true;
-            return Falha(TStatusDecodificacao::Cancelada, 0);
-        }
-    } else {
-        pOpcoes.porta->ProcessaMensagens();
-    }
-    return true;
+    return InformaProgresso(pOpcoes, pGravados) || Falha(TStatusDecodificacao::Cancelada, 0);
 }
 
 void TSaidaRestaurada::LancaFalhaDeGravacao() const {
@@ -220,10 +194,7 @@ void TSaidaRestaurada::Conclui(const plataforma::FileTime* criacao,
             throw EDiskFull(pDestino);
         }
     }
-    if (pContexto && !pContexto->Completo()) {
-        // O fluxo de backup parou no meio de um registro: o arquivo não está inteiro.
-        throw EDCLExplode(MensagemDeDadosDanificados(pDestino));
-    }
+    ConfereFluxoInteiro(pContexto.get(), pDestino);
     pArquivo.DefineTempos(criacao, acesso, gravacao);
     // Um arquivo novo só toma um nome livre: o que apareceu ali fica (183).
     const uint32_t r = PoeNoLugar(pDestino, pDestinoExistia);

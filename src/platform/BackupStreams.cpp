@@ -87,6 +87,19 @@ uint32_t ContextoBackupWrite::Grava(const Arquivo& arquivo, const void* dados, u
     return GravaNoSistema(static_cast<const uint8_t*>(dados), n, consumidos);
 }
 
+uint32_t ContextoBackupWrite::Confere(const void* dados, uint32_t n, uint32_t& consumidos) {
+    consumidos = 0;
+    if (pEstado == Estado::Abortado) {
+        return erro::kIdentificadorInvalido;
+    }
+    if (pEstado == Estado::Erro) {
+        return pCodigoErro;
+    }
+    pAplica = false;
+    pVigiado = false;
+    return Consome(static_cast<const uint8_t*>(dados), n, consumidos);
+}
+
 uint32_t ContextoBackupWrite::Consome(const uint8_t* p, uint32_t n, uint32_t& consumidos) {
     consumidos = 0;
     while (consumidos < n) {

@@ -96,6 +96,10 @@ class ContextoBackupWrite {
     // fechado responde 6.
     uint32_t Grava(const Arquivo& arquivo, const void* dados, uint32_t n, uint32_t& consumidos,
                    bool processarSeguranca);
+    // Só confere os registros, sem arquivo (o teste de um backup): os mesmos erros
+    // de Grava para um fluxo malformado, e nada é aplicado nem gravado (nem fluxos
+    // alternativos, nem segurança). Um contexto usa só uma das duas.
+    uint32_t Confere(const void* dados, uint32_t n, uint32_t& consumidos);
     // Libera o contexto (como a chamada com "abortar"); depois disso Grava responde 6.
     void Aborta();
     // Se parou entre registros, sem erro: o backup recebido está completo.

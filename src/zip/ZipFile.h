@@ -16,6 +16,7 @@
 #include "interacao/Interacao.h"
 #include "nucleo/Descompressao.h"
 #include "nucleo/NomeNoDestino.h"
+#include "nucleo/SaidaDeEntrada.h"
 #include "platform/Arquivos.h"
 #include "platform/BackupStreams.h"
 #include "zip/CentralDirectoryEntry.h"
@@ -27,7 +28,6 @@ enum TZIPDirectoryMode { _AllEntries, _OnlyFiles, _OnlyDirs };
 
 class TDataDescriptor64;
 class TLeituraAdiantada;
-class TSaidaRestaurada;
 struct TMembroAdiantado;
 
 class TZIPFile {
@@ -83,11 +83,16 @@ class TZIPFile {
     const WideString& Senha() const { return pSenha; }
     // Descarta a ordem anunciada (a leitura adiantada usava a senha anterior).
     void SetSenha(const WideString& senha);
+    // Onde os membros restaurados vão (o coordenador escolhe; padrão: no disco). A
+    // fábrica vive mais que as extrações.
+    void DefineSaidas(TFabricaDeSaidas& saidas) { pSaidas = &saidas; }
     // O último membro lido tem tamanhos ZIP64 (descritor de dados de 20 bytes).
     bool RestArqCorrente64() const { return restArqCorrente64; }
 
   private:
     plataforma::PerdasDoBackup pPerdasDoUltimo;
+    TSaidasNoDisco pSaidasNoDisco;
+    TFabricaDeSaidas* pSaidas = &pSaidasNoDisco;
     TLeitorDeDiscos Discos();
     // O disco n tem, onde o diretório central diz, o cabeçalho local do primeiro
     // membro que começa nele (nenhum: nada a conferir); volta ao começo do disco.
@@ -99,7 +104,7 @@ class TZIPFile {
                           uint32_t crc, int64_t gravados, const WideString& fileName) const;
     // Lança a exceção de um membro que parou com status (nada quando Concluida);
     // erroDaFonte: o código do sistema de um erro de leitura.
-    void FalhaDoMembro(TStatusDecodificacao status, uint32_t erroDaFonte, TSaidaRestaurada& saida,
+    void FalhaDoMembro(TStatusDecodificacao status, uint32_t erroDaFonte, TSaidaDeEntrada& saida,
                        const WideString& fileName) const;
     // O membro que a leitura adiantada já leu, ou nulo.
     std::unique_ptr<TMembroAdiantado> RetiraAdiantado(const TCentralDirectoryEntry& entry);

@@ -10,7 +10,6 @@
 #include "foundation/RegrasDeCaminho.h"
 #include "nucleo/EstadoDaRestauracao.h"
 #include "nucleo/NomeNoDestino.h"
-#include "nucleo/SaidaRestaurada.h"
 #include "zip/DataDescriptor.h"
 #include "zip/DescompressaoZip.h"
 #include "zip/LeituraAdiantada.h"
@@ -127,7 +126,9 @@ int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& path
         NomeDestinoZip(pPathCompleto, pathDestino, fileName, restaurarPastas, entry.pArquivoUNC);
     VerificaNomeNoDestino(name, pathDestino);
     const WideString output = pathDestino + name;
-    if (!ConfirmaSobrescrita(output, name,
+    const bool gravaNoDestino = pSaidas->GravaNoDestino();
+    if (gravaNoDestino &&
+        !ConfirmaSobrescrita(output, name,
                              DataHoraDOS(entry.pLastModFileDate, entry.pLastModFileTime),
                              entry.pUncompressedSize)) {
         return entry.pUncompressedSize;
@@ -150,20 +151,23 @@ int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& path
         discos.emplace(Discos());
         PreparaDadosDoMembro(*discos, entry, pSenha, pZipFileName, params, cripto);
     }
-    pPastas.Prepara(ParteDePasta(name), pathDestino);
+    if (gravaNoDestino) {
+        pPastas.Prepara(ParteDePasta(name), pathDestino);
+    }
 
-    TOpcoesDaSaida opcoes;
-    opcoes.gravacaoDeBackup = BackupACL() && !restauracao.naoUsarBackupWrite;
-    opcoes.abridorDeBackup = BackupACL();
-    opcoes.processarSeguranca = restauracao.restaurandoACL;
-    // No fluxo de backup só o tamanho do fluxo é conhecido: um bloco esparso pode
-    // ir além dele (os buracos não estão no fluxo), e os buracos são provados.
-    opcoes.tamanhoDeclarado = opcoes.gravacaoDeBackup ? -1 : entry.pUncompressedSize;
-    opcoes.tamanhoDoFluxo = entry.pUncompressedSize;
-    opcoes.porta = &porta;
-    opcoes.substituiExistente = pSubstituiExistente;
-    opcoes.progressoAnterior = restauracao.bytesRestaurados;
-    TSaidaRestaurada saida(output, opcoes);
+    TEntradaDaSaida daSaida;
+    daSaida.substituiExistente = pSubstituiExistente;
+    daSaida.destino = output;
+    daSaida.fluxoDeBackup = BackupACL();
+    daSaida.backupComSeguranca = BackupACL();
+    daSaida.restaurarSeguranca = restauracao.restaurandoACL;
+    // O ZIP só guarda o tamanho dos bytes (o fluxo): um bloco esparso pode ir além
+    // dele (os buracos não estão no fluxo), e os buracos são provados.
+    daSaida.tamanhoGuardado = entry.pUncompressedSize;
+    daSaida.porta = &porta;
+    daSaida.progressoAnterior = restauracao.bytesRestaurados;
+    const std::unique_ptr<TSaidaDeEntrada> criada = pSaidas->Cria(daSaida);
+    TSaidaDeEntrada& saida = *criada;
     TDataDescriptor64 descritor(restArqCorrente64);
     if (adiantado) {
         // Os mesmos passos com o que a leitura adiantada guardou.
@@ -208,7 +212,7 @@ int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& path
 }
 
 void TZIPFile::FalhaDoMembro(TStatusDecodificacao status, uint32_t erroDaFonte,
-                             TSaidaRestaurada& saida, const WideString& fileName) const {
+                             TSaidaDeEntrada& saida, const WideString& fileName) const {
     switch (status) {
         case TStatusDecodificacao::Concluida:
             return;

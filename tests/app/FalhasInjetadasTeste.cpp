@@ -224,6 +224,9 @@ class FalhasInjetadas : public CoordenadorTeste {
 
     bool Restaura(Origem o) {
         TRestaurador r(Porta());
+        if (soConfere) {
+            r.SoConfere();
+        }
         bool ok = false;
         if (EhFita(o)) {
             ok = r.RestoreTapeBackup(TIPO_GENERICO, false, WideString(), false, WideString(), 0,
@@ -259,6 +262,34 @@ class FalhasInjetadas : public CoordenadorTeste {
         return contagem;
     }
 
+    // O teste do backup (a saída nula) com a primeira criação no destino dando
+    // disco cheio, como um backup maior que o espaço livre: nenhuma chamada pode
+    // chegar ao destino, e o arquivo que já estava lá não é perguntado nem tocado.
+    void SoConfereComDiscoCheio(Origem o) {
+        soConfere = true;
+        plataforma::falhas::Falha cheio;
+        cheio.chamada = Chamada::Cria;
+        cheio.enesima = 1;
+        cheio.codigo = 112;
+        cheio.prefixo = Vigiado(false);
+        const auto contagem = Executa(o, cheio);
+        for (size_t i = 0; i < contagem.size(); ++i) {
+            EXPECT_EQ(contagem[i], 0u) << "chamada " << i << " chegou ao destino";
+        }
+        std::vector<std::string> noDestino;
+        for (const auto& e : fs::recursive_directory_iterator(pasta / "rest")) {
+            noDestino.push_back(fs::relative(e.path(), pasta / "rest").generic_string());
+        }
+        std::vector<std::string> esperado;
+        for (fs::path p = existente; !p.empty(); p = p.parent_path()) {
+            esperado.insert(esperado.begin(), p.generic_string());
+        }
+        EXPECT_EQ(noDestino, esperado);
+        EXPECT_EQ(LeArquivoInteiro(Restaurado(existente)), kAntigo);
+        EXPECT_EQ(fs::last_write_time(Restaurado(existente)), dataDoAntigo);
+        EXPECT_TRUE(Do(TTipoPergunta::Sobrescrita).empty());
+    }
+
     std::string Vigiado(bool naOrigem) const {
         return (pasta / (naOrigem ? "origem/" : "rest/")).string();
     }
@@ -288,6 +319,7 @@ class FalhasInjetadas : public CoordenadorTeste {
     std::function<void(const gera::MapaZip&, const std::vector<gera::EntradaZip>&)> danoNoZip;
     std::function<void(gera::FitasGeradas&)> danoNaFita;
     WideString senhaDada;
+    bool soConfere = false;  // o teste do backup, pela saída nula
     static inline const fs::file_time_type kDataDoAntigo =
         fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
     fs::file_time_type dataDoAntigo;
@@ -399,6 +431,31 @@ INSTANTIATE_TEST_SUITE_P(Tabela, CadaFalha,
                                             ::testing::ValuesIn(kFalhas)),
                          NomeDoCaso);
 
+class TesteSemGravar : public FalhasInjetadas, public ::testing::WithParamInterface<Origem> {};
+
+TEST_P(TesteSemGravar, ConfereTudoComODestinoCheio) {
+    const Origem o = GetParam();
+    if (o == Origem::ZipImplode && !gera::ImplodeDisponivel()) {
+        GTEST_SKIP() << "construção sem o compressor implode";
+    }
+    SoConfereComDiscoCheio(o);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(Do(TTipoPergunta::Continuar).empty());
+    EXPECT_EQ(resumo.restaurados, static_cast<int64_t>(Arquivos().size()));
+    EXPECT_EQ(resumo.Desfecho(), TDesfecho::TudoRestaurado);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, TesteSemGravar, ::testing::ValuesIn(kOrigens),
+                         [](const ::testing::TestParamInfo<Origem>& info) {
+                             std::string r = Nome(info.param);
+                             for (char& ch : r) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                                     ch = '_';
+                                 }
+                             }
+                             return r;
+                         });
+
 // Um membro que não confere, com o arquivo dele já no destino e a sobrescrita
 // aceita: CRC errada, fluxo deflate danificado, senha errada que passa no byte de
 // verificação (1 em 256), dados danificados na fita. Em todas as origens o arquivo
@@ -471,48 +528,79 @@ std::vector<std::string> TemporariosEm(const fs::path& raiz) {
 }
 
 class CrcComArquivoExistente : public FalhasInjetadas,
-                               public ::testing::WithParamInterface<CasoDeCrc> {};
+                               public ::testing::WithParamInterface<CasoDeCrc> {
+  protected:
+    // O membro do caso danificado na origem que Executa vai gravar.
+    void Danifica(const CasoDeCrc& c) {
+        arquivos = &ArquivosComGrande();
+        existente = c.existente;
+        const WideString alvo = NomeNoBackup(c.existente);
+        danoNoZip = [this, c, alvo](const gera::MapaZip& mapa,
+                                    const std::vector<gera::EntradaZip>& entradas) {
+            const auto it =
+                std::find_if(entradas.begin(), entradas.end(),
+                             [&alvo](const gera::EntradaZip& e) { return e.nome == alvo; });
+            ASSERT_NE(it, entradas.end());
+            const auto i = static_cast<size_t>(it - entradas.begin());
+            if (c.dano == DanoDoMembro::SenhaQuePassa) {
+                senhaDada =
+                    SenhaErradaQuePassa(mapa.arquivos.back(), mapa.entradas.at(i), it->dataHoraDos);
+                return;
+            }
+            gera::AplicaDano(mapa,
+                             c.dano == DanoDoMembro::CrcErrado ? gera::Dano::CrcErrado
+                                                               : gera::Dano::DadoAlterado,
+                             i);
+        };
+        // Na fita: um byte no meio dos dados do arquivo (a CRC do diretório não confere,
+        // ou o fluxo comprimido fica inválido).
+        danoNaFita = [alvo](gera::FitasGeradas& fitas) {
+            for (const auto& e : fitas.diretorio.entradas) {
+                if (e.nome == alvo) {
+                    const int64_t meio = e.tamanhoNaFita / 2;
+                    auto& bloco =
+                        fitas.fitas.at(0)
+                            .Objetos()
+                            .at(static_cast<size_t>(fitas.primeiroBlocoDeDados.at(0) +
+                                                    e.deslocamentoEmBlocos + meio / kBloco))
+                            .bytes;
+                    bloco.at(static_cast<size_t>(meio % kBloco)) ^= 0x01;
+                    return;
+                }
+            }
+            ADD_FAILURE() << "o arquivo não está no diretório da fita";
+        };
+    }
+};
+
+// No teste o mesmo membro falha com a mensagem de CRC, e nada vai para o destino:
+// nem o arquivo, nem a cópia danificada ao lado do existente.
+TEST_P(CrcComArquivoExistente, NoTesteFalhaPelaCrcSemGravarNada) {
+    const CasoDeCrc& c = GetParam();
+    if (c.origem == Origem::ZipImplode && !gera::ImplodeDisponivel()) {
+        GTEST_SKIP() << "construção sem o compressor implode";
+    }
+    Danifica(c);
+    SoConfereComDiscoCheio(c.origem);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto continuar = Do(TTipoPergunta::Continuar);
+    ASSERT_EQ(continuar.size(), 1u);
+    EXPECT_NE(continuar[0].texto.find(W("problemas no CRC")), WideString::npos)
+        << texto::ParaUtf8(continuar[0].texto);
+    EXPECT_EQ(continuar[0].texto.find(W("cópia danificada")), WideString::npos)
+        << texto::ParaUtf8(continuar[0].texto);
+    // A senha errada também recusa os outros membros cifrados.
+    EXPECT_GE(resumo.NaoRestaurados(), 1);
+    EXPECT_EQ(resumo.restaurados + resumo.NaoRestaurados(), static_cast<int64_t>(arquivos->size()));
+    EXPECT_EQ(resumo.Desfecho(), TDesfecho::ComFalhas);
+}
 
 TEST_P(CrcComArquivoExistente, OExistenteFicaEACopiaDanificadaAoLado) {
     const CasoDeCrc& c = GetParam();
     if (c.origem == Origem::ZipImplode && !gera::ImplodeDisponivel()) {
         GTEST_SKIP() << "construção sem o compressor implode";
     }
-    arquivos = &ArquivosComGrande();
-    existente = c.existente;
-    const WideString alvo = NomeNoBackup(c.existente);
-    danoNoZip = [&](const gera::MapaZip& mapa, const std::vector<gera::EntradaZip>& entradas) {
-        const auto it = std::find_if(entradas.begin(), entradas.end(),
-                                     [&](const gera::EntradaZip& e) { return e.nome == alvo; });
-        ASSERT_NE(it, entradas.end());
-        const auto i = static_cast<size_t>(it - entradas.begin());
-        if (c.dano == DanoDoMembro::SenhaQuePassa) {
-            senhaDada =
-                SenhaErradaQuePassa(mapa.arquivos.back(), mapa.entradas.at(i), it->dataHoraDos);
-            return;
-        }
-        gera::AplicaDano(
-            mapa,
-            c.dano == DanoDoMembro::CrcErrado ? gera::Dano::CrcErrado : gera::Dano::DadoAlterado,
-            i);
-    };
-    // Na fita: um byte no meio dos dados do arquivo (a CRC do diretório não confere,
-    // ou o fluxo comprimido fica inválido).
-    danoNaFita = [&](gera::FitasGeradas& fitas) {
-        for (const auto& e : fitas.diretorio.entradas) {
-            if (e.nome == alvo) {
-                const int64_t meio = e.tamanhoNaFita / 2;
-                auto& bloco = fitas.fitas.at(0)
-                                  .Objetos()
-                                  .at(static_cast<size_t>(fitas.primeiroBlocoDeDados.at(0) +
-                                                          e.deslocamentoEmBlocos + meio / kBloco))
-                                  .bytes;
-                bloco.at(static_cast<size_t>(meio % kBloco)) ^= 0x01;
-                return;
-            }
-        }
-        ADD_FAILURE() << "o arquivo não está no diretório da fita";
-    };
+    Danifica(c);
     Executa(c.origem, {});
     ASSERT_FALSE(HasFatalFailure());
 

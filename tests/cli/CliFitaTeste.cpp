@@ -2,6 +2,7 @@
 // restaurar, senha do volume e o magazine de várias imagens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "../app/VolumesDeTeste.h"
@@ -21,6 +22,17 @@ std::string palavra(uint32_t p) {
     std::string r(4, '\0');
     for (int i = 0; i < 4; ++i) {
         r[i] = static_cast<char>(p >> (8 * i));
+    }
+    return r;
+}
+
+// Bytes que a compressão não reduz a quase nada (um dano cai nos dados).
+std::string Variado(size_t n) {
+    std::string r(n, '\0');
+    uint32_t x = 12345;
+    for (char& c : r) {
+        x = x * 1103515245 + 12345;
+        c = static_cast<char>(x >> 24);
     }
     return r;
 }
@@ -120,6 +132,71 @@ TEST_F(CliFita, PadroesExclusoesEJson) {
     e = Roda({"fita", "testar", "--imagem", Imagem(), "--volume", "2", "--senha=abc", "--json"});
     EXPECT_EQ(e.codigo, 4);
     EXPECT_EQ(LeJson(e.saida)["erro"]["codigo"].Inteiro(), 4);
+}
+
+// O teste da fita, guardada ou comprimida, não grava nada, nem numa pasta
+// temporária (TMPDIR aqui é um arquivo); um arquivo danificado falha pela CRC.
+TEST_F(CliFita, TestarSemPastaTemporariaNaoCriaNada) {
+    struct Caso {
+        const char* nome;
+        bool comprimida;
+        bool danificada;
+        int codigo;
+        const char* resumo;
+    };
+    const Caso casos[] = {
+        {"guardada", false, false, 0, "2 arquivo(s) conferido(s), 0 falha(s)"},
+        {"comprimida", true, false, 0, "2 arquivo(s) conferido(s), 0 falha(s)"},
+        {"guardada danificada", false, true, 1, "1 arquivo(s) conferido(s), 1 falha(s)"},
+        {"comprimida danificada", true, true, 1, "1 arquivo(s) conferido(s), 1 falha(s)"},
+    };
+    GravaArquivoInteiro(pasta / "tmp", "não é uma pasta");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        gera::FitasDoVolume f;
+        f.tamanhoBloco = 4096;
+        f.volume = VolumeDeTeste(
+            u"Docs", {ItemDeTeste(u"docs\\"), ItemDeTeste(u"docs\\a.txt", Variado(9000)),
+                      ItemDeTeste(u"b.txt", "bb")});
+        if (c.comprimida) {
+            f.volume.cabecalho.compressao = 2;
+            f.volume.cabecalho.algoritmo = 8;
+            f.compressor = gera::DeflateCru;
+        }
+        auto fitas = gera::MontaFitasDoVolume(f);
+        if (c.danificada) {
+            // Um byte no meio dos dados de docs\a.txt.
+            const auto& entradas = fitas.diretorio.entradas;
+            const auto it = std::find_if(entradas.begin(), entradas.end(),
+                                         [](const auto& x) { return x.nome == u"docs\\a.txt"; });
+            ASSERT_NE(it, entradas.end());
+            const auto& a = *it;
+            const int64_t meio = a.tamanhoNaFita / 2;
+            fitas.fitas.at(0)
+                .Objetos()
+                .at(static_cast<size_t>(fitas.primeiroBlocoDeDados.at(0) + a.deslocamentoEmBlocos +
+                                        meio / f.tamanhoBloco))
+                .bytes.at(static_cast<size_t>(meio % f.tamanhoBloco)) ^= 0x01;
+        }
+        gera::GravaImagemSimh(fitas.fitas.at(0), fs::path(Imagem()));
+        const auto antes = fs::file_size(Imagem());
+        auto e = RodaCli(
+            {"fita", "testar", "--imagem", Imagem(), "--volume", "1"}, pasta.Nativa(),
+            TOpcoesProcessoCli().Ambiente(kVariavelDaPastaTemporaria, (pasta / "tmp").string()));
+        EXPECT_EQ(e.codigo, c.codigo) << e.erros;
+        EXPECT_NE(e.saida.find(c.resumo), std::string::npos) << e.saida;
+        if (c.danificada) {
+            EXPECT_NE(e.erros.find("docs\\a.txt"), std::string::npos) << e.erros;
+            EXPECT_NE(e.erros.find("CRC"), std::string::npos) << e.erros;
+        }
+        std::vector<std::string> nomes;
+        for (const auto& x : fs::recursive_directory_iterator(pasta.Nativa())) {
+            nomes.push_back(x.path().filename().string());
+        }
+        std::sort(nomes.begin(), nomes.end());
+        EXPECT_EQ(nomes, (std::vector<std::string>{"cli.err", "cli.out", "f.tap", "tmp"}));
+        EXPECT_EQ(fs::file_size(Imagem()), antes);
+    }
 }
 
 TEST_F(CliFita, SenhaDoVolume) {

@@ -78,6 +78,16 @@ class CliSinais : public ::testing::Test {
         fita.volumes = {
             VolumeDeTeste(u"Grande", {ItemDeTeste(u"fita.bin", std::string(96u << 20, 'f'))})};
         gera::GravaImagemSimh(gera::MontaFitaSimples(fita), f / "grande.tap");
+        // Para o teste (que confere um arquivo grande em milissegundos): muitos
+        // arquivos pequenos, em blocos pequenos.
+        std::vector<gera::ItemDoVolume> itens;
+        for (int i = 0; i < 300000; ++i) {
+            itens.push_back(ItemDeTeste(u"m\\" + texto::Decimal(i) + u".txt", "m"));
+        }
+        gera::FitaSimples muitas;
+        muitas.tamanhoBloco = 512;
+        muitas.volumes = {VolumeDeTeste(u"Muitos", itens)};
+        gera::GravaImagemSimh(gera::MontaFitaSimples(muitas), f / "muitos.tap");
     }
     static void TearDownTestSuite() { fixturas.reset(); }
 
@@ -162,19 +172,18 @@ void CliSinais::Roda(const Fase& fase, int sinal) {
     EXPECT_TRUE(Temporarios(Destino()).empty()) << "ficou um temporário no destino";
 }
 
-// A pasta que o programa criou na pasta temporária (vazio: nenhuma ainda).
-fs::path PastaTemporariaDoPrograma(const fs::path& tmp) {
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(tmp, ec)) {
-        return e.path();
-    }
-    return {};
+// A linha de progresso do teste já mostra um arquivo sendo conferido. Sem nada
+// gravado, um arquivo grande é conferido em milissegundos: as fases do teste usam
+// backups de muitos arquivos.
+bool ConferindoNoTeste(TProcessoCli& p, const std::string& arquivo) {
+    return p.Tela().find(arquivo) != std::string::npos;
 }
 
 const Fase kFases[] = {
     {"abertura de 150.000 entradas",
      [](const CliSinais& t) {
-         return std::vector<std::string>{"testar", (t.Fixtura("muitos.zip")).string()};
+         // Com --disco o programa cria a sua pasta temporária (o link) antes de abrir.
+         return std::vector<std::string>{"testar", "--disco", (t.Fixtura("muitos.zip")).string()};
      },
      false, [](TProcessoCli&, const CliSinais& t) { return !fs::is_empty(t.Temporaria()); },
      nullptr},
@@ -214,14 +223,11 @@ const Fase kFases[] = {
      [](const CliSinais& t) { return t.Destino() / "grande.bin"; }},
     {"dados de um ZIP no teste",
      [](const CliSinais& t) {
-         return std::vector<std::string>{"testar", t.Fixtura("grande.zip").string()};
+         return std::vector<std::string>{"testar", t.Fixtura("muitos.zip").string()};
      },
-     false,
-     [](TProcessoCli&, const CliSinais& t) {
-         const fs::path interna = PastaTemporariaDoPrograma(t.Temporaria());
-         return !interna.empty() && GravandoEm(interna);
-     },
-     nullptr},
+     true,
+     // O teste não grava nada: a linha de progresso já mostra os membros.
+     [](TProcessoCli& p, const CliSinais&) { return ConferindoNoTeste(p, ".txt"); }, nullptr},
     {"pastas vazias",
      [](const CliSinais& t) {
          return std::vector<std::string>{"restaurar", t.Fixtura("pastas.zip").string(), "--destino",
@@ -239,14 +245,9 @@ const Fase kFases[] = {
     {"dados de uma fita no teste",
      [](const CliSinais& t) {
          return std::vector<std::string>{
-             "fita", "testar", "--imagem", t.Fixtura("grande.tap").string(), "--volume", "1"};
+             "fita", "testar", "--imagem", t.Fixtura("muitos.tap").string(), "--volume", "1"};
      },
-     false,
-     [](TProcessoCli&, const CliSinais& t) {
-         const fs::path interna = PastaTemporariaDoPrograma(t.Temporaria());
-         return !interna.empty() && GravandoEm(interna);
-     },
-     nullptr},
+     true, [](TProcessoCli& p, const CliSinais&) { return ConferindoNoTeste(p, ".txt"); }, nullptr},
 };
 
 TEST_F(CliSinais, SigtermEmCadaFase) {

@@ -72,6 +72,46 @@ TEST_F(CliZip, TestarAchaOErroDeCrc) {
     EXPECT_NE(e.saida.find("2 arquivo(s) conferido(s), 1 falha(s)"), std::string::npos);
 }
 
+// Tudo o que está abaixo da pasta, com o tamanho de cada arquivo (menos as saídas
+// do programa, cli.out e cli.err).
+std::vector<std::string> Conteudo(const fs::path& raiz) {
+    std::vector<std::string> r;
+    for (const auto& e : fs::recursive_directory_iterator(raiz)) {
+        if (e.path().filename().string().rfind("cli.", 0) == 0) {
+            continue;
+        }
+        r.push_back(fs::relative(e.path(), raiz).generic_string() + " " +
+                    (e.is_regular_file() ? std::to_string(e.file_size()) : "pasta"));
+    }
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+// O teste não grava nada, nem numa pasta temporária: com TMPDIR inutilizável (um
+// arquivo) ele confere o backup e não cria nada; o membro danificado ainda falha
+// pela CRC, dito pelo nome no backup.
+TEST_F(CliZip, TestarSemPastaTemporariaNaoCriaNada) {
+    const auto mapa = Grava();
+    GravaArquivoInteiro(pasta / "tmp", "não é uma pasta");
+    const auto antes = Conteudo(pasta.Nativa());
+    const auto opcoes =
+        TOpcoesProcessoCli().Ambiente(kVariavelDaPastaTemporaria, (pasta / "tmp").string());
+    auto e = RodaCli({"testar", Zip()}, pasta.Nativa(), opcoes);
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_NE(e.saida.find("3 arquivo(s) conferido(s), 0 falha(s)"), std::string::npos);
+    EXPECT_EQ(Conteudo(pasta.Nativa()), antes);
+
+    gera::AplicaDano(mapa, gera::Dano::DadoAlterado, 2);
+    const auto danificado = Conteudo(pasta.Nativa());
+    e = RodaCli({"testar", Zip()}, pasta.Nativa(), opcoes);
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_NE(e.erros.find("problemas no CRC"), std::string::npos) << e.erros;
+    EXPECT_NE(e.erros.find("docs\\b.txt"), std::string::npos) << e.erros;
+    EXPECT_EQ(e.erros.find("kap-restaura-cli-testar"), std::string::npos) << e.erros;
+    EXPECT_NE(e.saida.find("2 arquivo(s) conferido(s), 1 falha(s)"), std::string::npos);
+    EXPECT_EQ(Conteudo(pasta.Nativa()), danificado);
+}
+
 TEST_F(CliZip, CodigosDaAbertura) {
     auto e = Roda({"testar", Zip()});
     EXPECT_EQ(e.codigo, 2);

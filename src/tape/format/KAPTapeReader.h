@@ -14,6 +14,7 @@
 
 #include "foundation/RegrasDeCaminho.h"
 #include "nucleo/NomeNoDestino.h"
+#include "nucleo/SaidaDeEntrada.h"
 #include "platform/BackupStreams.h"
 #include "tape/device/FitaKAP.h"
 #include "tape/format/CabecalhoDoVolume.h"
@@ -23,7 +24,6 @@
 class TKAPThread;
 class TInteracao;
 class TJanelaPesquisa;
-class TSaidaRestaurada;
 
 class TKAPTapeReader : public TFonteDeBlocosDeFita {
   public:
@@ -86,6 +86,9 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     // Arquivos guardados de até este tamanho são copiados pela thread principal, sem
     // as duas threads; -1 (o padrão): os que cabem num espaço do anel.
     void DefineCopiaNaMesmaThreadAte(int64_t bytes) { pCopiaNaMesmaThreadAte = bytes; }
+    // Onde os arquivos restaurados vão (o coordenador escolhe; padrão: no disco). A
+    // fábrica vive mais que a restauração.
+    void DefineSaidas(TFabricaDeSaidas& saidas) { pSaidas = &saidas; }
     // Aplicar às pastas os dados de segurança (escolha do usuário; padrão: sim).
     void SetFazerBackupACL(bool fazer) { pFazerBackupACL = fazer; }
 
@@ -111,11 +114,14 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     // fica com o arquivo (com as datas quando temposAntesDaCrc: os guardados sem
     // compressão as recebem antes da conferência) e lança EDCLCRC; senão datas,
     // atributos, o arquivo no lugar e as perdas dele guardadas.
-    void ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry, uint32_t crc,
+    // A entrada, como a saída a recebe (destino, fluxo de backup, tamanho original).
+    TEntradaDaSaida EntradaDaSaida(const TBVDirEntryReader& entry, const WideString& dest,
+                                   bool restaurarACLs) const;
+    void ConcluiArquivo(TSaidaDeEntrada& saida, const TBVDirEntryReader& entry, uint32_t crc,
                         bool temposAntesDaCrc);
     void CopyTapeToFileThread(const TBVDirEntryReader& entry, const WideString& destinationPath,
                               const WideString& relName, bool restaurarACLs, int64_t& flagBytes);
-    void CopiaNaMesmaThread(const TBVDirEntryReader& entry, TSaidaRestaurada& saida,
+    void CopiaNaMesmaThread(const TBVDirEntryReader& entry, TSaidaDeEntrada& saida,
                             const WideString& dest, uint32_t pedaco, int64_t& flagBytes);
     void UncompressTapeToFile(uint8_t algorithm, const TBVDirEntryReader& entry,
                               const WideString& destinationPath, const WideString& relName,
@@ -166,6 +172,8 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     TJanelaPesquisa* waitForm = nullptr;
     int pPosicionamentos = 0;
     WideString pMensagemDeEspera;
+    TSaidasNoDisco pSaidasNoDisco;
+    TFabricaDeSaidas* pSaidas = &pSaidasNoDisco;
     TPastasDoDestino pPastas;  // as pastas dos arquivos restaurados, conferidas uma vez
     plataforma::PerdasDoBackup pPerdasDoUltimo;
 };

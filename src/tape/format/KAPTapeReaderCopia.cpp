@@ -10,7 +10,6 @@
 #include "foundation/Erros.h"
 #include "interacao/Interacao.h"
 #include "nucleo/EstadoDaRestauracao.h"
-#include "nucleo/SaidaRestaurada.h"
 #include "platform/Arquivos.h"
 #include "tape/format/BoundedBuffer.h"
 #include "tape/format/KAPTapeReader.h"
@@ -41,7 +40,7 @@ void EsperaComInterface(TKAPThread& thread) {
 
 // A saída recusou um pedaço: a falha de gravação dela ou, sem falha de gravação
 // (dados além do declarado), dados danificados.
-[[noreturn]] void LancaRecusaDaSaida(const TSaidaRestaurada& saida, const WideString& dest) {
+[[noreturn]] void LancaRecusaDaSaida(const TSaidaDeEntrada& saida, const WideString& dest) {
     saida.LancaFalhaDeGravacao();
     throw EDCLExplode(MensagemDeDadosDanificados(dest));
 }
@@ -66,19 +65,13 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
         pCopiaNaMesmaThreadAte >= 0 ? pCopiaNaMesmaThreadAte : int64_t{espacoDoAnel};
     const bool naMesmaThread = entry.pTapeFileSize <= naMesmaThreadAte;
 
-    TOpcoesDaSaida opcoes;
-    opcoes.gravacaoDeBackup = !restauracao.naoUsarBackupWrite;
-    opcoes.abridorDeBackup = restaurarACLs;
-    opcoes.processarSeguranca = restaurarACLs;
-    // Os bytes lidos já param em pTapeFileSize; no fluxo de backup, os dados do
-    // arquivo (blocos esparsos inclusive) não passam do tamanho original, que os
-    // buracos (não guardados no fluxo) podem deixar maior que o fluxo.
-    opcoes.tamanhoDeclarado = opcoes.gravacaoDeBackup ? entry.pFileSize : -1;
-    opcoes.progressoAnterior = restauracao.bytesRestaurados;
-    opcoes.substituiExistente = pSubstituiExistente;
+    // Os bytes lidos já param em pTapeFileSize.
+    TEntradaDaSaida daSaida = EntradaDaSaida(entry, dest, restaurarACLs);
+    daSaida.substituiExistente = pSubstituiExistente;
     // Pelas threads, a que lê soma a CRC, com os bytes no cache dela.
-    opcoes.somaCrc = naMesmaThread;
-    TSaidaRestaurada saida(dest, opcoes);
+    daSaida.somaCrc = naMesmaThread;
+    const std::unique_ptr<TSaidaDeEntrada> criada = pSaidas->Cria(daSaida);
+    TSaidaDeEntrada& saida = *criada;
     if (naMesmaThread) {
         CopiaNaMesmaThread(entry, saida, dest, espacoDoAnel, flagBytes);
         return;
@@ -154,7 +147,7 @@ void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
 
 // Os mesmos passos das duas threads, um depois do outro: a marca de início, os
 // dados em pedaços de um espaço do anel (a CRC somada pela saída), a marca de fim.
-void TKAPTapeReader::CopiaNaMesmaThread(const TBVDirEntryReader& entry, TSaidaRestaurada& saida,
+void TKAPTapeReader::CopiaNaMesmaThread(const TBVDirEntryReader& entry, TSaidaDeEntrada& saida,
                                         const WideString& dest, uint32_t pedaco,
                                         int64_t& flagBytes) {
     // Uma falha da fita sai como sairia da thread que lê: a cópia da família.

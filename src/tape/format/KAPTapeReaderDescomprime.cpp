@@ -7,7 +7,6 @@
 #include "interacao/Interacao.h"
 #include "nucleo/Descompressao.h"
 #include "nucleo/EstadoDaRestauracao.h"
-#include "nucleo/SaidaRestaurada.h"
 #include "tape/format/KAPTapeReader.h"
 #include "tape/format/MarcasDeArquivo.h"
 
@@ -69,15 +68,11 @@ void TKAPTapeReader::UncompressTapeToFile(uint8_t algorithm, const TBVDirEntryRe
     const TBVHeader& header = BVHeaderEntry(extractingBVDirIndex);
     std::unique_ptr<TTapeBlockReader> blocos = NovoLeitorDeBlocos();
 
-    TOpcoesDaSaida opcoes;
-    opcoes.gravacaoDeBackup = !restauracao.naoUsarBackupWrite;
-    opcoes.abridorDeBackup = restauracao.restaurandoACL;
-    opcoes.processarSeguranca = restaurarACLs;
-    opcoes.tamanhoDeclarado = entry.pFileSize;
-    opcoes.porta = &pPorta;
-    opcoes.substituiExistente = pSubstituiExistente;
-    opcoes.progressoAnterior = restauracao.bytesRestaurados;
-    TSaidaRestaurada saida(dest, opcoes);
+    TEntradaDaSaida daSaida = EntradaDaSaida(entry, dest, restaurarACLs);
+    daSaida.substituiExistente = pSubstituiExistente;
+    daSaida.porta = &pPorta;
+    const std::unique_ptr<TSaidaDeEntrada> criada = pSaidas->Cria(daSaida);
+    TSaidaDeEntrada& saida = *criada;
 
     LeMarcaDeInicio(header.UsesStartEndFileFlags(), *blocos, flagBytes);
     TEntradaDaFita entrada(*blocos, entry.pTapeFileSize);

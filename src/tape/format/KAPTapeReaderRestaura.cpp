@@ -8,8 +8,8 @@
 #include "foundation/Utilitarios.h"
 #include "interacao/ConfirmaSobrescrita.h"
 #include "interacao/Interacao.h"
+#include "nucleo/EstadoDaRestauracao.h"
 #include "nucleo/NomeNoDestino.h"
-#include "nucleo/SaidaRestaurada.h"
 #include "platform/Arquivos.h"
 #include "tape/format/KAPTapeReader.h"
 
@@ -114,11 +114,13 @@ int64_t TKAPTapeReader::RestoreFile(const WideString& fileName, const WideString
     if (!entry || entry->pFileName != fileName) {
         entry = &FindBVDirEntry(fileName);
     }
-    if (!ConfirmaSobrescrita(destinationPath + relName, *entry)) {
-        return entry->pFileSize;
+    if (pSaidas->GravaNoDestino()) {
+        if (!ConfirmaSobrescrita(destinationPath + relName, *entry)) {
+            return entry->pFileSize;
+        }
+        // As pastas do arquivo existem e nenhuma é link antes de a fita andar.
+        pPastas.Prepara(ParteDePasta(relName), destinationPath);
     }
-    // As pastas do arquivo existem e nenhuma é link antes de a fita andar.
-    pPastas.Prepara(ParteDePasta(relName), destinationPath);
     PosicionaNoArquivo(*entry);
 
     // Lendo dados de arquivos (depois de ler um diretório a operação ainda dizia
@@ -148,7 +150,22 @@ int64_t TKAPTapeReader::RestoreFile(const WideString& fileName, const WideString
     return entry->pFileSize;
 }
 
-void TKAPTapeReader::ConcluiArquivo(TSaidaRestaurada& saida, const TBVDirEntryReader& entry,
+TEntradaDaSaida TKAPTapeReader::EntradaDaSaida(const TBVDirEntryReader& entry,
+                                               const WideString& dest, bool restaurarACLs) const {
+    TEntradaDaSaida e;
+    e.destino = dest;
+    // A fita guarda sempre o fluxo de backup: os dados do arquivo (blocos esparsos
+    // inclusive) não passam do tamanho original, que os buracos (não guardados no
+    // fluxo) podem deixar maior que o fluxo.
+    e.fluxoDeBackup = true;
+    e.backupComSeguranca = extractingBVDir && extractingBVDir->pCopiarACLs;
+    e.restaurarSeguranca = restaurarACLs;
+    e.tamanhoOriginal = entry.pFileSize;
+    e.progressoAnterior = restauracao.bytesRestaurados;
+    return e;
+}
+
+void TKAPTapeReader::ConcluiArquivo(TSaidaDeEntrada& saida, const TBVDirEntryReader& entry,
                                     uint32_t crc, bool temposAntesDaCrc) {
     const plataforma::FileTime criacao = entry.pFileCreationTime;
     const plataforma::FileTime acesso = entry.pFileLastAccessTime;
