@@ -70,4 +70,14 @@ inline constexpr const char* kXattrDosAttrib = "user.DOSATTRIB";
 // Valor guardado em user.DOSATTRIB; false quando não há ou não se lê.
 bool LeDosAttrib(const Item& item, uint32_t& valor);
 
+// Enquanto existir, RenomeiaArquivo age como num sistema de arquivos sem
+// RENAME_NOREPLACE (NFS, CIFS, FUSE), para os testes exercitarem a alternativa.
+class SemRenomeacaoExclusiva {
+  public:
+    SemRenomeacaoExclusiva();
+    ~SemRenomeacaoExclusiva();
+    SemRenomeacaoExclusiva(const SemRenomeacaoExclusiva&) = delete;
+    SemRenomeacaoExclusiva& operator=(const SemRenomeacaoExclusiva&) = delete;
+};
+
 }  // namespace plataforma::posix
