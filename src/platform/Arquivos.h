@@ -154,6 +154,12 @@ class Busca {
     size_t pIndice = 0;
 };
 
+// Se ninguém tem o arquivo comum aberto (o bloqueio exclusivo sai sem esperar).
+// Aberto como o destino (confinado, o último nome nunca seguido) e sem esperar:
+// um link, um fifo ou um dispositivo que tomou o nome depois da listagem
+// responde false, sem desviar nem parar a limpeza.
+bool ArquivoLivre(const WideString& caminho);
+
 // Se o nome casa com a máscara de busca (curingas * e ?, semântica Windows:
 // "*.*" casa com tudo, também nomes sem ponto; letras sem caixa).
 bool NomeCombinaComMascara(WideStringView nome, WideStringView mascara);

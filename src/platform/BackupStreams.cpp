@@ -360,8 +360,8 @@ void ContextoBackupWrite::Aborta() {
     pNome.clear();
 }
 
-void ContextoBackupWrite::PublicaFluxos() {
-    for (WideString& fluxo : pFluxos.Publica()) {
+void ContextoBackupWrite::PublicaFluxos(bool substitui) {
+    for (WideString& fluxo : pFluxos.Publica(substitui)) {
         Perde(fluxo);
     }
 }

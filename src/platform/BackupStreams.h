@@ -110,7 +110,10 @@ class ContextoBackupWrite {
     void DefineArquivoDosFluxos(WideString arquivo) { pFluxos.DefineArquivo(std::move(arquivo)); }
     // Depois que o arquivo foi para o lugar: os arquivos dos fluxos tomam os nomes
     // finais (o que não for conta em Perdas). Sem esta chamada, o destrutor os apaga.
-    void PublicaFluxos();
+    // substitui: o arquivo já existia no destino (os "NOME:FLUXO" dele também são
+    // substituídos); false: um "NOME:FLUXO" que já exista é do usuário e fica.
+    // O padrão é o de quem ainda não diz se o destino existia.
+    void PublicaFluxos(bool substitui = true);
     // O que não foi guardado até aqui.
     const PerdasDoBackup& Perdas() const { return pPerdas; }
 

@@ -109,4 +109,28 @@ TEST_F(ApagaTemporarios, LinkEFifoComONomeFicam) {
 #endif
 }
 
+// Os fluxos em gravação ao lado do arquivo ("NOME:FLUXO:~kap.tmp") de uma
+// restauração morta também saem; o de uma viva (aberto), os do usuário sem o
+// sufixo exato, uma pasta e um fifo com o nome ficam.
+TEST_F(ApagaTemporarios, FluxosEmGravacaoAbandonados) {
+    KAP_PULA_NO_WINDOWS("\":\" não cabe num nome do Windows");
+#ifndef _WIN32
+    for (const char* nome : {"foto.jpg:Zone.Identifier:~kap.tmp", "doc.txt:s:~kap.tmp",
+                             "nota:~kap.tmp.bak", "meu~kap.tmp", ":~kap.tmp"}) {
+        GravaArquivoInteiro(pasta / nome, "x");
+    }
+    fs::create_directory(pasta / "p:s:~kap.tmp");
+    ASSERT_EQ(mkfifo((pasta / "f:s:~kap.tmp").c_str(), 0600), 0);
+    plataforma::Arquivo vivo;
+    ASSERT_EQ(plataforma::Arquivo::Abre(
+                  pasta.Programa() + u"\\doc.txt:s:~kap.tmp", plataforma::Acesso::Escrita,
+                  plataforma::Compartilhamento::Nenhum, plataforma::Criacao::SoExistente, vivo),
+              plataforma::erro::kSucesso);
+    EXPECT_EQ(ApagaTemporariosAbandonados(pasta.Programa() + u"\\"), 1u);
+    EXPECT_EQ(ItensDaPasta(pasta.Nativa()),
+              (std::vector<std::string>{":~kap.tmp", "doc.txt:s:~kap.tmp", "f:s:~kap.tmp",
+                                        "meu~kap.tmp", "nota:~kap.tmp.bak", "p:s:~kap.tmp"}));
+#endif
+}
+
 }  // namespace
