@@ -21,17 +21,6 @@ bool DigitoMinusculo(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
 }
 
-void Registra(const WideString& mensagem) {
-    if (!logger.Existe()) {
-        return;
-    }
-    try {
-        logger->LogMessage(_WARNING, u"ApagaTemporariosAbandonados", mensagem, true);
-    } catch (const EFile&) {
-        // o log que não grava não impede a restauração
-    }
-}
-
 // Um gerador por thread, semeado uma vez: criar um random_device por arquivo custa
 // mais que o resto da criação (numa máquina virtual cada um consulta o processador).
 // O nome não precisa ser imprevisível: é criado exclusivo, e um nome tomado é
@@ -86,7 +75,8 @@ size_t ApagaTemporariosAbandonados(const WideString& pasta) {
         // temporário sem dono nunca volta a ter um, os nomes novos são exclusivos.
         if (plataforma::ArquivoLivre(CaminhoLongo(caminho)) && ApagaArquivo(caminho)) {
             ++apagados;
-            Registra(u"Temporário de uma restauração interrompida apagado: " + caminho);
+            RegistraSemFalhar(_WARNING, u"ApagaTemporariosAbandonados",
+                              u"Temporário de uma restauração interrompida apagado: " + caminho);
         }
     }
     return apagados;
