@@ -247,7 +247,7 @@ uint32_t ContextoBackupWrite::ProvaBuracos() {
         return r;
     }
     if (OcupadoNoDisco(depois) && depois > antes + fluxo::kBuracoQueSeProva / 2) {
-        return erro::kDadosInvalidos;  // os buracos custariam espaço de verdade
+        return erro::kSemArquivosEsparsos;  // os buracos custariam espaço de verdade
     }
     pBuracosProvados = true;
     return erro::kSucesso;

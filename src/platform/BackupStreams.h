@@ -20,7 +20,8 @@
 //    bytes seguintes vão; um bloco vazio só estende o arquivo até lá. Os buracos
 //    nunca são gravados como zeros. Sem o tamanho original do arquivo (limite),
 //    o primeiro buraco de 64 KiB ou mais prova que o sistema de arquivos guarda
-//    buracos sem gastar espaço; se não guarda, o fluxo responde 13;
+//    buracos sem gastar espaço; se não guarda (FAT), o fluxo responde
+//    kSemArquivosEsparsos (665): o backup está certo, o destino é que não serve;
 //  - fluxo alternativo (4), nome ":nome:$DATA": até 64 KiB − 1, vira o atributo
 //    estendido "user.DosStream.nome:$DATA" com os dados e um zero no fim (como o
 //    Samba); maior, ou quando o atributo não é aceito (sem espaço, sem atributos

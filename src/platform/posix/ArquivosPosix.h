@@ -80,4 +80,15 @@ class SemRenomeacaoExclusiva {
     SemRenomeacaoExclusiva& operator=(const SemRenomeacaoExclusiva&) = delete;
 };
 
+// Enquanto existir, o espaço ocupado de um arquivo em gravação de backup nunca é
+// menor que o tamanho dele, como num sistema de arquivos sem buracos (FAT).
+class ArquivosSemBuracos {
+  public:
+    ArquivosSemBuracos();
+    ~ArquivosSemBuracos();
+    ArquivosSemBuracos(const ArquivosSemBuracos&) = delete;
+    ArquivosSemBuracos& operator=(const ArquivosSemBuracos&) = delete;
+    static bool Ativo();
+};
+
 }  // namespace plataforma::posix

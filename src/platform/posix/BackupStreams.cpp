@@ -6,6 +6,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include "platform/CodigosErro.h"
@@ -72,12 +74,31 @@ bool ContextoBackupWrite::FluxosEmArquivosNoSistema() const {
     return true;
 }
 
+namespace {
+std::atomic<int> semBuracos{0};  // quantos ArquivosSemBuracos vivem
+}  // namespace
+
+namespace posix {
+ArquivosSemBuracos::ArquivosSemBuracos() {
+    ++semBuracos;
+}
+ArquivosSemBuracos::~ArquivosSemBuracos() {
+    --semBuracos;
+}
+bool ArquivosSemBuracos::Ativo() {
+    return semBuracos > 0;
+}
+}  // namespace posix
+
 bool ContextoBackupWrite::OcupadoNoDisco(uint64_t& bytes) const {
     struct stat st {};
     if (fstat(posix::Fd(pIdentificador), &st) != 0) {
         return false;
     }
     bytes = static_cast<uint64_t>(st.st_blocks) * 512;
+    if (posix::ArquivosSemBuracos::Ativo()) {
+        bytes = std::max<uint64_t>(bytes, static_cast<uint64_t>(st.st_size));  // como no FAT
+    }
     return true;
 }
 

@@ -12,7 +12,9 @@
 
 #include "PastaTemporaria.h"
 #include "base/EstadoGlobal.h"
+#include "platform/CodigosErro.h"
 #include "platform/FalhasInjetadas.h"
+#include "platform/posix/ArquivosPosix.h"
 
 using namespace plataforma;
 
@@ -532,6 +534,30 @@ TEST_F(FluxosAlternativos, BlocosEsparsosComBuracosDeVerdade) {
         in.read(antes.data(), 16);
         EXPECT_EQ(antes, std::string(16, '\0')) << c.nome;
     }
+}
+
+// Num sistema de arquivos sem buracos (FAT), sem o tamanho original, o primeiro
+// buraco grande responde o código próprio (o backup está certo, o destino não
+// guarda esparsos), não o de dados danificados; com o tamanho, nada se prova.
+TEST_F(FluxosAlternativos, DestinoSemBuracosTemCodigoProprio) {
+    const std::string fluxo = Registro(fluxo::kDados, u"", "inicio") +
+                              Esparso(8 << 20, Padrao(4096, 4)) + Esparso(16 << 20, "");
+    struct Caso {
+        const char* nome;
+        uint64_t limite;
+        uint32_t esperado;
+    };
+    const Caso casos[] = {
+        {"sem o tamanho original", UINT64_MAX, erro::kSemArquivosEsparsos},
+        {"com o tamanho original", 16 << 20, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        posix::ArquivosSemBuracos semBuracos;
+        Grava(fluxo, true, true, nullptr, c.limite);
+        EXPECT_EQ(codigo, c.esperado);
+    }
+    EXPECT_NE(TextoDoSistema(erro::kSemArquivosEsparsos).find(u"esparsos"), WideString::npos);
 }
 
 }  // namespace
