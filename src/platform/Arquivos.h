@@ -88,8 +88,9 @@ class Arquivo {
     // antigo, menos os que a restauração grava (atributos Windows, fluxos
     // alternativos, segurança). O antigo é lido por um descritor só de leitura, sem
     // seguir link; um link ou algo que não é arquivo comum não empresta nada (5).
-    // Sem ser root, o dono que não se pode dar fica em silêncio. No Windows nada é
-    // feito: a segurança do arquivo novo segue as regras do próprio sistema.
+    // Sem ser root, o dono que não se pode dar fica em silêncio. No Windows: o dono,
+    // o grupo e a DACL do antigo (protegida como a dele), gravados pelo identificador
+    // aberto deste; uma recusa responde o código (quem chama só registra).
     uint32_t HerdaDonoEModo(const WideString& antigo);
 
     // Só para a própria camada de plataforma (o tipo muda de um sistema para outro).
