@@ -21,6 +21,7 @@
 #include "nucleo/TemporariosDaRestauracao.h"
 #include "platform/Arquivos.h"
 #include "platform/CodigosErro.h"
+#include "platform/FluxosEmArquivos.h"
 
 namespace {
 
@@ -126,10 +127,15 @@ TEST_F(ApagaTemporarios, FluxosEmGravacaoAbandonados) {
                   pasta.Programa() + u"\\doc.txt:s:~kap.tmp", plataforma::Acesso::Escrita,
                   plataforma::Compartilhamento::Nenhum, plataforma::Criacao::SoExistente, vivo),
               plataforma::erro::kSucesso);
+    // E um fluxo que esta restauração grava agora (o bloqueio dele vale enquanto grava).
+    plataforma::FluxosEmArquivos gravando;
+    gravando.DefineArquivo(pasta.Programa() + u"\\g.bin");
+    ASSERT_TRUE(gravando.Abre(u"resumo"));
     EXPECT_EQ(ApagaTemporariosAbandonados(pasta.Programa() + u"\\"), 1u);
     EXPECT_EQ(ItensDaPasta(pasta.Nativa()),
               (std::vector<std::string>{":~kap.tmp", "doc.txt:s:~kap.tmp", "f:s:~kap.tmp",
-                                        "meu~kap.tmp", "nota:~kap.tmp.bak", "p:s:~kap.tmp"}));
+                                        "g.bin:resumo:~kap.tmp", "meu~kap.tmp", "nota:~kap.tmp.bak",
+                                        "p:s:~kap.tmp"}));
 #endif
 }
 
