@@ -112,7 +112,7 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
             return lugar.Erro(errno);
         }
         if (fd >= 0) {
-            if (!TomaBloqueio(fd, comp)) {
+            if (posix::BloqueioTomadoAoCriar::Ligado() || !TomaBloqueio(fd, comp)) {
                 // Criado agora e já bloqueado por outro (a limpeza de uma outra
                 // execução o achou): não fica para trás.
                 close(fd);

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
 #include "platform/Arquivos.h"
@@ -24,9 +23,6 @@ uint32_t LeSemSeguir(const posix::Lugar& lugar, struct stat& st) {
     return fstatat(lugar.Dir(), lugar.Nome(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? erro::kSucesso
                                                                              : lugar.Erro(errno);
 }
-
-// Quantos SemRenomeacaoExclusiva vivem (os testes simulam NFS, CIFS, FUSE).
-std::atomic<int> renomeacaoExclusivaRecusada{0};
 
 // Troca de nome sem substituir onde o núcleo não tem RENAME_NOREPLACE: um link
 // novo (EEXIST se o nome apareceu, atômico) e depois some o nome antigo. Só onde
@@ -57,15 +53,6 @@ uint32_t ResolveOsDois(const WideString& de, const WideString& para, posix::Luga
     return lugarPara.Resolve(para);
 }
 }  // namespace
-
-namespace posix {
-SemRenomeacaoExclusiva::SemRenomeacaoExclusiva() {
-    ++renomeacaoExclusivaRecusada;
-}
-SemRenomeacaoExclusiva::~SemRenomeacaoExclusiva() {
-    --renomeacaoExclusivaRecusada;
-}
-}  // namespace posix
 
 uint32_t ApagaArquivoDoSistema(const WideString& caminho) {
     posix::Lugar lugar;
@@ -136,12 +123,12 @@ uint32_t RenomeiaArquivo(const WideString& de, const WideString& para) {
         return r;
     }
     // Como MoveFile: o destino não pode existir.
-    if (renomeacaoExclusivaRecusada == 0 &&
+    if (!posix::SemRenomeacaoExclusiva::Ligado() &&
         renameat2(lugarDe.Dir(), lugarDe.Nome(), lugarPara.Dir(), lugarPara.Nome(),
                   RENAME_NOREPLACE) == 0) {
         return erro::kSucesso;
     }
-    int e = renomeacaoExclusivaRecusada > 0 ? EINVAL : errno;
+    int e = posix::SemRenomeacaoExclusiva::Ligado() ? EINVAL : errno;
     if (e == EINVAL || e == ENOSYS) {
         e = RenomeiaSemNoReplace(lugarDe, lugarPara);
         if (e == 0) {

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 
 #include "platform/CodigosErro.h"
@@ -74,29 +73,13 @@ bool ContextoBackupWrite::FluxosEmArquivosNoSistema() const {
     return true;
 }
 
-namespace {
-std::atomic<int> semBuracos{0};  // quantos ArquivosSemBuracos vivem
-}  // namespace
-
-namespace posix {
-ArquivosSemBuracos::ArquivosSemBuracos() {
-    ++semBuracos;
-}
-ArquivosSemBuracos::~ArquivosSemBuracos() {
-    --semBuracos;
-}
-bool ArquivosSemBuracos::Ativo() {
-    return semBuracos > 0;
-}
-}  // namespace posix
-
 bool ContextoBackupWrite::OcupadoNoDisco(uint64_t& bytes) const {
     struct stat st {};
     if (fstat(posix::Fd(pIdentificador), &st) != 0) {
         return false;
     }
     bytes = static_cast<uint64_t>(st.st_blocks) * 512;
-    if (posix::ArquivosSemBuracos::Ativo()) {
+    if (posix::ArquivosSemBuracos::Ligado()) {
         bytes = std::max<uint64_t>(bytes, static_cast<uint64_t>(st.st_size));  // como no FAT
     }
     return true;

@@ -201,6 +201,30 @@ TEST_F(ArquivosErros, RenomearSemRenomeacaoExclusivaNaoSubstitui) {
     EXPECT_TRUE(fs::exists(pasta / "outra" / "x"));
 }
 
+// Criado e, antes do bloqueio, tomado por outro: a abertura responde 32 e o arquivo
+// criado agora não fica para trás (o que já existia, sim).
+TEST_F(ArquivosErros, CriacaoQueNaoTomaOBloqueioNaoDeixaOArquivo) {
+    struct CasoDeCriar {
+        const char* nome;
+        Criacao criacao;
+        bool fica;
+    };
+    const CasoDeCriar casos[] = {
+        {"novo.txt", Criacao::CriaNovo, false},
+        {"sempre.txt", Criacao::CriaSempre, false},
+        {"arq.txt", Criacao::AbreOuCria, true},  // já existia: não foi criado agora
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        posix::BloqueioTomadoAoCriar tomado;
+        const uint32_t r =
+            Abre(P("\\") + W(c.nome), Acesso::Escrita, c.criacao, Compartilhamento::Nenhum);
+        EXPECT_EQ(r, c.fica ? 0u : 32u);
+        EXPECT_EQ(fs::exists(pasta / c.nome), c.fica);
+    }
+    EXPECT_EQ(LeArquivoInteiro(pasta / "arq.txt"), "abc");
+}
+
 TEST_F(ArquivosErros, RecriarUmArquivoEmUsoNaoApagaOConteudo) {
     Arquivo dono;
     ASSERT_EQ(Arquivo::Abre(P("\\arq.txt"), Acesso::Leitura, Compartilhamento::Nenhum,
