@@ -138,6 +138,10 @@ TVeredito VereditoDaExcecaoEmCurso(const WideString& origem) {
                      W(" não foi gerado pelo K.A.P Backup ou está corrompido."));
     } catch (const EDiskFull&) {
         return Falha(W("unidade de destino cheia."));
+    } catch (const EDestinoSemEsparsos& e) {
+        return Falha(W("o sistema de arquivos do destino não guarda arquivos esparsos: os "
+                       "buracos de \"") +
+                     e.FileName() + W("\" ocupariam espaço de verdade."));
     } catch (const EFileRead& e) {
         return Falha(W("não foi possível ler o arquivo ") + e.FileName() + u".");
     } catch (const EFileWrite&) {

@@ -33,11 +33,7 @@ TResultadoInicio IniciaProcesso() {
         paraOLog.insert(paraOLog.begin(), r.avisoDaPastaDeEstado);
     }
     for (const auto& aviso : paraOLog) {
-        try {
-            logger->LogMessage(_WARNING, u"Inicio", aviso);
-        } catch (...) {
-            // um log que não grava não impede o início
-        }
+        RegistraSemFalhar(_WARNING, u"Inicio", aviso);
     }
     if (const WideString ini = ArquivoIniDoPrograma(); !ini.empty()) {
         plataforma::UnidadesDeFita::Global().CarregaDoIni(ini);

@@ -59,13 +59,7 @@ void TRestaurador::RegistraPerdas(const WideString& arquivo,
         return;
     }
     ++pResumo.restauradosSemMetadados;
-    if (logger.Existe()) {
-        try {
-            logger->LogMessage(_WARNING, u"Restauracao", TextoDasPerdas(arquivo, perdas));
-        } catch (const EFile&) {
-            // O log que não grava não muda o resultado, já contado.
-        }
-    }
+    RegistraSemFalhar(_WARNING, u"Restauracao", TextoDasPerdas(arquivo, perdas));
 }
 
 bool TRestaurador::RestauraPastas(const WideString& destino, const std::function<int64_t()>& cria) {

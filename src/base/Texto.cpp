@@ -4,6 +4,17 @@
 
 namespace texto {
 
+namespace {
+
+// Em s[i]: uma metade baixa de par substituto na forma de 3 bytes (ED B0..BF xx).
+bool MetadeBaixaEm3Bytes(std::string_view s, size_t i) {
+    return i + 3 <= s.size() && static_cast<uint8_t>(s[i]) == 0xED &&
+           (static_cast<uint8_t>(s[i + 1]) & 0xF0) == 0xB0 &&
+           (static_cast<uint8_t>(s[i + 2]) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
 WideString DeUtf8(std::string_view s) {
     WideString r;
     r.reserve(s.size());
@@ -47,6 +58,14 @@ WideString DeUtf8(std::string_view s) {
         if (!ok || cp < minimo[n] || cp > 0x10FFFF) {
             r.push_back(0xFFFD);
             ++i;
+            continue;
+        }
+        if (cp >= 0xD800 && cp <= 0xDBFF && MetadeBaixaEm3Bytes(s, i + n)) {
+            // Um par em duas metades de 3 bytes (CESU) não é metade solta: voltaria
+            // ao mesmo UTF-16 que o par de 4 bytes, e dois nomes do disco seriam um.
+            r.push_back(0xFFFD);
+            r.push_back(0xFFFD);
+            i += n + 3;
             continue;
         }
         if (cp >= 0x10000) {

@@ -99,14 +99,18 @@ int main(int argc, char** argv) {
     }
     interrupcao::Instala();
     int codigo = ExecutaComOInicio(opcoes);
+    // Fechada durante a execução, ela parou no meio; fechada só no último
+    // esvaziamento, tudo foi feito, mas quem chamou não recebeu a saída (também 3).
+    const bool fechadaNaExecucao = interrupcao::SaidaFechada();
     // O que ficou no buffer da saída padrão sai antes da mensagem final.
     if (std::fflush(stdout) != 0) {
         interrupcao::MarcaSaidaFechada();
     }
     const bool interrompido = interrupcao::Pedida();
-    const WideString motivo = interrupcao::SaidaFechada()
+    const WideString motivo = !interrupcao::SaidaFechada() ? W("interrompido")
+                              : fechadaNaExecucao
                                   ? W("a saída foi fechada antes do fim: execução cancelada")
-                                  : W("interrompido");
+                                  : W("a saída foi fechada antes do fim");
     if (interrompido) {
         codigo = saida::kCancelado;
         saida.Erro(motivo + u".");

@@ -22,7 +22,12 @@ std::string DoArquivo(const std::string& arquivo) {
     if (!std::getline(f, linha) && linha.empty()) {
         throw EUsoCli("--senha-arquivo: o arquivo \"" + arquivo + "\" está vazio");
     }
-    return SemFimDeLinha(linha);
+    linha = SemFimDeLinha(linha);
+    if (linha.empty()) {
+        throw EUsoCli("--senha-arquivo: a primeira linha de \"" + arquivo +
+                      "\" está vazia (a senha é a primeira linha do arquivo)");
+    }
+    return linha;
 }
 
 std::string DaEntrada() {

@@ -70,6 +70,9 @@ KAP_EXCECAO_COM_COPIA(EFileWrite, EFile);
 KAP_EXCECAO_COM_COPIA(EFileRead, EFile);
 KAP_EXCECAO_COM_COPIA(EFileAccessDenied, EFile);
 KAP_EXCECAO_COM_COPIA(EDiskFull, EFile);
+// O sistema de arquivos do destino não guarda arquivos esparsos (FAT): os buracos do
+// arquivo (o nome) ocupariam espaço de verdade. O backup não está danificado.
+KAP_EXCECAO_COM_COPIA(EDestinoSemEsparsos, EFileWrite);
 KAP_EXCECAO_COM_COPIA(EAlreadyExists, EFile);
 KAP_EXCECAO_COM_COPIA(EFileNameTooLong, EFile);
 KAP_EXCECAO_COM_COPIA(EACLError, EFile);

@@ -246,6 +246,17 @@ void TLoggerSingle::LogMessage(TMessageType tipodaMensagem, const WideString& lo
     GravaNoLog(loggerFileName, bytes);
 }
 
+void RegistraSemFalhar(TMessageType tipo, const WideString& local, const WideString& mensagem) {
+    if (!logger.Existe()) {
+        return;
+    }
+    try {
+        logger->LogMessage(tipo, local, mensagem);
+    } catch (const EFile&) {
+        // o log que não grava não muda o resultado
+    }
+}
+
 void GravaLogDebug(const WideString& local, const WideString& mensagem,
                    const WideString& nomeArquivo, bool imprimirData) {
     WideString linha;

@@ -108,4 +108,8 @@ DataHoraLocal AgoraLocal();
 
 // Objetos do processo.
 extern estado::Objeto<TLogger> logger;
+
+// Uma linha no log principal, se houver um, sem falhar: um log que não grava (disco
+// cheio, pasta sem permissão) não muda o que o chamador faz.
+void RegistraSemFalhar(TMessageType tipo, const WideString& local, const WideString& mensagem);
 extern estado::Valor<bool> modoDebug;

@@ -315,7 +315,7 @@ std::vector<WideString> CarregaUnidadesDoIni() {
                 ProblemaDeUnidade(chave, "o valor deve ser uma pasta nativa absoluta (\"/...\")."));
             continue;
         }
-        const std::string pasta = texto::ParaUtf8(valor);
+        const std::string pasta = texto::ParaNativo(valor);
         const bool letra = chave.size() == 1 && ((chave[0] >= u'A' && chave[0] <= u'Z') ||
                                                  (chave[0] >= u'a' && chave[0] <= u'z'));
         if (letra && (chave[0] == u'Z' || chave[0] == u'z') &&

@@ -8,6 +8,7 @@
 #include "foundation/RegrasDeCaminho.h"
 #include "nucleo/CopiaDanificada.h"
 #include "nucleo/EstadoDaRestauracao.h"
+#include "nucleo/FalhaDeGravacao.h"
 #include "nucleo/TemporariosDaRestauracao.h"
 #include "platform/CodigosErro.h"
 
@@ -129,11 +130,7 @@ void TSaidaRestaurada::LancaFalhaDeGravacao() const {
         throw EUserCancel();
     }
     if (pMotivo == TStatusDecodificacao::ErroDeEscrita) {
-        if (pCodigoErro == plataforma::erro::kDiscoCheio ||
-            pCodigoErro == plataforma::erro::kDiscoCheio2) {
-            throw EDiskFull(pDestino);
-        }
-        throw EFileWrite(pDestino);
+        LancaErroDeGravacao(pCodigoErro, pDestino);
     }
 }
 
@@ -164,21 +161,18 @@ void TSaidaRestaurada::HerdaDoExistente() {
     // Uma falha aqui não falha a restauração: o arquivo fica com o dono e o modo de
     // um arquivo novo.
     const uint32_t r = pArquivo.HerdaDonoEModo(CaminhoLongo(pDestino));
-    if (r != plataforma::erro::kSucesso && logger.Existe()) {
-        try {
-            logger->LogMessage(_WARNING, u"TSaidaRestaurada",
-                               u"Dono e permissões de " + pDestino + W(" não foram mantidos: ") +
-                                   TextoErroWindows(r));
-        } catch (const EFile&) {
-            // o log que não grava não impede a restauração
-        }
+    if (r != plataforma::erro::kSucesso) {
+        RegistraSemFalhar(
+            _WARNING, u"TSaidaRestaurada",
+            u"Dono e permissões de " + pDestino + W(" não foram mantidos: ") + TextoErroWindows(r));
     }
 }
 
 // Os fluxos guardados em arquivos só tomam os nomes finais com o arquivo no lugar.
 void TSaidaRestaurada::PublicaFluxos() {
     if (pContexto) {
-        pContexto->PublicaFluxos();
+        // Um NOME:FLUXO que já estava ao lado só dá lugar com o arquivo substituído.
+        pContexto->PublicaFluxos(pDestinoExistia);
         pPerdas = pContexto->Perdas();
         pContexto.reset();
     }

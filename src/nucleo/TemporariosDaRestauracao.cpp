@@ -9,6 +9,7 @@
 #include "foundation/RegrasDeCaminho.h"
 #include "platform/Arquivos.h"
 #include "platform/CodigosErro.h"
+#include "platform/FluxosEmArquivos.h"
 
 namespace {
 
@@ -18,26 +19,6 @@ constexpr size_t kDigitos = 8;
 
 bool DigitoMinusculo(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
-}
-
-// Livre: ninguém o tem aberto (o bloqueio exclusivo sai sem esperar).
-bool Livre(const WideString& caminho) {
-    plataforma::Arquivo f;
-    return plataforma::Arquivo::Abre(CaminhoLongo(caminho), plataforma::Acesso::Leitura,
-                                     plataforma::Compartilhamento::Nenhum,
-                                     plataforma::Criacao::SoExistente,
-                                     f) == plataforma::erro::kSucesso;
-}
-
-void Registra(const WideString& mensagem) {
-    if (!logger.Existe()) {
-        return;
-    }
-    try {
-        logger->LogMessage(_WARNING, u"ApagaTemporariosAbandonados", mensagem, true);
-    } catch (const EFile&) {
-        // o log que não grava não impede a restauração
-    }
 }
 
 // Um gerador por thread, semeado uma vez: criar um random_device por arquivo custa
@@ -81,19 +62,21 @@ size_t ApagaTemporariosAbandonados(const WideString& pasta) {
     plataforma::DadosDeBusca dados;
     size_t apagados = 0;
     using namespace plataforma::atributo;
-    for (uint32_t r = busca.Inicia(CaminhoLongo(pasta + u"~kap*.tmp"), dados);
+    for (uint32_t r = busca.Inicia(CaminhoLongo(pasta + u"*.tmp"), dados);
          r == plataforma::erro::kSucesso; r = busca.Proximo(dados)) {
         // Só arquivos comuns: abrir um fifo com o nome esperaria para sempre.
-        if (!EhTemporarioDaRestauracao(dados.nome) ||
+        if (!(EhTemporarioDaRestauracao(dados.nome) ||
+              plataforma::EhTemporarioDeFluxo(dados.nome)) ||
             (dados.atributos & (kPasta | kReparse | kDispositivo))) {
             continue;
         }
         const WideString caminho = pasta + dados.nome;
         // Fechado antes de apagar (o Windows não apaga o que está aberto): um
         // temporário sem dono nunca volta a ter um, os nomes novos são exclusivos.
-        if (Livre(caminho) && ApagaArquivo(caminho)) {
+        if (plataforma::ArquivoLivre(CaminhoLongo(caminho)) && ApagaArquivo(caminho)) {
             ++apagados;
-            Registra(u"Temporário de uma restauração interrompida apagado: " + caminho);
+            RegistraSemFalhar(_WARNING, u"ApagaTemporariosAbandonados",
+                              u"Temporário de uma restauração interrompida apagado: " + caminho);
         }
     }
     return apagados;

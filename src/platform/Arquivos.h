@@ -88,8 +88,9 @@ class Arquivo {
     // antigo, menos os que a restauração grava (atributos Windows, fluxos
     // alternativos, segurança). O antigo é lido por um descritor só de leitura, sem
     // seguir link; um link ou algo que não é arquivo comum não empresta nada (5).
-    // Sem ser root, o dono que não se pode dar fica em silêncio. No Windows nada é
-    // feito: a segurança do arquivo novo segue as regras do próprio sistema.
+    // Sem ser root, o dono que não se pode dar fica em silêncio. No Windows: o dono,
+    // o grupo e a DACL do antigo (protegida como a dele), gravados pelo identificador
+    // aberto deste; uma recusa responde o código (quem chama só registra).
     uint32_t HerdaDonoEModo(const WideString& antigo);
 
     // Só para a própria camada de plataforma (o tipo muda de um sistema para outro).
@@ -153,6 +154,12 @@ class Busca {
     std::vector<DadosDeBusca> pItens;
     size_t pIndice = 0;
 };
+
+// Se ninguém tem o arquivo comum aberto (o bloqueio exclusivo sai sem esperar).
+// Aberto como o destino (confinado, o último nome nunca seguido) e sem esperar:
+// um link, um fifo ou um dispositivo que tomou o nome depois da listagem
+// responde false, sem desviar nem parar a limpeza.
+bool ArquivoLivre(const WideString& caminho);
 
 // Se o nome casa com a máscara de busca (curingas * e ?, semântica Windows:
 // "*.*" casa com tudo, também nomes sem ponto; letras sem caixa).

@@ -260,7 +260,7 @@ uint32_t ContextoBackupWrite::ProvaBuracos() {
         return r;
     }
     if (OcupadoNoDisco(depois) && depois > antes + fluxo::kBuracoQueSeProva / 2) {
-        return erro::kDadosInvalidos;  // os buracos custariam espaço de verdade
+        return erro::kSemArquivosEsparsos;  // os buracos custariam espaço de verdade
     }
     pBuracosProvados = true;
     return erro::kSucesso;
@@ -373,8 +373,8 @@ void ContextoBackupWrite::Aborta() {
     pNome.clear();
 }
 
-void ContextoBackupWrite::PublicaFluxos() {
-    for (WideString& fluxo : pFluxos.Publica()) {
+void ContextoBackupWrite::PublicaFluxos(bool substitui) {
+    for (WideString& fluxo : pFluxos.Publica(substitui)) {
         Perde(fluxo);
     }
 }

@@ -20,7 +20,8 @@
 //    bytes seguintes vão; um bloco vazio só estende o arquivo até lá. Os buracos
 //    nunca são gravados como zeros. Sem o tamanho original do arquivo (limite),
 //    o primeiro buraco de 64 KiB ou mais prova que o sistema de arquivos guarda
-//    buracos sem gastar espaço; se não guarda, o fluxo responde 13;
+//    buracos sem gastar espaço; se não guarda (FAT), o fluxo responde
+//    kSemArquivosEsparsos (665): o backup está certo, o destino é que não serve;
 //  - fluxo alternativo (4), nome ":nome:$DATA": até 64 KiB − 1, vira o atributo
 //    estendido "user.DosStream.nome:$DATA" com os dados e um zero no fim (como o
 //    Samba); maior, ou quando o atributo não é aceito (sem espaço, sem atributos
@@ -114,7 +115,10 @@ class ContextoBackupWrite {
     void DefineArquivoDosFluxos(WideString arquivo) { pFluxos.DefineArquivo(std::move(arquivo)); }
     // Depois que o arquivo foi para o lugar: os arquivos dos fluxos tomam os nomes
     // finais (o que não for conta em Perdas). Sem esta chamada, o destrutor os apaga.
-    void PublicaFluxos();
+    // substitui: o arquivo já existia no destino (os "NOME:FLUXO" dele também são
+    // substituídos); false: um "NOME:FLUXO" que já exista é do usuário e fica.
+    // O padrão é o de quem ainda não diz se o destino existia.
+    void PublicaFluxos(bool substitui);
     // O que não foi guardado até aqui.
     const PerdasDoBackup& Perdas() const { return pPerdas; }
 

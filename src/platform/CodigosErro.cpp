@@ -50,6 +50,7 @@ constexpr Entrada kTabela[] = {
     {206, "O nome do arquivo ou a extensão é muito grande."},
     {234, "Há mais dados disponíveis."},
     {267, "O nome da pasta é inválido."},
+    {665, "O sistema de arquivos não guarda arquivos esparsos."},
     {681, "A operação parou ao encontrar um link simbólico."},
     {1100, "O fim físico da fita foi atingido."},
     {1101, "Uma operação de fita atingiu uma marca de arquivo."},

@@ -49,6 +49,9 @@ inline constexpr uint32_t kNomeDePastaInvalido = 267;
 // ERROR_STOPPED_ON_SYMLINK: um link simbólico (ou ponto de reparse) no caminho abaixo
 // da pasta de destino confinada (ver Confinamento.h).
 inline constexpr uint32_t kPassaPorLink = 681;
+// ERROR_FILE_SYSTEM_LIMITATION: o sistema de arquivos do destino não guarda arquivos
+// esparsos (FAT, alguns de rede): os buracos ocupariam espaço de verdade.
+inline constexpr uint32_t kSemArquivosEsparsos = 665;
 inline constexpr uint32_t kFimDaMidia = 1100;
 inline constexpr uint32_t kMarcaDeArquivo = 1101;  // filemark
 inline constexpr uint32_t kInicioDaMidia = 1102;

@@ -10,6 +10,11 @@ constexpr char16_t kSufixoTemporario[] = u":~kap.tmp";
 
 }  // namespace
 
+bool EhTemporarioDeFluxo(WideStringView nome) {
+    const WideStringView sufixo(kSufixoTemporario);
+    return nome.size() > sufixo.size() && nome.ends_with(sufixo);
+}
+
 WideString ArquivoDoFluxo(const WideString& arquivo, const WideString& fluxo) {
     if (fluxo.empty() || arquivo.empty()) {
         return WideString();
@@ -38,8 +43,9 @@ bool FluxosEmArquivos::Abre(const WideString& fluxo) {
     const WideString temporario = final + kSufixoTemporario;
     uint32_t r = Arquivo::Abre(temporario, Acesso::Escrita, Compartilhamento::Nenhum,
                                Criacao::CriaNovo, pAberto);
-    if (r == erro::kArquivoExiste || r == erro::kJaExiste) {
-        // Sobra de uma restauração interrompida: o nome é só nosso.
+    if ((r == erro::kArquivoExiste || r == erro::kJaExiste) && ArquivoLivre(temporario)) {
+        // Sobra de uma restauração interrompida (ninguém o tem aberto): o nome é
+        // só nosso. Aberto por uma restauração viva, fica com ela e o fluxo falha.
         (void)ApagaArquivoDoSistema(temporario);
         r = Arquivo::Abre(temporario, Acesso::Escrita, Compartilhamento::Nenhum, Criacao::CriaNovo,
                           pAberto);
@@ -83,10 +89,12 @@ void FluxosEmArquivos::Descarta() {
     }
 }
 
-std::vector<WideString> FluxosEmArquivos::Publica() {
+std::vector<WideString> FluxosEmArquivos::Publica(bool substitui) {
     std::vector<WideString> naoForam;
     for (const Pendente& p : pProntos) {
-        if (SubstituiArquivo(p.temporario, p.final) != erro::kSucesso) {
+        const uint32_t r = substitui ? SubstituiArquivo(p.temporario, p.final)
+                                     : RenomeiaArquivo(p.temporario, p.final);
+        if (r != erro::kSucesso) {
             (void)ApagaArquivoDoSistema(p.temporario);
             naoForam.push_back(p.fluxo);
         }

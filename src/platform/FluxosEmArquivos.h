@@ -21,6 +21,10 @@ namespace plataforma {
 // não serve para um nome de arquivo (vazio, com "\", "/" ou caracteres de controle).
 WideString ArquivoDoFluxo(const WideString& arquivo, const WideString& fluxo);
 
+// O nome (sem pasta) é o de um fluxo em gravação, "NOME:FLUXO:~kap.tmp": um nome
+// restaurado do Windows nunca tem ":", então nada do usuário termina assim.
+bool EhTemporarioDeFluxo(WideStringView nome);
+
 class FluxosEmArquivos {
   public:
     FluxosEmArquivos() = default;
@@ -45,9 +49,11 @@ class FluxosEmArquivos {
     void Descarta();
     bool Aberto() const { return pAberto.Aberto(); }
 
-    // Põe os fluxos completos nos nomes finais (substituindo os que já existam);
-    // devolve os nomes curtos dos que não foram (os temporários deles são apagados).
-    std::vector<WideString> Publica();
+    // Põe os fluxos completos nos nomes finais; devolve os nomes curtos dos que não
+    // foram (os temporários deles são apagados). substitui: o arquivo já existia e
+    // foi substituído, e os "NOME:FLUXO" dele também são; senão um que já exista
+    // (do usuário, num disco sem atributos estendidos) fica e o fluxo não vai.
+    std::vector<WideString> Publica(bool substitui);
 
   private:
     struct Pendente {

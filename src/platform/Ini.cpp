@@ -72,8 +72,10 @@ bool MesmoNome(WideStringView a, WideStringView b) {
     return texto::IguaisSemCaixa(a, b);
 }
 
+// UTF-8 válido, também com as metades soltas na forma dos nomes nativos (uma pasta
+// de [UNIDADES] com um nome assim continua a mesma pasta).
 bool Utf8Valido(std::string_view bytes) {
-    return texto::ParaUtf8(texto::DeUtf8(bytes)) == bytes;
+    return texto::ParaNativo(texto::DeUtf8(bytes)) == bytes;
 }
 
 }  // namespace

@@ -69,4 +69,18 @@ TEST_F(CliPipeFechado, EscritaQueFalhaCancelaAExecucao) {
     }
 }
 
+// Tudo restaurado, e só o último esvaziamento da saída padrão falha: a saída é 3
+// (quem chamou não recebeu a saída), mas a mensagem não fala em cancelamento.
+TEST_F(CliPipeFechado, SoOUltimoEsvaziamentoFalhaTudoRestaurado) {
+    gera::GravaZip(pasta / "c.zip", {gera::ArquivoZip(u"c.txt", "c")});
+    const auto e = RodaCli({"restaurar", Em("c.zip"), "--destino", Em("rest")}, pasta.Nativa(),
+                           TOpcoesProcessoCli().PipesFechados(true, false));
+    EXPECT_EQ(e.codigo, 3) << e.erros;
+    EXPECT_EQ(LeArquivoInteiro(pasta / "rest" / "c.txt"), "c");
+    EXPECT_NE(e.erros.find("kap-restaura-cli: a saída foi fechada antes do fim.\n"),
+              std::string::npos)
+        << e.erros;
+    EXPECT_EQ(e.erros.find("cancelada"), std::string::npos) << e.erros;
+}
+
 }  // namespace

@@ -53,6 +53,8 @@ TEST_F(CliSenha, FontesDaSenha) {
     GravaArquivoInteiro(pasta / "senha-sem-fim", senha);
     GravaArquivoInteiro(pasta / "errada", "outra\n");
     GravaArquivoInteiro(pasta / "vazio", "");
+    GravaArquivoInteiro(pasta / "primeira-vazia", "\n" + senha + "\n");
+    GravaArquivoInteiro(pasta / "primeira-so-cr", "\r\n" + senha + "\r\n");
     const CasoDeSenha casos[] = {
         {"--senha S", {"--senha", senha}, {}, {}, 0},
         {"arquivo com LF", {"--senha-arquivo", Em("senha-lf")}, {}, {}, 0},
@@ -60,6 +62,8 @@ TEST_F(CliSenha, FontesDaSenha) {
         {"arquivo sem fim de linha", {"--senha-arquivo", Em("senha-sem-fim")}, {}, {}, 0},
         {"arquivo com a senha errada", {"--senha-arquivo", Em("errada")}, {}, {}, 4},
         {"arquivo vazio", {"--senha-arquivo", Em("vazio")}, {}, {}, 2},
+        {"primeira linha vazia", {"--senha-arquivo", Em("primeira-vazia")}, {}, {}, 2},
+        {"primeira linha só com CR", {"--senha-arquivo", Em("primeira-so-cr")}, {}, {}, 2},
         {"arquivo que falta", {"--senha-arquivo", Em("falta")}, {}, {}, 2},
         {"entrada padrão", {"--senha", "-"}, senha + "\n", {}, 0},
         {"entrada padrão com CR LF", {"--senha", "-"}, senha + "\r\n", {}, 0},
@@ -90,6 +94,12 @@ TEST_F(CliSenha, FontesDaSenha) {
             EXPECT_EQ((e.saida + e.erros).find(senha), std::string::npos) << e.erros;
         }
     }
+    // A primeira linha vazia diz o que houve (e não vira uma senha vazia).
+    const auto vazia =
+        RodaCli({"testar", Em("b.zip"), "--senha-arquivo", Em("primeira-vazia")}, pasta.Nativa());
+    EXPECT_NE(vazia.erros.find("a primeira linha de \"" + Em("primeira-vazia") + "\" está vazia"),
+              std::string::npos)
+        << vazia.erros;
     // Nenhum log nem o KAP.ini guardam a senha.
     const char* bin = std::getenv("KAP_BIN");
     ASSERT_NE(bin, nullptr);

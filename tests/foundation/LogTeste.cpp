@@ -194,6 +194,31 @@ TEST_F(Log, FalhaAoGravarLancaEFileWriteComOCaminho) {
     delete log;
 }
 
+// Registrar sem falhar: sem logger não faz nada; com um log que não grava não lança;
+// com um que grava, a linha fica.
+TEST_F(Log, RegistraSemFalharNuncaLanca) {
+    struct Caso {
+        const char* nome;
+        bool comLogger;
+        bool pastaQueFalta;
+    };
+    const Caso casos[] = {{"sem logger", false, false},
+                          {"log que não grava", true, true},
+                          {"log que grava", true, false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        estado::ReiniciaTudo();
+        DefinePastaDeLogsEConfiguracao(c.pastaQueFalta ? pasta.Programa() + u"\\nao\\existe"
+                                                       : pasta.Programa());
+        if (c.comLogger) {
+            logger.Cria<TLoggerSingle>(u"KAPRestaura.log");
+        }
+        EXPECT_NO_THROW(RegistraSemFalhar(_WARNING, u"l", u"m"));
+        EXPECT_EQ(Le("KAPRestaura.log").find(" - l - m\r\n") != std::string::npos,
+                  c.comLogger && !c.pastaQueFalta);
+    }
+}
+
 TEST_F(Log, PastaDoProgramaEADoExecutavel) {
     WideString p = PastaDoPrograma();
     ASSERT_FALSE(p.empty());

@@ -66,3 +66,26 @@ TEST(TextoUtf8, NomeNativoGuardaAsMetadesSoltas) {
     EXPECT_EQ(texto::DeUtf8("\xC0\xAF"), u"\xFFFD\xFFFD");
     EXPECT_EQ(texto::DeUtf8("\xF0\x80\x80\x80"), u"\xFFFD\xFFFD\xFFFD\xFFFD");
 }
+
+// Só as metades soltas de verdade voltam a ser metades: um par escrito em duas
+// metades de 3 bytes (CESU) não vira o mesmo UTF-16 que o par de 4 bytes (dois nomes
+// do disco seriam um só, e o nome lido recriaria outro arquivo).
+TEST(TextoUtf8, ParEmDuasMetadesDe3BytesNaoEhMetadeSolta) {
+    struct Caso {
+        const char* nativo;
+        WideString largo;
+    };
+    const Caso casos[] = {
+        {"\xED\xA0\xBD\xED\xB8\x80", u"\xFFFD\xFFFD"},
+        {"a\xED\xA0\xBD\xED\xB8\x80z", u"a\xFFFD\xFFFDz"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"\xED\xA0\x80x\xED\xB0\x80", u"\xD800x\xDC00"},  // separadas: soltas
+        {"\xED\xB0\x80\xED\xA0\x80", u"\xDC00\xD800"},    // baixa antes da alta
+        {"\xED\xA0\x80\xED\xB0", u"\xD800\xFFFD"},        // a baixa cortada
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(texto::DeUtf8(c.nativo), c.largo) << c.nativo;
+    }
+    // O que se lê e se reconstrói nunca dá o nome de outro item do disco.
+    EXPECT_NE(texto::ParaNativo(texto::DeUtf8("\xED\xA0\xBD\xED\xB8\x80")), "\xF0\x9F\x98\x80");
+}

@@ -305,6 +305,15 @@ TEST_F(Configuracoes, UnidadeZSoComARaiz) {
     EXPECT_EQ(mapa.PastaDaUnidade(u'Z'), "/");
 }
 
+// Uma pasta nativa cujo nome tem uma metade solta (na forma de 3 bytes) é a mesma
+// pasta, não uma com U+FFFD no lugar.
+TEST_F(Configuracoes, UnidadeEmPastaComMetadeSolta) {
+    KAP_PULA_NO_WINDOWS("[UNIDADES] é do POSIX");
+    GravaArquivoInteiro(pasta / "KAP.ini", "[UNIDADES]\r\nC=/srv/a\xED\xA0\x80z\r\n");
+    EXPECT_TRUE(CarregaUnidadesDoIni().empty());
+    EXPECT_EQ(plataforma::MapaDeUnidades::Global().PastaDaUnidade(u'C'), "/srv/a\xED\xA0\x80z");
+}
+
 TEST_F(Configuracoes, SemIniNaoHaUnidades) {
     EXPECT_TRUE(CarregaUnidadesDoIni().empty());
     EXPECT_EQ(plataforma::MapaDeUnidades::Global().PastaDaUnidade(u'C'), "");

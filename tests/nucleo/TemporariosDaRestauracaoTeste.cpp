@@ -21,6 +21,7 @@
 #include "nucleo/TemporariosDaRestauracao.h"
 #include "platform/Arquivos.h"
 #include "platform/CodigosErro.h"
+#include "platform/FluxosEmArquivos.h"
 
 namespace {
 
@@ -106,6 +107,35 @@ TEST_F(ApagaTemporarios, LinkEFifoComONomeFicam) {
     EXPECT_TRUE(fs::is_symlink(pasta / "~kap01234567.tmp"));
     EXPECT_EQ(LeArquivoInteiro(fora / "alvo"), "de fora");
     EXPECT_TRUE(fs::is_fifo(pasta / "~kap89abcdef.tmp"));
+#endif
+}
+
+// Os fluxos em gravação ao lado do arquivo ("NOME:FLUXO:~kap.tmp") de uma
+// restauração morta também saem; o de uma viva (aberto), os do usuário sem o
+// sufixo exato, uma pasta e um fifo com o nome ficam.
+TEST_F(ApagaTemporarios, FluxosEmGravacaoAbandonados) {
+    KAP_PULA_NO_WINDOWS("\":\" não cabe num nome do Windows");
+#ifndef _WIN32
+    for (const char* nome : {"foto.jpg:Zone.Identifier:~kap.tmp", "doc.txt:s:~kap.tmp",
+                             "nota:~kap.tmp.bak", "meu~kap.tmp", ":~kap.tmp"}) {
+        GravaArquivoInteiro(pasta / nome, "x");
+    }
+    fs::create_directory(pasta / "p:s:~kap.tmp");
+    ASSERT_EQ(mkfifo((pasta / "f:s:~kap.tmp").c_str(), 0600), 0);
+    plataforma::Arquivo vivo;
+    ASSERT_EQ(plataforma::Arquivo::Abre(
+                  pasta.Programa() + u"\\doc.txt:s:~kap.tmp", plataforma::Acesso::Escrita,
+                  plataforma::Compartilhamento::Nenhum, plataforma::Criacao::SoExistente, vivo),
+              plataforma::erro::kSucesso);
+    // E um fluxo que esta restauração grava agora (o bloqueio dele vale enquanto grava).
+    plataforma::FluxosEmArquivos gravando;
+    gravando.DefineArquivo(pasta.Programa() + u"\\g.bin");
+    ASSERT_TRUE(gravando.Abre(u"resumo"));
+    EXPECT_EQ(ApagaTemporariosAbandonados(pasta.Programa() + u"\\"), 1u);
+    EXPECT_EQ(ItensDaPasta(pasta.Nativa()),
+              (std::vector<std::string>{":~kap.tmp", "doc.txt:s:~kap.tmp", "f:s:~kap.tmp",
+                                        "g.bin:resumo:~kap.tmp", "meu~kap.tmp", "nota:~kap.tmp.bak",
+                                        "p:s:~kap.tmp"}));
 #endif
 }
 

@@ -67,6 +67,18 @@ uint32_t ConfereExistente(const struct stat& st, Acesso acesso, Criacao criacao,
 }
 }  // namespace
 
+bool ArquivoLivre(const WideString& caminho) {
+    posix::Lugar lugar;
+    if (lugar.Resolve(caminho) != erro::kSucesso) {
+        return false;
+    }
+    posix::Descritor fd(
+        openat(lugar.Dir(), lugar.Nome(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    return fd.Fd() >= 0 && fstat(fd.Fd(), &st) == 0 && S_ISREG(st.st_mode) &&
+           TomaBloqueio(fd.Fd(), Compartilhamento::Nenhum);
+}
+
 void Arquivo::Fecha() {
     if (Aberto()) {
         close(posix::Fd(pId));  // fechar também solta o flock
@@ -100,8 +112,11 @@ uint32_t Arquivo::Abre(const WideString& caminho, Acesso acesso, Compartilhament
             return lugar.Erro(errno);
         }
         if (fd >= 0) {
-            if (!TomaBloqueio(fd, comp)) {
+            if (posix::BloqueioTomadoAoCriar::Ligado() || !TomaBloqueio(fd, comp)) {
+                // Criado agora e já bloqueado por outro (a limpeza de uma outra
+                // execução o achou): não fica para trás.
                 close(fd);
+                unlinkat(lugar.Dir(), lugar.Nome(), 0);
                 return erro::kViolacaoDeCompartilhamento;
             }
             saida.pId = fd;

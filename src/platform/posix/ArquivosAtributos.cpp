@@ -67,7 +67,9 @@ bool LeDosAttrib(const Item& item, uint32_t& valor) {
 
 uint32_t AtributosDe(const Item& item, const struct stat& st) {
     uint32_t guardado = 0;  // fica 0 quando não há
-    bool temGuardado = !S_ISLNK(st.st_mode) && LeDosAttrib(item, guardado);
+    // Só arquivos e pastas: o Linux não guarda user.* em fifos nem dispositivos, e
+    // abrir um (uma fita) pode ter efeito (rebobina ao fechar).
+    bool temGuardado = (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) && LeDosAttrib(item, guardado);
     uint32_t a = temGuardado ? (guardado & ~kBitsDoModo) : 0;
     if (S_ISLNK(st.st_mode)) {
         // Um link simbólico é um ponto de reparse; de pasta quando aponta para uma

@@ -24,6 +24,26 @@ uint32_t LeSemSeguir(const posix::Lugar& lugar, struct stat& st) {
                                                                              : lugar.Erro(errno);
 }
 
+// Troca de nome sem substituir onde o núcleo não tem RENAME_NOREPLACE: um link
+// novo (EEXIST se o nome apareceu, atômico) e depois some o nome antigo. Só onde
+// nem links se fazem (FAT, alguns CIFS) fica a conferência antes do renameat.
+// Responde 0 ou o errno.
+int RenomeiaSemNoReplace(const posix::Lugar& de, const posix::Lugar& para) {
+    if (linkat(de.Dir(), de.Nome(), para.Dir(), para.Nome(), 0) == 0) {
+        unlinkat(de.Dir(), de.Nome(), 0);
+        return 0;
+    }
+    const int e = errno;
+    if (e != EPERM && e != EOPNOTSUPP && e != ENOTSUP && e != EXDEV) {
+        return e;
+    }
+    struct stat st {};
+    if (LeSemSeguir(para, st) == erro::kSucesso) {
+        return EEXIST;
+    }
+    return renameat(de.Dir(), de.Nome(), para.Dir(), para.Nome()) == 0 ? 0 : errno;
+}
+
 // Os dois lugares de uma troca de nome.
 uint32_t ResolveOsDois(const WideString& de, const WideString& para, posix::Lugar& lugarDe,
                        posix::Lugar& lugarPara) {
@@ -103,21 +123,17 @@ uint32_t RenomeiaArquivo(const WideString& de, const WideString& para) {
         return r;
     }
     // Como MoveFile: o destino não pode existir.
-    if (renameat2(lugarDe.Dir(), lugarDe.Nome(), lugarPara.Dir(), lugarPara.Nome(),
+    if (!posix::SemRenomeacaoExclusiva::Ligado() &&
+        renameat2(lugarDe.Dir(), lugarDe.Nome(), lugarPara.Dir(), lugarPara.Nome(),
                   RENAME_NOREPLACE) == 0) {
         return erro::kSucesso;
     }
-    int e = errno;
+    int e = posix::SemRenomeacaoExclusiva::Ligado() ? EINVAL : errno;
     if (e == EINVAL || e == ENOSYS) {
-        // Sistema de arquivos sem RENAME_NOREPLACE: confere antes.
-        struct stat st {};
-        if (LeSemSeguir(lugarPara, st) == erro::kSucesso) {
-            return erro::kJaExiste;
-        }
-        if (renameat(lugarDe.Dir(), lugarDe.Nome(), lugarPara.Dir(), lugarPara.Nome()) == 0) {
+        e = RenomeiaSemNoReplace(lugarDe, lugarPara);
+        if (e == 0) {
             return erro::kSucesso;
         }
-        e = errno;
     }
     if (e == EEXIST) {
         return erro::kJaExiste;

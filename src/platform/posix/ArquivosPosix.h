@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -69,5 +70,36 @@ inline constexpr const char* kXattrDosAttrib = "user.DOSATTRIB";
 
 // Valor guardado em user.DOSATTRIB; false quando não há ou não se lê.
 bool LeDosAttrib(const Item& item, uint32_t& valor);
+
+// Um desvio só para os testes (simula um sistema de arquivos ou uma corrida que a
+// máquina de teste não tem): ligado enquanto algum objeto dele existir.
+template <typename Marca>
+class DesvioDeTeste {
+  public:
+    DesvioDeTeste() { ++Vivos(); }
+    ~DesvioDeTeste() { --Vivos(); }
+    DesvioDeTeste(const DesvioDeTeste&) = delete;
+    DesvioDeTeste& operator=(const DesvioDeTeste&) = delete;
+    static bool Ligado() { return Vivos() > 0; }
+
+  private:
+    static std::atomic<int>& Vivos() {
+        static std::atomic<int> vivos{0};
+        return vivos;
+    }
+};
+
+// Enquanto existir, RenomeiaArquivo age como num sistema de arquivos sem
+// RENAME_NOREPLACE (NFS, CIFS, FUSE), para os testes exercitarem a alternativa.
+using SemRenomeacaoExclusiva = DesvioDeTeste<struct MarcaSemRenomeacaoExclusiva>;
+
+// Enquanto existir, o bloqueio de um arquivo que acabou de ser criado responde
+// como tomado por outro (a limpeza de uma outra execução o achou entre a criação
+// e o bloqueio), para os testes exercitarem essa corrida.
+using BloqueioTomadoAoCriar = DesvioDeTeste<struct MarcaBloqueioTomadoAoCriar>;
+
+// Enquanto existir, o espaço ocupado de um arquivo em gravação de backup nunca é
+// menor que o tamanho dele, como num sistema de arquivos sem buracos (FAT).
+using ArquivosSemBuracos = DesvioDeTeste<struct MarcaArquivosSemBuracos>;
 
 }  // namespace plataforma::posix

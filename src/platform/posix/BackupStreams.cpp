@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/CodigosErro.h"
@@ -78,6 +79,9 @@ bool ContextoBackupWrite::OcupadoNoDisco(uint64_t& bytes) const {
         return false;
     }
     bytes = static_cast<uint64_t>(st.st_blocks) * 512;
+    if (posix::ArquivosSemBuracos::Ligado()) {
+        bytes = std::max<uint64_t>(bytes, static_cast<uint64_t>(st.st_size));  // como no FAT
+    }
     return true;
 }
 

@@ -103,6 +103,21 @@ uint32_t ConfereUltimoNome(const win32::NiveisPresos& niveis, const std::wstring
 
 }  // namespace
 
+bool ArquivoLivre(const WideString& caminho) {
+    std::wstring sistema;
+    win32::NiveisPresos niveis;
+    if (win32::CaminhoDoSistema(caminho, sistema) != erro::kSucesso ||
+        niveis.Prende(sistema) != erro::kSucesso) {
+        return false;
+    }
+    // Sem compartilhar: outra abertura qualquer responde 32. Um ponto de reparse
+    // é aberto ele mesmo (não seguido) e recusado.
+    win32::HandleDoSistema h(::CreateFileW(sistema.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                           FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return h.Valido() && ::GetFileType(h.Get()) == FILE_TYPE_DISK &&
+           niveis.RecusaReparse(h.Get()) == erro::kSucesso;
+}
+
 void Arquivo::Fecha() {
     if (Aberto()) {
         ::CloseHandle(win32::Handle(pId));

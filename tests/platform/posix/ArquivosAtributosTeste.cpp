@@ -1,5 +1,9 @@
 // Atributos e tempos: ida e volta pelo sistema de arquivos.
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -7,7 +11,9 @@
 #include <filesystem>
 
 #include "PastaTemporaria.h"
+#include "base/EstadoGlobal.h"
 #include "platform/Arquivos.h"
+#include "platform/Confinamento.h"
 
 using namespace plataforma;
 namespace fs = std::filesystem;
@@ -149,6 +155,34 @@ TEST(ArquivosTempos, AgoraConcordaComORelogioDoSistema) {
     FileTime esperado = (static_cast<FileTime>(time(nullptr)) + 11644473600ULL) * 10000000ULL;
     FileTime agora = AgoraFileTime();
     EXPECT_LT(agora > esperado ? agora - esperado : esperado - agora, 50000000ULL);  // 5 s
+}
+
+// Listar um destino não abre fifos (nem dispositivos: uma fita rebobina ao fechar)
+// para ler user.DOSATTRIB, que o Linux nunca guarda neles; um arquivo é aberto (o
+// controle de que a vigia enxerga a abertura).
+TEST(ArquivosAtributos, ListarNaoAbreFifos) {
+    estado::ReiniciaTudo();
+    PastaDeTeste pasta;
+    GravaArquivoInteiro(pasta / "a.txt", "a");
+    ASSERT_EQ(mkfifo((pasta / "f").c_str(), 0600), 0);
+    const ConfinamentoDoDestino confinamento(pasta.Programa());
+    struct {
+        const char* nome;
+        bool aberto;
+    } casos[] = {{"a.txt", true}, {"f", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int vigia = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(vigia, 0);
+        ASSERT_GE(inotify_add_watch(vigia, (pasta / c.nome).c_str(), IN_OPEN), 0);
+        Busca busca;
+        DadosDeBusca dados;
+        ASSERT_EQ(busca.Inicia(pasta.Programa() + u"\\" + W(c.nome), dados), 0u);
+        alignas(struct inotify_event) char buf[4096];
+        EXPECT_EQ(read(vigia, buf, sizeof buf) > 0, c.aberto);
+        close(vigia);
+    }
+    estado::ReiniciaTudo();
 }
 
 }  // namespace

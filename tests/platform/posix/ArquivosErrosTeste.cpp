@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -155,6 +156,73 @@ TEST_F(ArquivosErros, SituacoesReaisDaoOCodigoDoWindows) {
     for (const auto& caso : casos) {
         EXPECT_EQ(caso.chamada(*this), caso.esperado) << caso.nome;
     }
+}
+
+// Onde o núcleo recusa RENAME_NOREPLACE (NFS, CIFS, FUSE), renomear continua sem
+// substituir nada e o nome antigo some: a origem não fica como segundo link.
+TEST_F(ArquivosErros, RenomearSemRenomeacaoExclusivaNaoSubstitui) {
+    struct CasoDeRenomear {
+        const char* nome;
+        const char* de;
+        const char* para;
+        uint32_t esperado;
+        const char* conteudoNoDestino;  // nullptr: o destino não deve existir
+        bool origemFica;
+    };
+    const CasoDeRenomear casos[] = {
+        {"para nome novo", "\\arq.txt", "\\novo.txt", 0, "abc", false},
+        {"para existente", "\\arq.txt", "\\ro.txt", 183, "r", true},
+        {"o que falta", "\\falta", "\\b", 2, nullptr, false},
+        {"para pasta que falta", "\\arq.txt", "\\nao\\b", 3, nullptr, true},
+        {"uma pasta", "\\cheia", "\\outra", 0, nullptr, false},
+    };
+    const auto local = [this](const char* programa) {
+        std::string r(programa + 1);
+        std::replace(r.begin(), r.end(), '\\', '/');
+        return pasta / r;
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TearDown();
+        fs::remove_all(pasta / "novo.txt");
+        fs::remove_all(pasta / "outra");
+        fs::remove_all(pasta / "cheia");
+        fs::remove(pasta / "ro.txt");
+        SetUp();
+        posix::SemRenomeacaoExclusiva semNoReplace;
+        EXPECT_EQ(RenomeiaArquivo(P(c.de), P(c.para)), c.esperado);
+        const auto destino = local(c.para);
+        if (c.conteudoNoDestino != nullptr) {
+            EXPECT_EQ(LeArquivoInteiro(destino), c.conteudoNoDestino);
+            EXPECT_EQ(fs::hard_link_count(destino), 1u);
+        }
+        EXPECT_EQ(fs::exists(local(c.de)), c.origemFica);
+    }
+    EXPECT_TRUE(fs::exists(pasta / "outra" / "x"));
+}
+
+// Criado e, antes do bloqueio, tomado por outro: a abertura responde 32 e o arquivo
+// criado agora não fica para trás (o que já existia, sim).
+TEST_F(ArquivosErros, CriacaoQueNaoTomaOBloqueioNaoDeixaOArquivo) {
+    struct CasoDeCriar {
+        const char* nome;
+        Criacao criacao;
+        bool fica;
+    };
+    const CasoDeCriar casos[] = {
+        {"novo.txt", Criacao::CriaNovo, false},
+        {"sempre.txt", Criacao::CriaSempre, false},
+        {"arq.txt", Criacao::AbreOuCria, true},  // já existia: não foi criado agora
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        posix::BloqueioTomadoAoCriar tomado;
+        const uint32_t r =
+            Abre(P("\\") + W(c.nome), Acesso::Escrita, c.criacao, Compartilhamento::Nenhum);
+        EXPECT_EQ(r, c.fica ? 0u : 32u);
+        EXPECT_EQ(fs::exists(pasta / c.nome), c.fica);
+    }
+    EXPECT_EQ(LeArquivoInteiro(pasta / "arq.txt"), "abc");
 }
 
 TEST_F(ArquivosErros, RecriarUmArquivoEmUsoNaoApagaOConteudo) {

@@ -12,7 +12,9 @@
 
 #include "PastaTemporaria.h"
 #include "base/EstadoGlobal.h"
+#include "platform/CodigosErro.h"
 #include "platform/FalhasInjetadas.h"
+#include "platform/posix/ArquivosPosix.h"
 
 using namespace plataforma;
 
@@ -248,7 +250,7 @@ class FluxosAlternativos : public ::testing::Test {
     // falha: programada antes de abrir o arquivo.
     PerdasDoBackup Grava(const std::string& fluxo, bool comArquivoDosFluxos = true,
                          bool publicar = true, const falhas::Falha* falha = nullptr,
-                         uint64_t limite = UINT64_MAX) {
+                         uint64_t limite = UINT64_MAX, bool substitui = true) {
         if (falha) {
             falhas::Programa(*falha);  // o arquivo aberto fica vigiado
         }
@@ -272,7 +274,7 @@ class FluxosAlternativos : public ::testing::Test {
         ctx.Aborta();
         f.Fecha();
         if (publicar) {
-            ctx.PublicaFluxos();
+            ctx.PublicaFluxos(substitui);
         }
         falhas::Desliga();
         return ctx.Perdas();
@@ -425,6 +427,62 @@ TEST_F(FluxosAlternativos, OQueNaoCoubeFicaNasPerdas) {
     }
 }
 
+// O que já está com os nomes dos fluxos: um "a.bin:resumo" só é substituído com o
+// arquivo (que já existia); um temporário que uma restauração viva tem aberto fica
+// com ela (o fluxo se perde); um abandonado dá lugar ao novo.
+TEST_F(FluxosAlternativos, NomesJaOcupadosNoDestino) {
+    const std::string conteudo = Padrao(70000, 5);
+    const std::string fluxo = Registro(fluxo::kDados, u"", "abc") +
+                              Registro(fluxo::kAlternativo, u":resumo:$DATA", conteudo);
+    struct Caso {
+        const char* nome;
+        const char* existente;  // o nome já ocupado, com "do usuário"
+        bool aberto;            // por outra restauração, sem compartilhar
+        bool substitui;
+        bool perdido;
+        const char* noFinal;  // o conteúdo de a.bin:resumo no fim (nullptr: não há)
+    };
+    const Caso casos[] = {
+        {"arquivo novo com o do usuário", "a.bin:resumo", false, false, true, "do usuário"},
+        {"arquivo substituído", "a.bin:resumo", false, true, false, nullptr},
+        {"arquivo novo sem nada", nullptr, false, false, false, nullptr},
+        {"temporário em uso", "a.bin:resumo:~kap.tmp", true, true, true, nullptr},
+        {"temporário abandonado", "a.bin:resumo:~kap.tmp", false, true, false, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::filesystem::remove(pasta / "a.bin:resumo");
+        std::filesystem::remove(pasta / "a.bin:resumo:~kap.tmp");
+        plataforma::Arquivo outro;
+        if (c.existente) {
+            GravaArquivoInteiro(pasta / c.existente, "do usuário");
+        }
+        if (c.aberto) {
+            ASSERT_EQ(plataforma::Arquivo::Abre(pasta.Programa() + u"\\" + W(c.existente),
+                                                Acesso::Leitura, Compartilhamento::Nenhum,
+                                                Criacao::SoExistente, outro),
+                      0u);
+        }
+        const PerdasDoBackup perdas = Grava(fluxo, true, true, nullptr, UINT64_MAX, c.substitui);
+        EXPECT_EQ(codigo, 0u);
+        EXPECT_EQ(perdas.fluxos,
+                  c.perdido ? std::vector<WideString>{u"resumo"} : std::vector<WideString>{});
+        if (c.perdido) {
+            if (c.noFinal) {
+                EXPECT_EQ(LeArquivoInteiro(pasta / "a.bin:resumo"), c.noFinal);
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(pasta / "a.bin:resumo"));
+            }
+        } else {
+            EXPECT_EQ(LeArquivoInteiro(pasta / "a.bin:resumo"), conteudo);
+        }
+        EXPECT_EQ(std::filesystem::exists(pasta / "a.bin:resumo:~kap.tmp"), c.aberto);
+        if (c.aberto) {
+            EXPECT_EQ(LeArquivoInteiro(pasta / c.existente), "do usuário");
+        }
+    }
+}
+
 // Sem PublicaFluxos (o arquivo falhou), os arquivos dos fluxos somem com o contexto.
 TEST_F(FluxosAlternativos, SemPublicarNadaFica) {
     const std::string fluxo = Registro(fluxo::kDados, u"", "abc") +
@@ -476,6 +534,30 @@ TEST_F(FluxosAlternativos, BlocosEsparsosComBuracosDeVerdade) {
         in.read(antes.data(), 16);
         EXPECT_EQ(antes, std::string(16, '\0')) << c.nome;
     }
+}
+
+// Num sistema de arquivos sem buracos (FAT), sem o tamanho original, o primeiro
+// buraco grande responde o código próprio (o backup está certo, o destino não
+// guarda esparsos), não o de dados danificados; com o tamanho, nada se prova.
+TEST_F(FluxosAlternativos, DestinoSemBuracosTemCodigoProprio) {
+    const std::string fluxo = Registro(fluxo::kDados, u"", "inicio") +
+                              Esparso(8 << 20, Padrao(4096, 4)) + Esparso(16 << 20, "");
+    struct Caso {
+        const char* nome;
+        uint64_t limite;
+        uint32_t esperado;
+    };
+    const Caso casos[] = {
+        {"sem o tamanho original", UINT64_MAX, erro::kSemArquivosEsparsos},
+        {"com o tamanho original", 16 << 20, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        posix::ArquivosSemBuracos semBuracos;
+        Grava(fluxo, true, true, nullptr, c.limite);
+        EXPECT_EQ(codigo, c.esperado);
+    }
+    EXPECT_NE(TextoDoSistema(erro::kSemArquivosEsparsos).find(u"esparsos"), WideString::npos);
 }
 
 }  // namespace
