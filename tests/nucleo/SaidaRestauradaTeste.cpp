@@ -26,6 +26,9 @@
 #include "nucleo/CopiaDanificada.h"
 #include "nucleo/EstadoDaRestauracao.h"
 #include "nucleo/SaidaRestaurada.h"
+#ifndef _WIN32
+#include "platform/posix/ArquivosPosix.h"
+#endif
 
 namespace {
 
@@ -500,6 +503,27 @@ TEST_F(SaidaRestaurada, FluxoDeBackupCortadoNoMeioDeUmRegistroNaoConclui) {
         }
         EXPECT_TRUE(ItensDaPasta(pasta.Nativa()).empty()) << corte;
     }
+}
+
+// Um fluxo esparso de ZIP (sem o tamanho original) num destino que não guarda
+// buracos para a entrada dizendo por quê, não como dados danificados.
+TEST_F(SaidaRestaurada, DestinoSemBuracosDizQueNaoGuardaEsparsos) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a gravação de backup é a do sistema";
+#else
+    Bytes fluxo = RegistroDeFluxo(1, Sequencia(10, 1));
+    const Bytes esparso = BlocoEsparso(16u << 20, Sequencia(4096, 2));
+    fluxo.insert(fluxo.end(), esparso.begin(), esparso.end());
+    plataforma::posix::ArquivosSemBuracos semBuracos;
+    TOpcoesDaSaida o;
+    o.gravacaoDeBackup = true;
+    {
+        TSaidaRestaurada s(Destino("esparso.bin"), o);
+        EXPECT_FALSE(Grava(s, fluxo));
+        EXPECT_THROW(s.LancaFalhaDeGravacao(), EDestinoSemEsparsos);
+    }
+    EXPECT_TRUE(ItensDaPasta(pasta.Nativa()).empty());
+#endif
 }
 
 TEST_F(SaidaRestaurada, TamanhoDeclaradoLimitaASaida) {
