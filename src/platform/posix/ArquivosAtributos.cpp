@@ -107,8 +107,8 @@ uint32_t LeAtributos(const WideString& caminho, uint32_t& atributos) {
         return r;
     }
     struct stat st {};
-    if (fstatat(lugar.Dir(), lugar.Nome(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        return lugar.Erro(errno);
+    if (uint32_t r = lugar.LeSemSeguir(st)) {
+        return r;
     }
     atributos = posix::AtributosDe(lugar.ComoItem(), st);
     return erro::kSucesso;
@@ -188,8 +188,8 @@ uint32_t DefineAtributos(const WideString& caminho, uint32_t atributos) {
         return r;
     }
     struct stat st {};
-    if (fstatat(lugar.Dir(), lugar.Nome(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        return lugar.Erro(errno);
+    if (uint32_t r = lugar.LeSemSeguir(st)) {
+        return r;
     }
     if (uint32_t r = falhas::Confere(falhas::Chamada::Atributos, lugar.Nativo())) {
         return r;

@@ -95,8 +95,8 @@ uint32_t Arquivo::HerdaDonoEModo(const WideString& antigo) {
     // Dono e modo sem abrir o antigo (um arquivo que não se pode ler também
     // empresta os dele); só um arquivo comum empresta.
     struct stat st {};
-    if (fstatat(lugar.Dir(), lugar.Nome(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        return lugar.Erro(errno);
+    if (uint32_t r = lugar.LeSemSeguir(st)) {
+        return r;
     }
     if (!S_ISREG(st.st_mode)) {
         return erro::kAcessoNegado;

@@ -18,12 +18,6 @@ namespace plataforma {
 namespace {
 constexpr uint32_t kNaoEPasta = 267;  // ERROR_DIRECTORY
 
-// O item do lugar, sem seguir o último nome (lstat).
-uint32_t LeSemSeguir(const posix::Lugar& lugar, struct stat& st) {
-    return fstatat(lugar.Dir(), lugar.Nome(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? erro::kSucesso
-                                                                             : lugar.Erro(errno);
-}
-
 // Troca de nome sem substituir onde o núcleo não tem RENAME_NOREPLACE: um link
 // novo (EEXIST se o nome apareceu, atômico) e depois some o nome antigo. Só onde
 // nem links se fazem (FAT, alguns CIFS) fica a conferência antes do renameat.
@@ -38,7 +32,7 @@ int RenomeiaSemNoReplace(const posix::Lugar& de, const posix::Lugar& para) {
         return e;
     }
     struct stat st {};
-    if (LeSemSeguir(para, st) == erro::kSucesso) {
+    if (para.LeSemSeguir(st) == erro::kSucesso) {
         return EEXIST;
     }
     return renameat(de.Dir(), de.Nome(), para.Dir(), para.Nome()) == 0 ? 0 : errno;
@@ -60,7 +54,7 @@ uint32_t ApagaArquivoDoSistema(const WideString& caminho) {
     if (uint32_t r = lugar.Resolve(caminho)) {
         return r;
     }
-    if (uint32_t r = LeSemSeguir(lugar, st)) {
+    if (uint32_t r = lugar.LeSemSeguir(st)) {
         return r;
     }
     // Como no Windows: pasta e arquivo somente leitura não se apagam assim.
@@ -92,7 +86,7 @@ uint32_t RemovePastaDoSistema(const WideString& caminho) {
     if (uint32_t r = lugar.Resolve(caminho)) {
         return r;
     }
-    if (uint32_t r = LeSemSeguir(lugar, st)) {
+    if (uint32_t r = lugar.LeSemSeguir(st)) {
         return r;
     }
     if (S_ISLNK(st.st_mode)) {
@@ -139,7 +133,7 @@ uint32_t RenomeiaArquivo(const WideString& de, const WideString& para) {
         return erro::kJaExiste;
     }
     struct stat st {};
-    if (e == ENOENT && LeSemSeguir(lugarDe, st) != erro::kSucesso) {
+    if (e == ENOENT && lugarDe.LeSemSeguir(st) != erro::kSucesso) {
         return lugarDe.Erro(e);
     }
     return e == ENOENT ? erro::kCaminhoNaoEncontrado : posix::ErroDoErrno(e);

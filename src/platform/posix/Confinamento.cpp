@@ -200,5 +200,9 @@ uint32_t Lugar::Erro(int e) const {
     return ErroDoItem(ComoItem(), e);
 }
 
+uint32_t Lugar::LeSemSeguir(struct stat& st) const {
+    return fstatat(pDir, Nome(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? erro::kSucesso : Erro(errno);
+}
+
 }  // namespace posix
 }  // namespace plataforma

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <memory>
@@ -54,6 +55,8 @@ class Lugar {
     Item ComoItem() const { return {pDir, Nome(), pConfinado}; }
     // errno de uma chamada sobre o último nome -> código Windows (ErroDoItem).
     uint32_t Erro(int e) const;
+    // O item, sem seguir o último nome (lstat): 0 ou o código de Erro.
+    uint32_t LeSemSeguir(struct stat& st) const;
 
   private:
     std::string pNativo, pNome;
