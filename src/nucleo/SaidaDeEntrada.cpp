@@ -38,6 +38,11 @@ WideString MensagemDeDadosDanificados(const WideString& destino) {
     return u"os dados de \"" + destino + W("\" estão danificados.");
 }
 
+WideString MensagemDeCrc(const WideString& nome) {
+    return u"Problemas no CRC do arquivo \"" + nome +
+           W("\". O arquivo não foi restaurado corretamente.");
+}
+
 void ConfereFluxoInteiro(const plataforma::ContextoBackupWrite* contexto,
                          const WideString& destino) {
     if (contexto != nullptr && !contexto->Completo()) {

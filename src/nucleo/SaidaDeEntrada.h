@@ -52,6 +52,9 @@ struct TOpcoesDaSaida {
 // "os dados de "destino" estão danificados.": o que a saída recusou (além do
 // declarado, fluxo de backup malformado ou cortado no meio de um registro).
 WideString MensagemDeDadosDanificados(const WideString& destino);
+// "Problemas no CRC do arquivo "nome". O arquivo não foi restaurado corretamente.":
+// a CRC dos bytes restaurados não confere (o arquivo fica, MantemELancaCrc).
+WideString MensagemDeCrc(const WideString& nome);
 // O fluxo de backup recebido (nulo: não era fluxo de backup) parou no meio de um
 // registro: EDCLExplode com MensagemDeDadosDanificados, o arquivo não está inteiro.
 void ConfereFluxoInteiro(const plataforma::ContextoBackupWrite* contexto,

@@ -16,15 +16,6 @@
 #include "zip/LeituraDoMembro.h"
 #include "zip/ZipFile.h"
 
-namespace {
-
-WideString TextoCRC(const WideString& fileName) {
-    return u"Problemas no CRC do arquivo \"" + fileName +
-           W("\". O arquivo não foi restaurado corretamente.");
-}
-
-}  // namespace
-
 void TZIPFile::ReadLocalFileHeader(const TCentralDirectoryEntry& entry) {
     TLeitorDeDiscos discos = Discos();
     const uint32_t disco = entry.pDiskNumberStart;
@@ -66,7 +57,7 @@ void TZIPFile::ConfereDescritor(const TCentralDirectoryEntry& entry,
     // A CRC confere com o descritor e com o diretório central.
     if (crc != static_cast<uint32_t>(descritor.pCRC32) ||
         crc != static_cast<uint32_t>(entry.pCRC32)) {
-        throw EDCLCRC(TextoCRC(fileName));
+        throw EDCLCRC(MensagemDeCrc(fileName));
     }
     const auto tamanhoErrado = [&](int64_t declarado) {
         return BackupACL() ? gravados < declarado : gravados != declarado;
@@ -238,5 +229,5 @@ void TZIPFile::FalhaDoMembro(TStatusDecodificacao status, uint32_t erroDaFonte,
     }
     // O descompressor achou o fluxo inválido ou curto: problema de CRC, e o que foi
     // restaurado fica.
-    saida.MantemELancaCrc(TextoCRC(fileName));
+    saida.MantemELancaCrc(MensagemDeCrc(fileName));
 }

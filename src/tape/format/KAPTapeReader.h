@@ -178,9 +178,6 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     plataforma::PerdasDoBackup pPerdasDoUltimo;
 };
 
-// "Problemas no CRC do arquivo "dest". O arquivo não foi restaurado corretamente."
-WideString MensagemDeCrc(const WideString& dest);
-
 // Texto dos pedidos de fita (N em decimal).
 WideString TextoPedeFita(uint16_t n);
 WideString TextoFitaErrada(uint16_t n);

@@ -47,11 +47,6 @@ void EsperaComInterface(TKAPThread& thread) {
 
 }  // namespace
 
-WideString MensagemDeCrc(const WideString& dest) {
-    return W("Problemas no CRC do arquivo \"") + dest +
-           W("\". O arquivo não foi restaurado corretamente.");
-}
-
 void TKAPTapeReader::CopyTapeToFileThread(const TBVDirEntryReader& entry,
                                           const WideString& destinationPath,
                                           const WideString& relName, bool restaurarACLs,
