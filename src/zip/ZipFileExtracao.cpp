@@ -9,6 +9,7 @@
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
 #include "nucleo/EstadoDaRestauracao.h"
+#include "nucleo/FalhaDaDecodificacao.h"
 #include "nucleo/NomeNoDestino.h"
 #include "zip/DataDescriptor.h"
 #include "zip/DescompressaoZip.h"
@@ -204,30 +205,15 @@ int64_t TZIPFile::ExtractFile(const WideString& fileName, const WideString& path
 
 void TZIPFile::FalhaDoMembro(TStatusDecodificacao status, uint32_t erroDaFonte,
                              TSaidaDeEntrada& saida, const WideString& fileName) const {
-    switch (status) {
-        case TStatusDecodificacao::Concluida:
-            return;
-        case TStatusDecodificacao::Cancelada:
-            throw EUserCancel();
-        case TStatusDecodificacao::ErroDeEscrita:
-            saida.LancaFalhaDeGravacao();
-            throw EFileWrite(saida.Destino());
-        case TStatusDecodificacao::ErroDeLeitura:
+    // Sem código do sistema, a leitura parou no fim do arquivo ZIP. Dados
+    // danificados: o texto vazio, que o veredito completa com o nome do ZIP.
+    LancaFalhaDaDecodificacao(
+        status, saida,
+        [&] {
             if (erroDaFonte != 0) {
                 throw EFileRead(pZipFileName);
             }
             throw EDCLEOD(pZipFileName);
-        case TStatusDecodificacao::PrecisaEntrada:
-        case TStatusDecodificacao::PrecisaSaida:
-        case TStatusDecodificacao::DadosInvalidos:
-            break;
-    }
-    // A saída recusou: mais bytes que o declarado, ou fluxo de backup malformado.
-    // Dados danificados: o arquivo é apagado.
-    if (saida.Motivo() != TStatusDecodificacao::Concluida) {
-        throw EDCLExplode(WideString());
-    }
-    // O descompressor achou o fluxo inválido ou curto: problema de CRC, e o que foi
-    // restaurado fica.
-    saida.MantemELancaCrc(MensagemDeCrc(fileName));
+        },
+        WideString(), fileName);
 }

@@ -10,6 +10,7 @@
 #include "foundation/Erros.h"
 #include "interacao/Interacao.h"
 #include "nucleo/EstadoDaRestauracao.h"
+#include "nucleo/FalhaDaDecodificacao.h"
 #include "platform/Arquivos.h"
 #include "tape/format/BoundedBuffer.h"
 #include "tape/format/KAPTapeReader.h"
@@ -38,11 +39,13 @@ void EsperaComInterface(TKAPThread& thread) {
     thread.WaitFor();
 }
 
-// A saída recusou um pedaço: a falha de gravação dela ou, sem falha de gravação
-// (dados além do declarado), dados danificados.
-[[noreturn]] void LancaRecusaDaSaida(const TSaidaDeEntrada& saida, const WideString& dest) {
-    saida.LancaFalhaDeGravacao();
-    throw EDCLExplode(MensagemDeDadosDanificados(dest));
+// A saída recusou um pedaço: o motivo dela, como o de um descompressor que parou
+// (cancelamento, falha de gravação ou, com dados além do declarado ou um fluxo de
+// backup malformado, dados danificados). Uma saída que recusa nunca está Concluida.
+[[noreturn]] void LancaRecusaDaSaida(TSaidaDeEntrada& saida, const WideString& dest) {
+    const WideString danificados = MensagemDeDadosDanificados(dest);
+    LancaFalhaDaDecodificacao(saida.Motivo(), saida, nullptr, danificados, dest);
+    throw EDCLExplode(danificados);
 }
 
 }  // namespace

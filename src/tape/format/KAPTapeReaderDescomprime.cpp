@@ -7,6 +7,7 @@
 #include "interacao/Interacao.h"
 #include "nucleo/Descompressao.h"
 #include "nucleo/EstadoDaRestauracao.h"
+#include "nucleo/FalhaDaDecodificacao.h"
 #include "tape/format/KAPTapeReader.h"
 #include "tape/format/MarcasDeArquivo.h"
 
@@ -83,28 +84,7 @@ void TKAPTapeReader::UncompressTapeToFile(uint8_t algorithm, const TBVDirEntryRe
     // Um arquivo vazio é julgado só pela CRC.
     if (entry.pFileSize > 0 || status == TStatusDecodificacao::Cancelada ||
         status == TStatusDecodificacao::ErroDeEscrita) {
-        switch (status) {
-            case TStatusDecodificacao::Concluida:
-                break;
-            case TStatusDecodificacao::Cancelada:
-                throw EUserCancel();
-            case TStatusDecodificacao::ErroDeEscrita:
-                saida.LancaFalhaDeGravacao();
-                throw EFileWrite(dest);
-            case TStatusDecodificacao::ErroDeLeitura:
-                throw EFileRead(dest);
-            case TStatusDecodificacao::PrecisaSaida:
-            case TStatusDecodificacao::DadosInvalidos:
-            case TStatusDecodificacao::PrecisaEntrada:
-                // A saída recusou (passou do tamanho declarado, fluxo de backup
-                // malformado): dados danificados, o arquivo é apagado.
-                if (saida.Motivo() != TStatusDecodificacao::Concluida) {
-                    throw EDCLExplode(MensagemDeDadosDanificados(dest));
-                }
-                // O descompressor achou o fluxo inválido ou curto: problema de CRC
-                // (o arquivo fica, sem datas: elas viriam depois da conferência).
-                saida.MantemELancaCrc(MensagemDeCrc(dest));
-        }
+        LancaFalhaDaDecodificacao(status, saida, nullptr, MensagemDeDadosDanificados(dest), dest);
     }
     LeMarcaDeFim(header.UsesStartEndFileFlags(), *blocos, flagBytes);
     ConcluiArquivo(saida, entry, saida.Crc(), false);
