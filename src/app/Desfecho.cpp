@@ -46,22 +46,6 @@ int64_t TResumoRestauracao::NaoRestaurados() const {
     return SomaLimitada(falhas, falhasDePasta);
 }
 
-int CodigoDeSaida(TDesfecho desfecho) {
-    switch (desfecho) {
-        case TDesfecho::TudoRestaurado:
-            return 0;
-        case TDesfecho::ComFalhas:
-            return 1;
-        case TDesfecho::Cancelado:
-            return 3;
-        case TDesfecho::BackupInvalido:
-            return 4;
-        case TDesfecho::OrigemIndisponivel:
-            return 2;
-    }
-    return 1;
-}
-
 WideString TextoDoAvisoFinal(const TResumoRestauracao& resumo, const WideString& textoDeExito) {
     const int64_t n = resumo.NaoRestaurados();
     const int64_t sem = resumo.restauradosSemMetadados;

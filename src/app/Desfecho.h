@@ -45,8 +45,23 @@ struct TResumoRestauracao {
     bool pCancelado = false;
 };
 
-// O código de saída do kap-restaura-cli: 0, 1, 3, 4 e 2, na ordem do desfecho.
-int CodigoDeSaida(TDesfecho desfecho);
+// O código de saída do kap-restaura-cli: 0, 1, 3, 4 e 2, na ordem do desfecho. A
+// tabela única: os códigos da linha de comando (cli/Comandos.h) saem dela.
+constexpr int CodigoDeSaida(TDesfecho desfecho) {
+    switch (desfecho) {
+        case TDesfecho::TudoRestaurado:
+            return 0;
+        case TDesfecho::ComFalhas:
+            return 1;
+        case TDesfecho::Cancelado:
+            return 3;
+        case TDesfecho::BackupInvalido:
+            return 4;
+        case TDesfecho::OrigemIndisponivel:
+            return 2;
+    }
+    return 1;
+}
 
 // O aviso final: textoDeExito quando nada falhou; senão quantos itens (arquivos e
 // pastas) não foram restaurados e quantos arquivos saíram sem parte dos seus dados.

@@ -4,17 +4,20 @@
 #include <memory>
 #include <string_view>
 
+#include "app/Desfecho.h"
 #include "app/Restaurador.h"
 #include "cli/Argumentos.h"
 #include "cli/InteracaoCli.h"
 #include "cli/Interrupcao.h"
 
+// Os códigos de saída, da tabela dos desfechos (CodigoDeSaida).
 namespace saida {
-inline constexpr int kTudoRestaurado = 0;
-inline constexpr int kFalhas = 1;
-inline constexpr int kUso = 2;
-inline constexpr int kCancelado = 3;
-inline constexpr int kBackupInvalido = 4;
+inline constexpr int kTudoRestaurado = CodigoDeSaida(TDesfecho::TudoRestaurado);
+inline constexpr int kFalhas = CodigoDeSaida(TDesfecho::ComFalhas);
+// Uso errado: o mesmo código da origem não encontrada.
+inline constexpr int kUso = CodigoDeSaida(TDesfecho::OrigemIndisponivel);
+inline constexpr int kCancelado = CodigoDeSaida(TDesfecho::Cancelado);
+inline constexpr int kBackupInvalido = CodigoDeSaida(TDesfecho::BackupInvalido);
 }  // namespace saida
 
 int ExecutaListarZip(const TOpcoesCli& opcoes);
