@@ -4,6 +4,7 @@
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
 #include "foundation/Seguranca.h"
+#include "interacao/Perguntas.h"
 #include "nucleo/EstadoDaRestauracao.h"
 #include "nucleo/NomeNoDestino.h"
 #include "zip/ZipFile.h"
@@ -58,12 +59,9 @@ bool TZIPFile::ContinuaComPasta(const WideString& pasta, const WideString& detal
     if (simParaTodos) {
         return true;
     }
-    const TRespostaContinuar r = porta.PerguntaContinuar(
-        {kTituloAplicacao, pasta, u"Erro: " + detalhe + W(" Continuar com a restauração?"), true});
-    if (r == TRespostaContinuar::SimParaTodos) {
-        simParaTodos = true;
-    }
-    return r != TRespostaContinuar::Nao;
+    const TRespostaContinuar r =
+        porta.PerguntaContinuar({kTituloAplicacao, pasta, MensagemContinuar(detalhe), true});
+    return AplicaRespostaContinuar(r, simParaTodos);
 }
 
 // As pastas são tiradas do diretório central, sem trocar a listagem guardada (cujas

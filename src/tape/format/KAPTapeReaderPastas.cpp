@@ -1,6 +1,7 @@
 // Pastas do volume: criação com atributos, atributos das existentes e segurança.
 #include "foundation/Seguranca.h"
 #include "interacao/Interacao.h"
+#include "interacao/Perguntas.h"
 #include "nucleo/NomeNoDestino.h"
 #include "platform/Arquivos.h"
 #include "tape/format/KAPTapeReader.h"
@@ -19,13 +20,9 @@ bool TKAPTapeReader::ContinuaComPasta(const WideString& pasta, const WideString&
     if (simParaTodos) {
         return true;
     }
-    const TRespostaContinuar r = pPorta.PerguntaContinuar(
-        {kTituloAplicacao, pasta, W("Erro: ") + detalhe + W(" Continuar com a restauração?"),
-         true});
-    if (r == TRespostaContinuar::SimParaTodos) {
-        simParaTodos = true;
-    }
-    return r != TRespostaContinuar::Nao;
+    const TRespostaContinuar r =
+        pPorta.PerguntaContinuar({kTituloAplicacao, pasta, MensagemContinuar(detalhe), true});
+    return AplicaRespostaContinuar(r, simParaTodos);
 }
 
 std::vector<const TBVDirEntryReader*> TKAPTapeReader::Pastas() const {
