@@ -12,10 +12,6 @@ bool DesenharLinhas() {
     return configuracao.Existe() && configuracao->DesenharLinhasNasTabelas();
 }
 
-WideString PerguntaDuplicados() {
-    return W("Existem arquivos duplicados neste backup. Sobrescrevê-los para visualização?");
-}
-
 }  // namespace
 
 bool TemNomesRepetidos(const TListaDeEntradas& entradas) {
@@ -32,12 +28,7 @@ std::optional<TSelecaoDeArquivos> EscolheArquivos(
     TInteracao& porta, const TListaDeEntradas& entradas, TOrigemDasEntradas origem,
     bool podeConterDuplicados, const WideString& titulo, int64_t filesCount, int64_t filesSize) {
     const bool repetidos = podeConterDuplicados && TemNomesRepetidos(entradas);
-    bool juntar = true;
-    if (repetidos) {
-        juntar = porta.ExibeMensagem(PerguntaDuplicados(), kTituloAplicacao,
-                                     estilo::kAvisoSimNao) == botao::kSim;
-    }
-    if (!juntar) {
+    if (repetidos && !porta.PerguntaJuntarDuplicados()) {
         TModeloListaDeArquivos lista(entradas, origem, DesenharLinhas());
         if (!porta.SelecionaArquivosLista(lista)) {
             return std::nullopt;

@@ -185,17 +185,25 @@ void TInteracaoCli::UsoErrado(const std::string& mensagem) {
     }
 }
 
+namespace {
+
+// Uma caixa de mensagem não é pergunta: as perguntas têm métodos próprios. Se uma
+// caixa com escolha chegar aqui, a resposta é a que não faz nada (Cancelar, Não).
+int RespostaSegura(uint32_t flags) {
+    switch (flags & 0xF) {
+        case estilo::kOKCancelar:
+            return botao::kCancelar;
+        case estilo::kSimNao:
+            return botao::kNao;
+        default:
+            return botao::kOK;
+    }
+}
+
+}  // namespace
+
 int TInteracaoCli::ExibeMensagem(const WideString& texto, const WideString& caption,
                                  uint32_t flags) {
-    const uint32_t botoes = flags & 0xF;
-    if (botoes == estilo::kOKCancelar) {
-        return PedeFita(texto) ? botao::kOK : botao::kCancelar;
-    }
-    if (botoes == estilo::kSimNao) {
-        // A única pergunta sim/não: juntar os nomes repetidos (a árvore restaura todos).
-        Informa(texto + u" Sim.");
-        return botao::kSim;
-    }
     // Erro, ou aviso que encerra a execução ("Não há nenhum volume de backup na fita.").
     const uint32_t icone = flags & 0xF0;
     if (icone == estilo::kIconeErro || icone == estilo::kIconeAviso) {
@@ -203,27 +211,25 @@ int TInteracaoCli::ExibeMensagem(const WideString& texto, const WideString& capt
     } else {
         Informa(texto);
     }
-    return botao::kOK;
+    return RespostaSegura(flags);
 }
 
 int TInteracaoCli::ExibeMensagemComTimeout(const WideString& texto, const WideString& caption,
                                            uint32_t flags, bool usarTimeout, double tempoDeEspera,
                                            bool& ocorreuTimeout, bool botaoCancel) {
     ocorreuTimeout = false;
-    if ((flags & 0xF) == estilo::kOKCancelar) {
-        return PedeFita(texto) ? botao::kOK : botao::kCancelar;
-    }
     if (!pTeste) {
         Informa(texto);
     }
-    return botao::kOK;
+    return RespostaSegura(flags);
 }
 
-bool TInteracaoCli::PedeFita(const WideString& pedido) {
+bool TInteracaoCli::PerguntaTrocaDeFita(const TPedidoDeFita& pedido, bool& ocorreuTimeout) {
+    ocorreuTimeout = false;
     if (interrupcao::Pedida()) {
         return false;
     }
-    const WideString texto = TextoDoProgramaNumaLinha(pedido);
+    const WideString texto = TextoDoProgramaNumaLinha(pedido.texto);
     if (pImagens > 0) {
         // O descarregamento já pôs a próxima imagem do magazine.
         const int64_t feitos = restauracao.arquivosRestaurados;
@@ -244,6 +250,12 @@ bool TInteracaoCli::PedeFita(const WideString& pedido) {
     }
     const auto r = PerguntaNoTerminal(ParaTerminal(texto) + "\n[Enter] OK, c Cancelar: ");
     return r && PrimeiraLetra(r) != 'c';
+}
+
+bool TInteracaoCli::PerguntaJuntarDuplicados() {
+    // Juntar: a árvore restaura todos os nomes repetidos.
+    Informa(TextoJuntarDuplicados() + u" Sim.");
+    return true;
 }
 
 bool TInteracaoCli::RespondeComCopia(const TPedidoDeDisco& pedido) {

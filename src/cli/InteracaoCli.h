@@ -22,7 +22,8 @@ class TInteracaoCli : public TInteracao {
     // --disco: o link que o programa abre (apontado para a última cópia) e as
     // cópias dos discos, na ordem.
     void DefineDiscos(std::string link, std::vector<std::string> discos);
-    // --imagem: o magazine tem n imagens (cada pedido de fita é respondido OK).
+    // --imagem: o magazine tem n imagens (cada pedido de fita é respondido OK, até
+    // duas vezes o número de imagens seguidas sem um arquivo restaurado).
     void DefineMagazine(size_t imagens) { pImagens = imagens; }
     // Pasta de destino na forma do programa.
     void DefineDestino(const WideString& destino) { pDestino = destino; }
@@ -46,6 +47,8 @@ class TInteracaoCli : public TInteracao {
                                 bool usarTimeout, double tempoDeEspera, bool& ocorreuTimeout,
                                 bool botaoCancel) override;
     bool PedeDisco(const TPedidoDeDisco& pedido) override;
+    bool PerguntaTrocaDeFita(const TPedidoDeFita& pedido, bool& ocorreuTimeout) override;
+    bool PerguntaJuntarDuplicados() override;
     TRespostaSobrescrita PerguntaSobrescrita(const TPerguntaSobrescrita& pergunta) override;
     TRespostaContinuar PerguntaContinuar(const TPerguntaContinuar& pergunta) override;
     bool PedeTexto(const TPedidoDeTexto& pedido, WideString& texto) override;
@@ -69,7 +72,6 @@ class TInteracaoCli : public TInteracao {
 
     void Informa(const WideString& texto);  // some com --quieto
     void Erro(const WideString& texto);
-    bool PedeFita(const WideString& pedido);
     bool RespondeComCopia(const TPedidoDeDisco& pedido);
     // A cópia n (caminho nativo absoluto); o link passa a ser mostrado como ela.
     WideString Copia(size_t n) const;

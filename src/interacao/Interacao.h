@@ -50,6 +50,21 @@ struct TPedidoDeDisco {
     WideString texto;
 };
 
+// Pedido de troca de fita de um volume em várias fitas: a fita de número dado
+// (ou a última do particionamento), de novo quando a inserida não servia.
+struct TPedidoDeFita {
+    enum Tipo { Numero, Ultima };
+    Tipo tipo = Numero;
+    uint16_t fita = 0;    // a fita pedida, a partir de 1 (Numero)
+    bool errada = false;  // a fita inserida não era a pedida
+    WideString titulo;    // legenda: o título do volume
+    WideString texto;
+    // Caixa que se fecha sozinha depois de tempoDeEspera (em dias) quando usarTimeout.
+    bool comTempo = false;
+    bool usarTimeout = false;
+    double tempoDeEspera = 0;
+};
+
 // Pergunta de sobrescrita: as duas linhas já montadas por quem pergunta.
 struct TPerguntaSobrescrita {
     WideString arquivoOriginal;    // o arquivo que existe
@@ -138,6 +153,13 @@ class TInteracao {
     // Pedido de disco: true para OK. Padrão: traz a aplicação para a frente e
     // pergunta com OK e Cancelar, ícone de aviso, no topo.
     virtual bool PedeDisco(const TPedidoDeDisco& pedido);
+    // Troca de fita: true para OK; ocorreuTimeout diz se a caixa com tempo se fechou
+    // sozinha. Padrão: a caixa de OK e Cancelar com o título do volume, ícone de
+    // aviso, no topo (com tempo quando o pedido tem).
+    virtual bool PerguntaTrocaDeFita(const TPedidoDeFita& pedido, bool& ocorreuTimeout);
+    // Nomes repetidos no backup: true junta-os (árvore), false mostra a lista.
+    // Padrão: a caixa de Sim e Não com o título da aplicação.
+    virtual bool PerguntaJuntarDuplicados();
     virtual TRespostaSobrescrita PerguntaSobrescrita(const TPerguntaSobrescrita& pergunta) = 0;
     virtual TRespostaContinuar PerguntaContinuar(const TPerguntaContinuar& pergunta) = 0;
     // Texto digitado; false quando cancelado (texto fica como estava).

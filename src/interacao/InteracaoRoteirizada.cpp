@@ -10,6 +10,10 @@ const char* NomeDoTipo(TTipoPergunta tipo) {
             return "mensagem com timeout";
         case TTipoPergunta::Disco:
             return "pedido de disco";
+        case TTipoPergunta::TrocaDeFita:
+            return "troca de fita";
+        case TTipoPergunta::JuntarDuplicados:
+            return "juntar duplicados";
         case TTipoPergunta::Sobrescrita:
             return "sobrescrita";
         case TTipoPergunta::Continuar:
@@ -82,6 +86,16 @@ void TInteracaoRoteirizada::RespondeMensagemComTimeout(int b, bool ocorreuTimeou
 void TInteracaoRoteirizada::RespondeDisco(bool ok, std::function<void()> antes) {
     std::lock_guard<std::recursive_mutex> trava(pTrava);
     pDiscos.emplace_back(ok, std::move(antes));
+}
+
+void TInteracaoRoteirizada::RespondeTrocaDeFita(bool ok, bool ocorreuTimeout) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    pTrocasDeFita.emplace_back(ok, ocorreuTimeout);
+}
+
+void TInteracaoRoteirizada::RespondeJuntarDuplicados(bool juntar) {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    pJuntarDuplicados.push_back(juntar);
 }
 
 void TInteracaoRoteirizada::RespondeSobrescrita(TRespostaSobrescrita resposta) {
@@ -175,6 +189,26 @@ bool TInteracaoRoteirizada::PedeDisco(const TPedidoDeDisco& pedido) {
         resposta.second();
     }
     return resposta.first;
+}
+
+bool TInteracaoRoteirizada::PerguntaTrocaDeFita(const TPedidoDeFita& pedido, bool& ocorreuTimeout) {
+    {
+        std::lock_guard<std::recursive_mutex> trava(pTrava);
+        pPedidosDeFita.push_back(pedido);
+        if (pedido.comTempo) {
+            pTemposDosAvisos.emplace_back(pedido.usarTimeout, pedido.tempoDeEspera);
+        }
+    }
+    const auto resposta = Proxima(pTrocasDeFita, {TTipoPergunta::TrocaDeFita, pedido.texto,
+                                                  pedido.titulo, estilo::kAvisoOKCancelar});
+    // Sem caixa com tempo ligado não há como ele ocorrer.
+    ocorreuTimeout = pedido.comTempo && pedido.usarTimeout && resposta.second;
+    return resposta.first;
+}
+
+bool TInteracaoRoteirizada::PerguntaJuntarDuplicados() {
+    return Proxima(pJuntarDuplicados, {TTipoPergunta::JuntarDuplicados, TextoJuntarDuplicados(),
+                                       kTituloAplicacao, estilo::kAvisoSimNao});
 }
 
 TRespostaSobrescrita TInteracaoRoteirizada::PerguntaSobrescrita(
@@ -299,9 +333,15 @@ std::vector<std::string> TInteracaoRoteirizada::Inesperadas() const {
 
 size_t TInteracaoRoteirizada::RespostasNaoUsadas() const {
     std::lock_guard<std::recursive_mutex> trava(pTrava);
-    return pMensagens.size() + pTimeouts.size() + pDiscos.size() + pSobrescritas.size() +
-           pContinuar.size() + pTextos.size() + pArvores.size() + pListas.size() + pVolumes.size() +
-           pDestinos.size() + pSenhasVolume.size();
+    return pMensagens.size() + pTimeouts.size() + pDiscos.size() + pTrocasDeFita.size() +
+           pJuntarDuplicados.size() + pSobrescritas.size() + pContinuar.size() + pTextos.size() +
+           pArvores.size() + pListas.size() + pVolumes.size() + pDestinos.size() +
+           pSenhasVolume.size();
+}
+
+std::vector<TPedidoDeFita> TInteracaoRoteirizada::PedidosDeFita() const {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    return pPedidosDeFita;
 }
 
 int TInteracaoRoteirizada::MensagensProcessadas() const {

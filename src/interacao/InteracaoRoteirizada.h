@@ -17,6 +17,8 @@ enum class TTipoPergunta {
     Mensagem,
     MensagemComTimeout,
     Disco,
+    TrocaDeFita,
+    JuntarDuplicados,
     Sobrescrita,
     Continuar,
     Texto,
@@ -50,6 +52,9 @@ class TInteracaoRoteirizada : public TInteracao {
     void RespondeMensagemComTimeout(int botao, bool ocorreuTimeout);
     // antes: roda ao responder (o teste troca o disco no "drive", por exemplo).
     void RespondeDisco(bool ok, std::function<void()> antes = {});
+    // ocorreuTimeout só vale num pedido com tempo ligado.
+    void RespondeTrocaDeFita(bool ok, bool ocorreuTimeout = false);
+    void RespondeJuntarDuplicados(bool juntar);
     void RespondeSobrescrita(TRespostaSobrescrita resposta);
     void RespondeContinuar(TRespostaContinuar resposta);
     // nullopt: cancelado.
@@ -72,6 +77,8 @@ class TInteracaoRoteirizada : public TInteracao {
     // O que aconteceu.
     std::vector<TPerguntaRegistrada> Perguntas() const;
     std::vector<TPerguntaRegistrada> PerguntasDoTipo(TTipoPergunta tipo) const;
+    // Cada pedido de troca de fita, inteiro, em ordem.
+    std::vector<TPedidoDeFita> PedidosDeFita() const;
     // Descrição de cada pergunta inesperada (vazio: nenhuma).
     std::vector<std::string> Inesperadas() const;
     // Respostas que ninguém pediu, por tipo.
@@ -94,6 +101,8 @@ class TInteracaoRoteirizada : public TInteracao {
                                 bool usarTimeout, double tempoDeEspera, bool& ocorreuTimeout,
                                 bool botaoCancel) override;
     bool PedeDisco(const TPedidoDeDisco& pedido) override;
+    bool PerguntaTrocaDeFita(const TPedidoDeFita& pedido, bool& ocorreuTimeout) override;
+    bool PerguntaJuntarDuplicados() override;
     TRespostaSobrescrita PerguntaSobrescrita(const TPerguntaSobrescrita& pergunta) override;
     TRespostaContinuar PerguntaContinuar(const TPerguntaContinuar& pergunta) override;
     bool PedeTexto(const TPedidoDeTexto& pedido, WideString& texto) override;
@@ -126,6 +135,9 @@ class TInteracaoRoteirizada : public TInteracao {
     std::deque<int> pMensagens;
     std::deque<std::pair<int, bool>> pTimeouts;
     std::deque<std::pair<bool, std::function<void()>>> pDiscos;
+    std::deque<std::pair<bool, bool>> pTrocasDeFita;
+    std::vector<TPedidoDeFita> pPedidosDeFita;
+    std::deque<bool> pJuntarDuplicados;
     std::deque<TRespostaSobrescrita> pSobrescritas;
     std::deque<TRespostaContinuar> pContinuar;
     std::deque<std::optional<WideString>> pTextos;

@@ -66,6 +66,10 @@ TPedidoDeTexto PedidoDeSenhaZip() {
     return p;
 }
 
+WideString TextoJuntarDuplicados() {
+    return W("Existem arquivos duplicados neste backup. Sobrescrevê-los para visualização?");
+}
+
 WideString PerguntaDeCancelamento() {
     return W("Confirma o cancelamento da operação?");
 }

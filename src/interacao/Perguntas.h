@@ -64,6 +64,9 @@ class TModeloSenha {
 // TInputStrForm da senha de um ZIP.
 TPedidoDeTexto PedidoDeSenhaZip();
 
+// A pergunta de juntar os nomes repetidos de um backup antes da árvore de arquivos.
+WideString TextoJuntarDuplicados();
+
 // Pergunta de cancelamento das janelas de progresso, espera e pesquisa.
 WideString PerguntaDeCancelamento();
 inline constexpr uint32_t kFlagsPerguntaDeCancelamento = estilo::kAvisoSimNao;

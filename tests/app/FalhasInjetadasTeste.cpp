@@ -198,7 +198,7 @@ class FalhasInjetadas : public CoordenadorTeste {
         // Pedidos de fita: a unidade virtual carrega a próxima imagem (em ciclo) a
         // cada troca. Depois de uma falha o leitor pode pedir a fita de novo.
         for (size_t i = 1; i < 4 * fitas.fitas.size(); ++i) {
-            Porta().RespondeMensagem(botao::kOK);
+            Porta().RespondeTrocaDeFita(true);
         }
     }
 

@@ -317,24 +317,25 @@ TEST_F(RestauradorZip, NomesRepetidosPerguntamSeJuntam) {
     o.marcador.presente = false;
     gera::GravaZip(pasta / "b.zip",
                    {gera::ArquivoZip(u"A\\x.txt", "1"), gera::ArquivoZip(u"a\\X.TXT", "2")}, o);
-    for (int resposta : {botao::kNao, botao::kSim}) {
-        SCOPED_TRACE(resposta);
+    for (const bool juntar : {false, true}) {
+        SCOPED_TRACE(juntar);
         TearDown();
         SetUp();
-        Porta().RespondeMensagem(resposta);
-        if (resposta == botao::kNao) {
+        Porta().RespondeJuntarDuplicados(juntar);
+        if (!juntar) {
             Porta().RespondeLista([](TModeloListaDeArquivos&) { return false; });
         } else {
             Porta().RespondeArvore(Cancela());
         }
         EXPECT_FALSE(Restaura());
-        const auto m = Do(TTipoPergunta::Mensagem);
+        const auto m = Do(TTipoPergunta::JuntarDuplicados);
         ASSERT_EQ(m.size(), 1u);
         EXPECT_EQ(m[0].texto, W("Existem arquivos duplicados neste backup. Sobrescrevê-los para "
                                 "visualização?"));
         EXPECT_EQ(m[0].flags, estilo::kAvisoSimNao);
-        EXPECT_EQ(Do(TTipoPergunta::Lista).size(), resposta == botao::kNao ? 1u : 0u);
-        EXPECT_EQ(Do(TTipoPergunta::Arvore).size(), resposta == botao::kSim ? 1u : 0u);
+        EXPECT_TRUE(Do(TTipoPergunta::Mensagem).empty());
+        EXPECT_EQ(Do(TTipoPergunta::Lista).size(), juntar ? 0u : 1u);
+        EXPECT_EQ(Do(TTipoPergunta::Arvore).size(), juntar ? 1u : 0u);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/EstadoGlobal.h"
 #include "interacao/InteracaoRoteirizada.h"
+#include "interacao/Perguntas.h"
 
 namespace {
 
@@ -21,6 +22,27 @@ class PedidoDeDiscoPadrao : public TInteracaoRoteirizada {
   public:
     bool PedeDisco(const TPedidoDeDisco& pedido) override { return TInteracao::PedeDisco(pedido); }
 };
+
+// Usa as perguntas tipadas padrão da porta (caixas de mensagem), as da tela Qt.
+class PerguntasPadrao : public TInteracaoRoteirizada {
+  public:
+    bool PerguntaTrocaDeFita(const TPedidoDeFita& pedido, bool& ocorreuTimeout) override {
+        return TInteracao::PerguntaTrocaDeFita(pedido, ocorreuTimeout);
+    }
+    bool PerguntaJuntarDuplicados() override { return TInteracao::PerguntaJuntarDuplicados(); }
+};
+
+TPedidoDeFita PedidoDeTeste(bool comTempo, bool usarTimeout) {
+    TPedidoDeFita pedido;
+    pedido.fita = 2;
+    pedido.errada = true;
+    pedido.titulo = u"Volume 1";
+    pedido.texto = W("Esta não é a fita #2.");
+    pedido.comTempo = comTempo;
+    pedido.usarTimeout = usarTimeout;
+    pedido.tempoDeEspera = 0.5;
+    return pedido;
+}
 
 }  // namespace
 
@@ -150,4 +172,110 @@ TEST_F(InteracaoRoteirizada, TrabalhadorPerguntaPelaThreadDaInterface) {
     EXPECT_EQ(resposta, TRespostaContinuar::Nao);
     porta.ProcessaMensagens();
     EXPECT_EQ(porta.MensagensProcessadas(), 1);
+}
+
+// A troca de fita e a junção dos nomes repetidos são perguntas com fila própria:
+// uma resposta de caixa de mensagem não as responde.
+TEST_F(InteracaoRoteirizada, PerguntasTipadasTemFilaPropria) {
+    struct Caso {
+        bool ok;
+        bool timeoutNaResposta;
+        bool comTempo;
+        bool usarTimeout;
+        bool timeoutEsperado;
+    };
+    const Caso casos[] = {
+        {true, false, false, false, false},
+        {false, true, false, false, false},  // sem caixa com tempo não há timeout
+        {false, true, true, false, false},   // nem com o tempo desligado
+        {false, true, true, true, true},
+        {true, false, true, true, false},
+    };
+    for (const auto& c : casos) {
+        TInteracaoRoteirizada p;
+        p.RespondeMensagem(botao::kOK);
+        p.RespondeTrocaDeFita(c.ok, c.timeoutNaResposta);
+        const TPedidoDeFita pedido = PedidoDeTeste(c.comTempo, c.usarTimeout);
+        bool ocorreu = !c.timeoutEsperado;
+        EXPECT_EQ(p.PerguntaTrocaDeFita(pedido, ocorreu), c.ok);
+        EXPECT_EQ(ocorreu, c.timeoutEsperado);
+        EXPECT_EQ(p.RespostasNaoUsadas(), 1u);  // a da mensagem
+        const auto perguntas = p.PerguntasDoTipo(TTipoPergunta::TrocaDeFita);
+        ASSERT_EQ(perguntas.size(), 1u);
+        EXPECT_EQ(perguntas[0].texto, pedido.texto);
+        EXPECT_EQ(perguntas[0].caption, u"Volume 1");
+        EXPECT_EQ(perguntas[0].flags, 0x40031u);
+        ASSERT_EQ(p.PedidosDeFita().size(), 1u);
+        EXPECT_EQ(p.PedidosDeFita()[0].fita, 2);
+        EXPECT_TRUE(p.PedidosDeFita()[0].errada);
+        EXPECT_EQ(p.TemposDosAvisos().size(), c.comTempo ? 1u : 0u);
+    }
+    for (const bool juntar : {true, false}) {
+        TInteracaoRoteirizada p;
+        p.RespondeMensagem(juntar ? botao::kNao : botao::kSim);
+        p.RespondeJuntarDuplicados(juntar);
+        EXPECT_EQ(p.PerguntaJuntarDuplicados(), juntar);
+        const auto perguntas = p.PerguntasDoTipo(TTipoPergunta::JuntarDuplicados);
+        ASSERT_EQ(perguntas.size(), 1u);
+        EXPECT_EQ(perguntas[0].texto, TextoJuntarDuplicados());
+        EXPECT_EQ(perguntas[0].flags, 0x40034u);
+        EXPECT_EQ(p.RespostasNaoUsadas(), 1u);
+    }
+    // Sem resposta na fila: inesperada, com o nome do tipo.
+    TInteracaoRoteirizada p;
+    bool ocorreu = false;
+    EXPECT_THROW(p.PerguntaTrocaDeFita(PedidoDeTeste(false, false), ocorreu), EPerguntaInesperada);
+    EXPECT_THROW(p.PerguntaJuntarDuplicados(), EPerguntaInesperada);
+    ASSERT_EQ(p.Inesperadas().size(), 2u);
+    EXPECT_NE(p.Inesperadas()[0].find("troca de fita"), std::string::npos);
+    EXPECT_NE(p.Inesperadas()[1].find("juntar duplicados"), std::string::npos);
+}
+
+// O padrão da porta (o da tela Qt): a troca de fita é a caixa de OK e Cancelar com
+// o título do volume (a caixa com tempo quando o pedido tem); juntar é a de Sim e
+// Não com o título da aplicação.
+TEST_F(InteracaoRoteirizada, PerguntasTipadasPadraoSaoCaixasDeMensagem) {
+    struct Caso {
+        bool comTempo;
+        int botao;
+        bool ok;
+    };
+    const Caso casos[] = {
+        {false, botao::kOK, true},
+        {false, botao::kCancelar, false},
+        {true, botao::kOK, true},
+        {true, botao::kCancelar, false},
+    };
+    for (const auto& c : casos) {
+        PerguntasPadrao p;
+        if (c.comTempo) {
+            p.RespondeMensagemComTimeout(c.botao, true);
+        } else {
+            p.RespondeMensagem(c.botao);
+        }
+        bool ocorreu = false;
+        EXPECT_EQ(p.PerguntaTrocaDeFita(PedidoDeTeste(c.comTempo, true), ocorreu), c.ok);
+        EXPECT_EQ(ocorreu, c.comTempo);
+        const auto perguntas = p.Perguntas();
+        ASSERT_EQ(perguntas.size(), 1u);
+        EXPECT_EQ(perguntas[0].tipo,
+                  c.comTempo ? TTipoPergunta::MensagemComTimeout : TTipoPergunta::Mensagem);
+        EXPECT_EQ(perguntas[0].texto, W("Esta não é a fita #2."));
+        EXPECT_EQ(perguntas[0].caption, u"Volume 1");
+        EXPECT_EQ(perguntas[0].flags, 0x40031u);
+        if (c.comTempo) {
+            EXPECT_EQ(p.TemposDosAvisos(), (std::vector<std::pair<bool, double>>{{true, 0.5}}));
+        }
+    }
+    for (const auto& [b, juntar] : {std::pair{botao::kSim, true}, std::pair{botao::kNao, false}}) {
+        PerguntasPadrao p;
+        p.RespondeMensagem(b);
+        EXPECT_EQ(p.PerguntaJuntarDuplicados(), juntar);
+        const auto perguntas = p.PerguntasDoTipo(TTipoPergunta::Mensagem);
+        ASSERT_EQ(perguntas.size(), 1u);
+        EXPECT_EQ(perguntas[0].texto, W("Existem arquivos duplicados neste backup. "
+                                        "Sobrescrevê-los para visualização?"));
+        EXPECT_EQ(perguntas[0].caption, u"K.A.P Restaura");
+        EXPECT_EQ(perguntas[0].flags, 0x40034u);
+    }
 }

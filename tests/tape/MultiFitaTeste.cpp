@@ -4,6 +4,7 @@
 // Cancelar de cada pedido.
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "LeitorDeFitaApoio.h"
 #include "gera/Implode.h"
@@ -34,7 +35,7 @@ gera::FitasDoVolume Volume(const gera::CompressorDeFita& compressor = {}) {
 
 std::vector<WideString> TextosDosPedidos(const TInteracaoRoteirizada& porta) {
     std::vector<WideString> t;
-    for (const auto& p : porta.PerguntasDoTipo(TTipoPergunta::Mensagem)) {
+    for (const auto& p : porta.PerguntasDoTipo(TTipoPergunta::TrocaDeFita)) {
         EXPECT_EQ(p.caption, kTitulo);
         EXPECT_EQ(p.flags, 0x40031u);
         t.push_back(p.texto);
@@ -58,7 +59,7 @@ TEST(MultiFita, TresFitasNaOrdemDoMagazine) {
         ASSERT_EQ(g.fitas.size(), 3u);
         u.Carrega(g.fitas);
         for (int i = 0; i < 5; ++i) {
-            u.porta.RespondeMensagem(botao::kOK);
+            u.porta.RespondeTrocaDeFita(true);
         }
         auto leitor = u.Abre(kBloco);
         ASSERT_EQ(leitor->BVHeaderCount(), 2u);
@@ -79,7 +80,7 @@ TEST(MultiFita, FitaErradaRepeteOPedidoComOutroTexto) {
     // Magazine fora de ordem: depois da fita 2 volta a 1, e a 3 só vem depois dela.
     u.Carrega({g.fitas[0], g.fitas[2], g.fitas[1]});
     for (int i = 0; i < 7; ++i) {
-        u.porta.RespondeMensagem(botao::kOK);
+        u.porta.RespondeTrocaDeFita(true);
     }
     auto leitor = u.Abre(kBloco);
     RestauraVolume(*leitor, 2, u.Destino());
@@ -88,6 +89,18 @@ TEST(MultiFita, FitaErradaRepeteOPedidoComOutroTexto) {
               (std::vector<WideString>{TextoPedeUltimaFita(), TextoPedeFita(1), TextoFitaErrada(1),
                                        TextoPedeFita(2), TextoFitaErrada(2), TextoPedeFita(3),
                                        TextoFitaErrada(3)}));
+    // Cada pedido diz, além do texto, qual fita pede e se a inserida era errada.
+    using P = TPedidoDeFita;
+    const std::vector<std::tuple<P::Tipo, uint16_t, bool>> esperados = {
+        {P::Ultima, 0, false}, {P::Numero, 1, false}, {P::Numero, 1, true}, {P::Numero, 2, false},
+        {P::Numero, 2, true},  {P::Numero, 3, false}, {P::Numero, 3, true}};
+    std::vector<std::tuple<P::Tipo, uint16_t, bool>> pedidos;
+    for (const auto& p : u.porta.PedidosDeFita()) {
+        EXPECT_EQ(p.titulo, kTitulo);
+        EXPECT_FALSE(p.comTempo);
+        pedidos.emplace_back(p.tipo, p.fita, p.errada);
+    }
+    EXPECT_EQ(pedidos, esperados);
     EXPECT_EQ(u.porta.RespostasNaoUsadas(), 0u);
 }
 
@@ -109,7 +122,7 @@ TEST(MultiFita, FitaDeOutroBackupComOMesmoTituloEData_Recusada) {
     // A fita 2 do outro é oferecida como a última e como a fita 2: recusada nas duas.
     u.Carrega({g.fitas[0], o.fitas[1], g.fitas[2], g.fitas[1]});
     for (int i = 0; i < 10; ++i) {
-        u.porta.RespondeMensagem(botao::kOK);
+        u.porta.RespondeTrocaDeFita(true);
     }
     auto leitor = u.Abre(kBloco);
     RestauraVolume(*leitor, 2, u.Destino());
@@ -137,9 +150,9 @@ TEST(MultiFita, CancelarEmCadaPedido) {
             const gera::FitasGeradas g = gera::MontaFitasDoVolume(Volume());
             u.Carrega(g.fitas);
             for (int i = 0; i < c.oks; ++i) {
-                u.porta.RespondeMensagem(botao::kOK);
+                u.porta.RespondeTrocaDeFita(true);
             }
-            u.porta.RespondeMensagem(botao::kCancelar);
+            u.porta.RespondeTrocaDeFita(false);
             auto leitor = u.Abre(kBloco);
             EXPECT_THROW(RestauraVolume(*leitor, 2, u.Destino()), EUserCancel);
             EXPECT_EQ(u.porta.RespostasNaoUsadas(), 0u);
@@ -173,8 +186,8 @@ TEST(MultiFita, SoAParteDoMeioPedeAUltimaAteVir) {
     UnidadeDeTeste u;
     const gera::FitasGeradas g = gera::MontaFitasDoVolume(Volume());
     u.Carrega({g.fitas[1], g.fitas[1], g.fitas[2]});
-    u.porta.RespondeMensagem(botao::kOK);
-    u.porta.RespondeMensagem(botao::kOK);
+    u.porta.RespondeTrocaDeFita(true);
+    u.porta.RespondeTrocaDeFita(true);
     auto leitor = u.Abre(kBloco);
     ASSERT_EQ(leitor->BVHeaderCount(), 1u);
     EXPECT_EQ(leitor->BVDirCount(), 0u);
@@ -204,7 +217,7 @@ TEST(MultiFita, ComprimidoCortadoEntreFitasPedeNaThreadPrincipal) {
         ASSERT_EQ(g.fitas.size(), 2u);
         u.Carrega(g.fitas);
         for (int i = 0; i < 3; ++i) {
-            u.porta.RespondeMensagem(botao::kOK);
+            u.porta.RespondeTrocaDeFita(true);
         }
         auto leitor = u.Abre(kBloco);
         RestauraVolume(*leitor, 2, u.Destino());
@@ -228,14 +241,15 @@ TEST(MultiFita, CancelarNoMeioDeUmComprimidoENaoPedirDepoisDeCancelar) {
         f.volume.cabecalho.algoritmo = 8;
         f.blocosPorFita = {3};
         u.Carrega(gera::MontaFitasDoVolume(f).fitas);
-        u.porta.RespondeMensagem(botao::kOK);        // a última fita
-        u.porta.RespondeMensagem(botao::kOK);        // a fita #1
-        u.porta.RespondeMensagem(botao::kCancelar);  // a fita #2, no meio de f2
+        u.porta.RespondeTrocaDeFita(true);   // a última fita
+        u.porta.RespondeTrocaDeFita(true);   // a fita #1
+        u.porta.RespondeTrocaDeFita(false);  // a fita #2, no meio de f2
         auto leitor = u.Abre(kBloco);
         restauracao.cancelamentoPedido = jaCancelado;
         EXPECT_THROW(RestauraVolume(*leitor, 2, u.Destino()), EUserCancel);
         EXPECT_FALSE(std::filesystem::exists(u.DestinoNativo("d/f2")));
-        EXPECT_EQ(u.porta.PerguntasDoTipo(TTipoPergunta::Mensagem).size(), jaCancelado ? 0u : 3u);
+        EXPECT_EQ(u.porta.PerguntasDoTipo(TTipoPergunta::TrocaDeFita).size(),
+                  jaCancelado ? 0u : 3u);
         estado::ReiniciaTudo();
     }
 }
@@ -245,9 +259,9 @@ TEST(MultiFita, CancelarNoMeioDeUmComprimidoENaoPedirDepoisDeCancelar) {
 class PortaLenta : public TInteracaoRoteirizada {
   public:
     void ExecutaNaThreadDaInterface(const std::function<void()>& acao) override { acao(); }
-    int ExibeMensagem(const WideString& texto, const WideString& caption, uint32_t flags) override {
+    bool PerguntaTrocaDeFita(const TPedidoDeFita& pedido, bool& ocorreuTimeout) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        return TInteracaoRoteirizada::ExibeMensagem(texto, caption, flags);
+        return TInteracaoRoteirizada::PerguntaTrocaDeFita(pedido, ocorreuTimeout);
     }
 };
 
@@ -257,7 +271,7 @@ TEST(MultiFita, ThreadPrincipalEsperaSemGirarEnquantoAThreadPedeAFita) {
     u.Carrega(gera::MontaFitasDoVolume(f).fitas);
     PortaLenta lenta;
     for (int i = 0; i < 4; ++i) {
-        lenta.RespondeMensagem(botao::kOK);
+        lenta.RespondeTrocaDeFita(true);
     }
     auto leitor = u.Abre(kBloco, lenta);
     bool leu = false;
@@ -268,7 +282,7 @@ TEST(MultiFita, ThreadPrincipalEsperaSemGirarEnquantoAThreadPedeAFita) {
     const auto inicio = std::chrono::steady_clock::now();
     leitor->RestoreFile(u"d\\f2", u.Destino(), false, true, false);  // a thread pede a #2
     const auto passou = std::chrono::steady_clock::now() - inicio;
-    ASSERT_EQ(lenta.PerguntasDoTipo(TTipoPergunta::Mensagem).back().texto, TextoPedeFita(2));
+    ASSERT_EQ(lenta.PerguntasDoTipo(TTipoPergunta::TrocaDeFita).back().texto, TextoPedeFita(2));
     EXPECT_GE(passou, std::chrono::milliseconds(400));
     // Umas poucas atualizações por décimo de segundo, não milhares.
     EXPECT_LT(lenta.MensagensProcessadas() - antes, 60);

@@ -371,22 +371,23 @@ TEST_F(ObjetoFita, UsuarioTrocouFita) {
         Reinicia();
         auto falsa = RegistraFalsa(kDrive, Configuracao({FitaComValidacao("a.tap", {})}));
         TInteracaoRoteirizada porta;
-        if (c.caixaComTempo) {
-            porta.RespondeMensagemComTimeout(c.botao, false);
-        } else {
-            porta.RespondeMensagem(c.botao);
-        }
+        porta.RespondeTrocaDeFita(c.botao == botao::kOK);
         ThreadGravada thread(porta);
         auto fita = Cria();
+        TPedidoDeFita pedido;
+        pedido.fita = 2;
+        pedido.titulo = u"Volume 1";
+        pedido.texto = u"Insira a fita 2.";
+        pedido.comTempo = c.caixaComTempo;
         bool ocorreuTimeout = true;
-        const bool ok =
-            fita->UsuarioTrocouFita(u"Volume 1", u"Insira a fita 2.", c.caixaComTempo, false, 0,
-                                    ocorreuTimeout, false, porta, c.comThread ? &thread : nullptr);
+        const bool ok = fita->UsuarioTrocouFita(pedido, ocorreuTimeout, false, porta,
+                                                c.comThread ? &thread : nullptr);
         EXPECT_EQ(ok, c.esperado);
         EXPECT_FALSE(ocorreuTimeout);
         EXPECT_EQ(falsa->descargas, 1);  // ejetou antes de perguntar
         const auto perguntas = porta.Perguntas();
         ASSERT_EQ(perguntas.size(), 1u);
+        EXPECT_EQ(perguntas[0].tipo, TTipoPergunta::TrocaDeFita);
         EXPECT_EQ(perguntas[0].texto, u"Insira a fita 2.");
         EXPECT_EQ(perguntas[0].caption, u"Volume 1");
         EXPECT_EQ(perguntas[0].flags, 0x40031u);

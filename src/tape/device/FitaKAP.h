@@ -11,6 +11,7 @@
 
 #include "base/EstadoGlobal.h"
 #include "base/Texto.h"
+#include "interacao/Interacao.h"
 #include "platform/Fita.h"
 #include "tape/device/BlockSize.h"
 #include "tape/device/Primitivas.h"
@@ -85,11 +86,10 @@ class TKAPTape_KAP : public TKAPTape_base {
 
     bool DriveCanEject() const;
     void Eject();  // nunca lança; o resultado da descarga não é examinado
-    // Ejeta e pergunta pela porta (OK/Cancelar); true para OK. tempoDeEspera em
-    // dias. Com thread, a pergunta roda na thread da interface.
-    bool UsuarioTrocouFita(const WideString& titulo, const WideString& mensagem, bool caixaComTempo,
-                           bool usarTimeout, double tempoDeEspera, bool& ocorreuTimeout,
-                           bool restaurarAntes, TInteracao& porta, TThreadSincronizada* thread);
+    // Ejeta e faz o pedido pela porta (OK/Cancelar); true para OK. Com thread, a
+    // pergunta roda na thread da interface.
+    bool UsuarioTrocouFita(const TPedidoDeFita& pedido, bool& ocorreuTimeout, bool restaurarAntes,
+                           TInteracao& porta, TThreadSincronizada* thread);
 
     // Blocos de controle.
     bool ReadValidationBlock();

@@ -55,9 +55,8 @@ void TKAPTape_KAP::EjetaFita(TThreadSincronizada* thread) {
     thread->SynchronizedFechaWaitForm();
 }
 
-bool TKAPTape_KAP::UsuarioTrocouFita(const WideString& titulo, const WideString& mensagem,
-                                     bool caixaComTempo, bool usarTimeout, double tempoDeEspera,
-                                     bool& ocorreuTimeout, bool restaurarAntes, TInteracao& porta,
+bool TKAPTape_KAP::UsuarioTrocouFita(const TPedidoDeFita& pedido, bool& ocorreuTimeout,
+                                     bool restaurarAntes, TInteracao& porta,
                                      TThreadSincronizada* thread) {
     ocorreuTimeout = false;
     if (restaurarAntes) {
@@ -75,16 +74,8 @@ bool TKAPTape_KAP::UsuarioTrocouFita(const WideString& titulo, const WideString&
     }
     TrazParaFrente(porta, thread);
 
-    int resposta = botao::kCancelar;
-    auto pergunta = [&] {
-        if (caixaComTempo) {
-            resposta =
-                porta.ExibeMensagemComTimeout(mensagem, titulo, estilo::kAvisoOKCancelar,
-                                              usarTimeout, tempoDeEspera, ocorreuTimeout, true);
-        } else {
-            resposta = porta.ExibeMensagem(mensagem, titulo, estilo::kAvisoOKCancelar);
-        }
-    };
+    bool ok = false;
+    auto pergunta = [&] { ok = porta.PerguntaTrocaDeFita(pedido, ocorreuTimeout); };
     if (thread) {
         porta.ExecutaNaThreadDaInterface(pergunta);  // a thread não fala com a interface
     } else {
@@ -93,5 +84,5 @@ bool TKAPTape_KAP::UsuarioTrocouFita(const WideString& titulo, const WideString&
     if (restaurarAntes && thread) {
         thread->SynchronizedApplicationMinimize();
     }
-    return resposta == botao::kOK;
+    return ok;
 }

@@ -136,10 +136,9 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     std::vector<const TBVDirEntryReader*> Pastas() const;
 
     // Várias fitas.
-    bool PedeFita(const WideString& mensagem, TKAPThread* thread);
+    bool PedeFita(TPedidoDeFita pedido, TKAPThread* thread);
     template <class Verificacao>
-    void PedeAteServir(const WideString& primeira, const WideString& errada, TKAPThread* thread,
-                       Verificacao&& verifica);
+    void PedeAteServir(TPedidoDeFita pedido, TKAPThread* thread, Verificacao&& verifica);
     void CheckNextTape();
     void CheckLastTape(size_t index);
     void FindVolumeOnTape(size_t index, uint16_t tapeNumber);

@@ -33,16 +33,30 @@ namespace {
 [[noreturn]] void FitaErrada() {
     throw EKAPTape(W("A fita inserida não é a pedida."), 0);
 }
+
+WideString TextoDoPedido(const TPedidoDeFita& pedido) {
+    if (pedido.tipo == TPedidoDeFita::Ultima) {
+        return pedido.errada ? TextoUltimaFitaErrada() : TextoPedeUltimaFita();
+    }
+    return pedido.errada ? TextoFitaErrada(pedido.fita) : TextoPedeFita(pedido.fita);
+}
+
+TPedidoDeFita PedidoDeFita(TPedidoDeFita::Tipo tipo, uint16_t fita) {
+    TPedidoDeFita pedido;
+    pedido.tipo = tipo;
+    pedido.fita = fita;
+    pedido.texto = TextoDoPedido(pedido);
+    return pedido;
+}
 }  // namespace
 
-// Pede com o primeiro texto; enquanto a verificação falhar, pede de novo com o da
-// fita errada (sem limite de tentativas). Cancelar: EUserCancel.
+// Pede a fita; enquanto a verificação falhar, pede de novo dizendo que a fita
+// inserida é errada (sem limite de tentativas). Cancelar: EUserCancel.
 template <class Verificacao>
-void TKAPTapeReader::PedeAteServir(const WideString& primeira, const WideString& errada,
-                                   TKAPThread* thread, Verificacao&& verifica) {
-    WideString mensagem = primeira;
+void TKAPTapeReader::PedeAteServir(TPedidoDeFita pedido, TKAPThread* thread,
+                                   Verificacao&& verifica) {
     for (;;) {
-        if (!PedeFita(mensagem, thread)) {
+        if (!PedeFita(pedido, thread)) {
             throw EUserCancel();
         }
         try {
@@ -51,22 +65,23 @@ void TKAPTapeReader::PedeAteServir(const WideString& primeira, const WideString&
         } catch (const EUserCancel&) {
             throw;
         } catch (const WideException&) {
-            mensagem = errada;
+            pedido.errada = true;
+            pedido.texto = TextoDoPedido(pedido);
         }
     }
 }
 
-bool TKAPTapeReader::PedeFita(const WideString& mensagem, TKAPThread* thread) {
+bool TKAPTapeReader::PedeFita(TPedidoDeFita pedido, TKAPThread* thread) {
     // Depois de um cancelamento não se pede fita a ninguém.
     if (restauracao.cancelamentoPedido) {
         return false;
     }
     const size_t indice = extractingBVDirIndex >= 1 ? extractingBVDirIndex : 1;
-    const WideString titulo =
-        indice <= pBVHeaderList.size() ? pBVHeaderList[indice - 1]->pTitle : WideString();
+    if (indice <= pBVHeaderList.size()) {
+        pedido.titulo = pBVHeaderList[indice - 1]->pTitle;
+    }
     bool ocorreuTimeout = false;
-    return pKAPTape->UsuarioTrocouFita(titulo, mensagem, false, false, 0, ocorreuTimeout, false,
-                                       pPorta, thread);
+    return pKAPTape->UsuarioTrocouFita(pedido, ocorreuTimeout, false, pPorta, thread);
 }
 
 void TKAPTapeReader::ReadPartitionedBVDirEntry(size_t bvIndex, bool& leuArquivosVolume) {
@@ -76,7 +91,7 @@ void TKAPTapeReader::ReadPartitionedBVDirEntry(size_t bvIndex, bool& leuArquivos
     const size_t anterior = extractingBVDirIndex;
     extractingBVDirIndex = bvIndex;  // o título dos pedidos
     try {
-        PedeAteServir(TextoPedeUltimaFita(), TextoUltimaFitaErrada(), nullptr, [&] {
+        PedeAteServir(PedidoDeFita(TPedidoDeFita::Ultima, 0), nullptr, [&] {
             CheckLastTape(bvIndex);
             ReadLastTapeBVDir();
             leuArquivosVolume = true;
@@ -104,7 +119,7 @@ void TKAPTapeReader::ReadLastTapeBVDir() {
 
 void TKAPTapeReader::ProximaFitaParticionamento(TKAPThread* _kapThread) {
     const auto n = static_cast<uint16_t>(pCurrentTapeNumber + 1);
-    PedeAteServir(TextoPedeFita(n), TextoFitaErrada(n), _kapThread, [&] { CheckNextTape(); });
+    PedeAteServir(PedidoDeFita(TPedidoDeFita::Numero, n), _kapThread, [&] { CheckNextTape(); });
 }
 
 void TKAPTapeReader::CheckNextTape() {
@@ -118,7 +133,7 @@ void TKAPTapeReader::CheckNextTape() {
 }
 
 void TKAPTapeReader::AskForTape(size_t index, uint16_t tapeNumber) {
-    PedeAteServir(TextoPedeFita(tapeNumber), TextoFitaErrada(tapeNumber), nullptr,
+    PedeAteServir(PedidoDeFita(TPedidoDeFita::Numero, tapeNumber), nullptr,
                   [&] { FindVolumeOnTape(index, tapeNumber); });
 }
 
