@@ -93,7 +93,8 @@ void TSaidaComparacao::Conclui(const plataforma::FileTime* criacao,
     pArquivo.Fecha();
     plataforma::Busca busca;
     plataforma::DadosDeBusca dados;
-    if (gravacao && busca.Inicia(Destino(), dados) == 0) {
+    // Uma data zero não foi guardada (como no Windows, zero deixa a data como está).
+    if (gravacao && *gravacao != 0 && busca.Inicia(Destino(), dados) == 0) {
         const bool soDoDos = !criacao && !acesso;
         if (!DatasIguais(dados.gravacao, *gravacao, soDoDos ? kResolucaoDoDos : 0)) {
             veredito.diferencas |= diferenca::kData;

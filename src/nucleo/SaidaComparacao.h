@@ -57,7 +57,8 @@ class TSaidaComparacao final : public TSaidaDeEntrada {
     const WideString& Destino() const override { return pConferencia.Destino(); }
     void LancaFalhaDeGravacao() const override { pConferencia.LancaFalhaDeGravacao(); }
     // Só a data de gravação conta (a de acesso muda com a leitura). Sem as datas de
-    // criação e de acesso a data é a do DOS: vale com 2 s de diferença.
+    // criação e de acesso a data é a do DOS: vale com 2 s de diferença. A data zero
+    // não foi guardada e não é comparada.
     void Conclui(const plataforma::FileTime* criacao, const plataforma::FileTime* acesso,
                  const plataforma::FileTime* gravacao, uint32_t atributos) override;
     using TSaidaDeEntrada::MantemELancaCrc;
