@@ -32,7 +32,10 @@ std::vector<TEntradaComparada> TSaidasComparadas::Comparadas() const {
 }
 
 TSaidaComparacao::TSaidaComparacao(const TEntradaDaSaida& entrada, TSaidasComparadas& vereditos)
-    : pConferencia(entrada.destino, OpcoesDaSaida(entrada)),
+    : pConferencia(entrada.destino, OpcoesDaSaida(entrada),
+                   [this](const uint8_t* dados, uint32_t n, uint64_t posicao) {
+                       ComparaBytes(dados, n, posicao);
+                   }),
       pVereditos(vereditos),
       pFluxoDeBackup(OpcoesDaSaida(entrada).gravacaoDeBackup),
       pTamanhoOriginal(entrada.tamanhoOriginal) {
@@ -44,18 +47,7 @@ TSaidaComparacao::TSaidaComparacao(const TEntradaDaSaida& entrada, TSaidasCompar
     }
 }
 
-bool TSaidaComparacao::Grava(const uint8_t* buffer, size_t tamanho) {
-    const int64_t posicao = pConferencia.Gravados();
-    if (!pConferencia.Grava(buffer, tamanho)) {
-        return false;
-    }
-    if (!pFluxoDeBackup) {
-        ComparaBytes(buffer, tamanho, posicao);
-    }
-    return true;
-}
-
-void TSaidaComparacao::ComparaBytes(const uint8_t* buffer, size_t tamanho, int64_t posicao) {
+void TSaidaComparacao::ComparaBytes(const uint8_t* buffer, uint32_t tamanho, uint64_t posicao) {
     if (!pArquivo.Aberto() || pConteudoDifere || tamanho == 0) {
         return;
     }

@@ -5,9 +5,9 @@
 // da última gravação e os atributos visíveis (somente leitura, oculto, sistema).
 // Nada é criado nem mudado na pasta.
 //
-// Num fluxo de backup os bytes recebidos são os registros, não o conteúdo: o
-// conteúdo não é comparado byte a byte, só o tamanho original, a data e os
-// atributos.
+// Num fluxo de backup o conteúdo comparado são os dados e os blocos esparsos, cada
+// um na posição dele (os buracos não; o tamanho original sim); os fluxos
+// alternativos e a segurança não são comparados.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +50,9 @@ class TSaidaComparacao final : public TSaidaDeEntrada {
   public:
     TSaidaComparacao(const TEntradaDaSaida& entrada, TSaidasComparadas& vereditos);
 
-    bool Grava(const uint8_t* buffer, size_t tamanho) override;
+    bool Grava(const uint8_t* buffer, size_t tamanho) override {
+        return pConferencia.Grava(buffer, tamanho);
+    }
     TStatusDecodificacao Motivo() const override { return pConferencia.Motivo(); }
     uint32_t Crc() const override { return pConferencia.Crc(); }
     int64_t Gravados() const override { return pConferencia.Gravados(); }
@@ -71,7 +73,8 @@ class TSaidaComparacao final : public TSaidaDeEntrada {
     const plataforma::PerdasDoBackup& Perdas() const override { return pConferencia.Perdas(); }
 
   private:
-    void ComparaBytes(const uint8_t* buffer, size_t tamanho, int64_t posicao);
+    // Um pedaço do conteúdo, na posição dele no arquivo.
+    void ComparaBytes(const uint8_t* buffer, uint32_t tamanho, uint64_t posicao);
 
     TSaidaNula pConferencia;
     TSaidasComparadas& pVereditos;

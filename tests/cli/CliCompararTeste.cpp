@@ -12,6 +12,7 @@
 #include "../app/VolumesDeTeste.h"
 #include "PastaTemporaria.h"
 #include "ProcessoCli.h"
+#include "gera/FluxoBackup.h"
 #include "gera/VolumeFita.h"
 #include "gera/ZipDanos.h"
 #include "gera/ZipEntrada.h"
@@ -158,6 +159,27 @@ TEST_F(CliCompararZip, CrcErradoEhFalhaDoBackup) {
     EXPECT_NE(e.erros.find("problemas no CRC"), std::string::npos) << e.erros;
     EXPECT_EQ(e.saida, "comparar: 1 igual(is), 0 diferente(s), 1 falha(s)\n");
     EXPECT_EQ(LeArquivoInteiro(Arvore() / "docs" / "a.txt"), "aaaa");
+}
+
+// Num backup com segurança os bytes são o fluxo de backup: o comparado é o
+// conteúdo dos registros de dados, não os registros.
+TEST_F(CliCompararZip, FluxoDeBackupComparaOsDados) {
+    gera::OpcoesZip opcoes;
+    opcoes.marcador.backupACL = true;
+    auto arquivo = gera::ArquivoZip(u"docs\\a.txt", "");
+    arquivo.conteudo = gera::FluxoBackup().Dados("dados").ComoConteudo();
+    gera::GravaZip(pasta / "b.zip", {gera::PastaZip(u"docs\\"), arquivo}, opcoes);
+    auto e = Roda({"restaurar", Zip(), "--destino", Arvore().string(), "--quieto"});
+    ASSERT_EQ(e.codigo, 0) << e.erros;
+    e = Roda({"comparar", Zip(), "--com", Arvore().string()});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_EQ(e.saida, "comparar: 1 igual(is), 0 diferente(s), 0 falha(s)\n");
+    TrocaPrimeiroByte(Arvore() / "docs" / "a.txt");
+    e = Roda({"comparar", Zip(), "--com", Arvore().string()});
+    EXPECT_EQ(e.codigo, 1) << e.erros;
+    EXPECT_EQ(e.saida,
+              "diferente: conteúdo  docs\\a.txt\n"
+              "comparar: 0 igual(is), 1 diferente(s), 0 falha(s)\n");
 }
 
 class CliCompararFita : public CliComparar {
