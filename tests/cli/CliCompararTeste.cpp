@@ -161,6 +161,21 @@ TEST_F(CliCompararZip, CrcErradoEhFalhaDoBackup) {
     EXPECT_EQ(LeArquivoInteiro(Arvore() / "docs" / "a.txt"), "aaaa");
 }
 
+// A senha errada é o backup que não se lê (4), com a pasta intacta e sem veredito.
+TEST_F(CliCompararZip, SenhaErrada) {
+    gera::OpcoesZip opcoes;
+    opcoes.senha = u"Abc";
+    gera::GravaZip(pasta / "b.zip", {gera::ArquivoZip(u"a.txt", "aaaa")}, opcoes);
+    auto e = Roda({"restaurar", Zip(), "--senha", "Abc", "--destino", Arvore().string()});
+    ASSERT_EQ(e.codigo, 0) << e.erros;
+    e = Roda({"comparar", Zip(), "--senha", "xyz", "--com", Arvore().string()});
+    EXPECT_EQ(e.codigo, 4) << e.erros;
+    EXPECT_EQ(e.saida.find("diferente:"), std::string::npos) << e.saida;
+    EXPECT_EQ(LeArquivoInteiro(Arvore() / "a.txt"), "aaaa");
+    e = Roda({"comparar", Zip(), "--senha", "Abc", "--com", Arvore().string()});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+}
+
 // Num backup com segurança os bytes são o fluxo de backup: o comparado é o
 // conteúdo dos registros de dados, não os registros.
 TEST_F(CliCompararZip, FluxoDeBackupComparaOsDados) {
