@@ -13,11 +13,10 @@ struct TNomeDaDiferenca {
     uint32_t bit;
     const char* nome;
 };
-constexpr TNomeDaDiferenca kDiferencas[] = {{diferenca::kAusente, "ausente"},
-                                            {diferenca::kTamanho, "tamanho"},
-                                            {diferenca::kConteudo, "conteúdo"},
-                                            {diferenca::kData, "data"},
-                                            {diferenca::kAtributos, "atributos"}};
+constexpr TNomeDaDiferenca kDiferencas[] = {
+    {diferenca::kAusente, "ausente"}, {diferenca::kIlegivel, "ilegível"},
+    {diferenca::kTamanho, "tamanho"}, {diferenca::kConteudo, "conteúdo"},
+    {diferenca::kData, "data"},       {diferenca::kAtributos, "atributos"}};
 
 // "conteúdo, data" (texto) ou "\"conteúdo\",\"data\"" (JSON).
 std::string NomesDasDiferencas(uint32_t diferencas, bool json) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/CodigosErro.h"
+
 namespace {
 
 // Os atributos que o usuário vê e a restauração grava.
@@ -39,10 +41,22 @@ TSaidaComparacao::TSaidaComparacao(const TEntradaDaSaida& entrada, TSaidasCompar
       pVereditos(vereditos),
       pFluxoDeBackup(OpcoesDaSaida(entrada).gravacaoDeBackup),
       pTamanhoOriginal(entrada.tamanhoOriginal) {
-    // Um arquivo que não abre (não existe, é pasta, sem permissão) conta como ausente.
-    if (plataforma::Arquivo::Abre(entrada.destino, plataforma::Acesso::Leitura,
-                                  plataforma::Compartilhamento::LeituraEscrita,
-                                  plataforma::Criacao::SoExistente, pArquivo) != 0) {
+    // Sem nada no nome, uma pasta ou algo que não é arquivo (um fifo, que prenderia a
+    // abertura): ausente. Um arquivo que não abre (sem permissão, bloqueado por outro
+    // programa) existe mas não se lê.
+    uint32_t atributos = 0;
+    const uint32_t r = plataforma::LeAtributos(entrada.destino, atributos);
+    if (r == plataforma::erro::kArquivoNaoEncontrado ||
+        r == plataforma::erro::kCaminhoNaoEncontrado ||
+        (r == 0 &&
+         (atributos & (plataforma::atributo::kPasta | plataforma::atributo::kDispositivo)) != 0)) {
+        return;
+    }
+    pIlegivel =
+        r != 0 || plataforma::Arquivo::Abre(entrada.destino, plataforma::Acesso::Leitura,
+                                            plataforma::Compartilhamento::LeituraEscrita,
+                                            plataforma::Criacao::SoExistente, pArquivo) != 0;
+    if (pIlegivel) {
         pArquivo.Fecha();
     }
 }
@@ -53,9 +67,9 @@ void TSaidaComparacao::ComparaBytes(const uint8_t* buffer, uint32_t tamanho, uin
     }
     pLido.resize(tamanho);
     uint32_t lidos = 0;
-    if (pArquivo.LeEm(static_cast<uint64_t>(posicao), pLido.data(), static_cast<uint32_t>(tamanho),
-                      lidos) != 0) {
-        pConteudoDifere = true;
+    if (pArquivo.LeEm(posicao, pLido.data(), tamanho, lidos) != 0) {
+        pIlegivel = true;
+        pArquivo.Fecha();
         return;
     }
     // Menos bytes que os recebidos: o arquivo acabou antes (a diferença é o tamanho).
@@ -70,7 +84,7 @@ void TSaidaComparacao::Conclui(const plataforma::FileTime* criacao,
     pConferencia.Conclui(criacao, acesso, gravacao, atributos);
     TEntradaComparada veredito{Destino(), 0};
     if (!pArquivo.Aberto()) {
-        veredito.diferencas = diferenca::kAusente;
+        veredito.diferencas = pIlegivel ? diferenca::kIlegivel : diferenca::kAusente;
         pVereditos.Registra(std::move(veredito));
         return;
     }

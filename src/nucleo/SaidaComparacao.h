@@ -24,6 +24,8 @@ inline constexpr uint32_t kTamanho = 0x2;
 inline constexpr uint32_t kConteudo = 0x4;
 inline constexpr uint32_t kData = 0x8;
 inline constexpr uint32_t kAtributos = 0x10;
+// O arquivo está lá mas não se lê (sem permissão, bloqueado): o resto não se sabe.
+inline constexpr uint32_t kIlegivel = 0x20;
 }  // namespace diferenca
 
 struct TEntradaComparada {
@@ -80,7 +82,8 @@ class TSaidaComparacao final : public TSaidaDeEntrada {
     TSaidasComparadas& pVereditos;
     const bool pFluxoDeBackup;
     const int64_t pTamanhoOriginal;
-    plataforma::Arquivo pArquivo;  // fechado: ausente
+    plataforma::Arquivo pArquivo;  // fechado: ausente ou ilegível
     bool pConteudoDifere = false;
+    bool pIlegivel = false;  // existe, mas não abriu ou a leitura falhou
     std::vector<uint8_t> pLido;
 };

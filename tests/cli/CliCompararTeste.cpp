@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "../app/VolumesDeTeste.h"
 #include "PastaTemporaria.h"
 #include "ProcessoCli.h"
@@ -46,8 +50,8 @@ void Acrescenta(const fs::path& arquivo) {
     fs::last_write_time(arquivo, data);
 }
 
-const std::vector<TMudanca>& Mudancas() {
-    static const std::vector<TMudanca> mudancas = {
+std::vector<TMudanca> MontaMudancas() {
+    std::vector<TMudanca> mudancas = {
         {"nenhuma", [](const fs::path&) {}, nullptr},
         {"um byte", TrocaPrimeiroByte, "diferente: conteúdo  docs\\a.txt\n"},
         {"tamanho", Acrescenta, "diferente: tamanho  docs\\a.txt\n"},
@@ -69,7 +73,28 @@ const std::vector<TMudanca>& Mudancas() {
          },
          "diferente: atributos  docs\\a.txt\n"},
         {"apagado", [](const fs::path& a) { fs::remove(a); }, "diferente: ausente  docs\\a.txt\n"},
+        // Uma pasta no nome não é o arquivo.
+        {"pasta no lugar",
+         [](const fs::path& a) {
+             fs::remove(a);
+             fs::create_directory(a);
+         },
+         "diferente: ausente  docs\\a.txt\n"},
     };
+#ifndef _WIN32
+    // Nem um fifo, que nunca é aberto (a abertura esperaria por quem grave nele).
+    mudancas.push_back({"fifo no lugar",
+                        [](const fs::path& a) {
+                            fs::remove(a);
+                            ASSERT_EQ(mkfifo(a.c_str(), 0600), 0);
+                        },
+                        "diferente: ausente  docs\\a.txt\n"});
+#endif
+    return mudancas;
+}
+
+const std::vector<TMudanca>& Mudancas() {
+    static const std::vector<TMudanca> mudancas = MontaMudancas();
     return mudancas;
 }
 
@@ -103,7 +128,7 @@ class CliComparar : public ::testing::Test {
                                        "comparar: 1 igual(is), 1 diferente(s), 0 falha(s)\n");
             }
             // Restaura a escrita para a próxima volta apagar a árvore no Windows.
-            if (fs::exists(Arvore() / "docs" / "a.txt")) {
+            if (fs::is_regular_file(Arvore() / "docs" / "a.txt")) {
                 fs::permissions(Arvore() / "docs" / "a.txt", fs::perms::owner_write,
                                 fs::perm_options::add);
             }
