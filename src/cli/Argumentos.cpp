@@ -16,6 +16,8 @@ const char* const kUso =
     "  kap-restaura-cli fita testar   FONTE --volume K [SENHA] [SELEÇÃO] [--json]\n"
     "  kap-restaura-cli fita restaurar FONTE --volume K (--destino PASTA | --local-original) "
     "[opções] [SELEÇÃO]\n"
+    "  kap-restaura-cli comparar BACKUP.zip --com PASTA [SENHA] [SELEÇÃO] [--json]\n"
+    "  kap-restaura-cli fita comparar FONTE --volume K --com PASTA [SENHA] [SELEÇÃO] [--json]\n"
     "  kap-restaura-cli --version | --help\n"
     "FONTE: --unidade N [--bloco B] | --imagem F [--imagem F2 ...] [--bloco B] [--sem-setmarks]\n"
     "opções: SENHA  --sem-pastas  --sem-acl  --sobrescrever perguntar|sempre|nunca\n"
@@ -29,6 +31,7 @@ const char* const kUso =
     "       * e ? valem dentro de um nome (não passam de \"\\\"); \"**\" vale qualquer\n"
     "       número de pastas: '**\\*.tmp' são os .tmp de todas as pastas.\n"
     "Toda opção com valor aceita também --opção=valor.\n"
+    "comparar: 0 tudo igual; 1 alguma entrada difere da pasta (ou falhou).\n"
     "Saída: 0 tudo restaurado; 1 arquivos falharam; 2 uso errado ou fonte não encontrada;\n"
     "       3 cancelado (Ctrl+C, SIGTERM); 4 não é backup do produto, danificado ou senha\n"
     "       errada. Com --json, uma falha também sai em JSON: {\"erro\": {\"codigo\", "
@@ -81,7 +84,7 @@ const std::string kSemValor[] = {"--json",       "--sem-setmarks", "--local-orig
 // Quais opções cada comando aceita.
 struct Aceitas {
     bool json = false, senha = false, restauracao = false, fonteFita = false, volume = false,
-         entradas = false;
+         entradas = false, comparar = false;
 };
 
 Aceitas DoComando(TComandoCli c) {
@@ -100,6 +103,10 @@ Aceitas DoComando(TComandoCli c) {
             return {true, true, false, true, true, true};
         case TComandoCli::FitaRestaurar:
             return {true, true, true, true, true, true};
+        case TComandoCli::Comparar:
+            return {true, true, false, false, false, true, true};
+        case TComandoCli::FitaComparar:
+            return {true, true, false, true, true, true, true};
         case TComandoCli::Ajuda:
         case TComandoCli::Versao:
             break;
@@ -116,13 +123,15 @@ TComandoCli ComandoDe(const std::vector<std::string>& args, size_t& usados) {
         return TComandoCli::Testar;
     if (c == "restaurar")
         return TComandoCli::Restaurar;
+    if (c == "comparar")
+        return TComandoCli::Comparar;
     if (c == "ajuda" || c == "--ajuda" || c == "-h" || c == "--help")
         return TComandoCli::Ajuda;
     if (c == "--version" || c == "--versao")
         return TComandoCli::Versao;
     if (c == "fita") {
         if (args.size() < 2) {
-            throw EUsoCli("fita: falta o comando (volumes, listar, testar ou restaurar)");
+            throw EUsoCli("fita: falta o comando (volumes, listar, testar, restaurar ou comparar)");
         }
         usados = 2;
         const std::string& f = args[1];
@@ -134,6 +143,8 @@ TComandoCli ComandoDe(const std::vector<std::string>& args, size_t& usados) {
             return TComandoCli::FitaTestar;
         if (f == "restaurar")
             return TComandoCli::FitaRestaurar;
+        if (f == "comparar")
+            return TComandoCli::FitaComparar;
         throw EUsoCli("fita: comando desconhecido: \"" + f + "\"");
     }
     throw EUsoCli("comando desconhecido: \"" + c + "\"");
@@ -171,6 +182,9 @@ void Confere(const TOpcoesCli& o) {
         if (o.destino && o.destino->empty()) {
             throw EUsoCli("--destino: pasta vazia");
         }
+    }
+    if (DoComando(o.comando).comparar && (!o.com || o.com->empty())) {
+        throw EUsoCli("falta --com PASTA (a pasta a comparar)");
     }
 }
 
@@ -290,6 +304,10 @@ TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
             if (!aceitas.restauracao)
                 recusa(a);
             o.destino = l.Valor(a, junto);
+        } else if (a == "--com") {
+            if (!aceitas.comparar)
+                recusa(a);
+            o.com = l.Valor(a, junto);
         } else if (a == "--local-original") {
             if (!aceitas.restauracao)
                 recusa(a);

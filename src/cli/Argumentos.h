@@ -16,7 +16,9 @@ enum class TComandoCli {
     FitaVolumes,
     FitaListar,
     FitaTestar,
-    FitaRestaurar
+    FitaRestaurar,
+    Comparar,
+    FitaComparar
 };
 enum class TPoliticaSobrescrever { Perguntar, Sempre, Nunca };
 enum class TPoliticaErro { Perguntar, Continuar, Parar };
@@ -41,6 +43,8 @@ struct TOpcoesCli {
     std::optional<std::string> senhaArquivo;
     bool senhaDaEntrada = false;
     std::optional<std::string> destino;
+    // comparar: a pasta com que o backup é comparado.
+    std::optional<std::string> com;
     bool localOriginal = false;
     bool semPastas = false;
     bool semAcl = false;
@@ -53,7 +57,8 @@ struct TOpcoesCli {
 
     bool EhFita() const {
         return comando == TComandoCli::FitaVolumes || comando == TComandoCli::FitaListar ||
-               comando == TComandoCli::FitaTestar || comando == TComandoCli::FitaRestaurar;
+               comando == TComandoCli::FitaTestar || comando == TComandoCli::FitaRestaurar ||
+               comando == TComandoCli::FitaComparar;
     }
 };
 

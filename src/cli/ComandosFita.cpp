@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/Comandos.h"
+#include "cli/Comparacao.h"
 #include "cli/Interrupcao.h"
 #include "cli/Json.h"
 #include "cli/OrigemEDestino.h"
@@ -272,7 +273,7 @@ int ExecutaFitaListar(const TOpcoesCli& o) {
                                                           : saida::kCancelado;
 }
 
-int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
+int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar, TComparacaoCli* comparacao) {
     TInteracaoCli porta(o);
     int codigo = saida::kUso;
     const auto unidade = PreparaUnidade(o, codigo);
@@ -284,7 +285,9 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
     }
     porta.PreparaDestino(testar);
     TRestaurador restaurador(porta);
-    if (testar) {
+    if (comparacao) {
+        comparacao->Prepara(porta, restaurador);
+    } else if (testar) {
         restaurador.SoConfere();
     }
     try {
@@ -303,7 +306,12 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
         TSaidaCli::Global().Erro("a fita não está no formato do K.A.P Backup.");
     }
     if (porta.ErroDeUso().empty() && r.Desfecho() < TDesfecho::BackupInvalido) {
-        ImprimeResumo(r, porta, testar);
+        if (comparacao) {
+            comparacao->Imprime(r, porta);
+        } else {
+            ImprimeResumo(r, porta, testar);
+        }
     }
-    return CodigoDeSaida(r, porta);
+    const int desfecho = CodigoDeSaida(r, porta);
+    return comparacao ? comparacao->Codigo(desfecho) : desfecho;
 }

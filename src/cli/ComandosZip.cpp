@@ -1,9 +1,10 @@
-// listar, testar e restaurar de um backup ZIP.
+// listar, testar, restaurar e comparar de um backup ZIP.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 
 #include "cli/Comandos.h"
+#include "cli/Comparacao.h"
 #include "cli/Interrupcao.h"
 #include "cli/Json.h"
 #include "cli/OrigemEDestino.h"
@@ -180,7 +181,7 @@ int ExecutaListarZip(const TOpcoesCli& o) {
     return saida::kTudoRestaurado;
 }
 
-int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar) {
+int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar, TComparacaoCli* comparacao) {
     TInteracaoCli porta(o);
     TOrigemZip origem;
     if (!PreparaOrigem(o, porta, origem)) {
@@ -188,7 +189,9 @@ int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar) {
     }
     porta.PreparaDestino(testar);
     TRestaurador restaurador(porta);
-    if (testar) {
+    if (comparacao) {
+        comparacao->Prepara(porta, restaurador);
+    } else if (testar) {
         restaurador.SoConfere();
     }
     restaurador.RestauraBackup(TIPO_GENERICO, false, WideString(), origem.arquivo, false, nullptr,
@@ -201,7 +204,11 @@ int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar) {
     }
     if (r.abertura == TResumoRestauracao::Abertura::Ok && porta.ErroDeUso().empty() &&
         !porta.BackupRecusado()) {
-        ImprimeResumo(r, porta, testar);
+        if (comparacao) {
+            comparacao->Imprime(r, porta);
+        } else {
+            ImprimeResumo(r, porta, testar);
+        }
     }
-    return codigo;
+    return comparacao ? comparacao->Codigo(codigo) : codigo;
 }
