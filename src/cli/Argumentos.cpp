@@ -9,13 +9,15 @@ const char* const kUso =
     "uso:\n"
     "  kap-restaura-cli listar BACKUP.zip [--json]\n"
     "  kap-restaura-cli testar BACKUP.zip [SENHA] [SELEÇÃO] [--json]\n"
-    "  kap-restaura-cli restaurar BACKUP.zip (--destino PASTA | --local-original) [opções] "
-    "[SELEÇÃO]\n"
+    "  kap-restaura-cli restaurar BACKUP.zip (--destino PASTA | --local-original | "
+    "--saida-padrao)\n"
+    "                  [opções] [SELEÇÃO]\n"
     "  kap-restaura-cli fita volumes  FONTE [--json]\n"
     "  kap-restaura-cli fita listar   FONTE --volume K [--json]\n"
     "  kap-restaura-cli fita testar   FONTE --volume K [SENHA] [SELEÇÃO] [--json]\n"
-    "  kap-restaura-cli fita restaurar FONTE --volume K (--destino PASTA | --local-original) "
-    "[opções] [SELEÇÃO]\n"
+    "  kap-restaura-cli fita restaurar FONTE --volume K (--destino PASTA | --local-original "
+    "|\n"
+    "                  --saida-padrao) [opções] [SELEÇÃO]\n"
     "  kap-restaura-cli --version | --help\n"
     "FONTE: --unidade N [--bloco B] | --imagem F [--imagem F2 ...] [--bloco B] [--sem-setmarks]\n"
     "opções: SENHA  --sem-pastas  --sem-acl  --sobrescrever perguntar|sempre|nunca\n"
@@ -75,8 +77,8 @@ class Leitor {
 };
 
 // As opções sem valor: "--quieto=1" é uso errado.
-const std::string kSemValor[] = {"--json",       "--sem-setmarks", "--local-original",
-                                 "--sem-pastas", "--sem-acl",      "--quieto"};
+const std::string kSemValor[] = {"--json",    "--sem-setmarks", "--local-original", "--sem-pastas",
+                                 "--sem-acl", "--quieto",       "--saida-padrao"};
 
 // Quais opções cada comando aceita.
 struct Aceitas {
@@ -164,9 +166,18 @@ void Confere(const TOpcoesCli& o) {
             throw EUsoCli("falta --volume K");
         }
     }
-    if (o.comando == TComandoCli::Restaurar || o.comando == TComandoCli::FitaRestaurar) {
+    if (o.saidaPadrao) {
+        if (o.destino || o.localOriginal) {
+            throw EUsoCli(
+                "--saida-padrao não leva --destino nem --local-original: os bytes vão "
+                "para a saída padrão");
+        }
+        if (o.json) {
+            throw EUsoCli("--saida-padrao não vale com --json: a saída padrão leva os bytes");
+        }
+    } else if (o.comando == TComandoCli::Restaurar || o.comando == TComandoCli::FitaRestaurar) {
         if (o.destino.has_value() == o.localOriginal) {
-            throw EUsoCli("informe --destino PASTA ou --local-original (um dos dois)");
+            throw EUsoCli("informe --destino PASTA, --local-original ou --saida-padrao (um deles)");
         }
         if (o.destino && o.destino->empty()) {
             throw EUsoCli("--destino: pasta vazia");
@@ -294,6 +305,10 @@ TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
             if (!aceitas.restauracao)
                 recusa(a);
             o.localOriginal = true;
+        } else if (a == "--saida-padrao") {
+            if (!aceitas.restauracao)
+                recusa(a);
+            o.saidaPadrao = true;
         } else if (a == "--sem-pastas") {
             if (!aceitas.restauracao)
                 recusa(a);

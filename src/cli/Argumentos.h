@@ -42,6 +42,8 @@ struct TOpcoesCli {
     bool senhaDaEntrada = false;
     std::optional<std::string> destino;
     bool localOriginal = false;
+    // --saida-padrao: os bytes das entradas escolhidas vão para stdout, sem destino.
+    bool saidaPadrao = false;
     bool semPastas = false;
     bool semAcl = false;
     bool quieto = false;

@@ -10,6 +10,7 @@
 #include "cli/Json.h"
 #include "cli/OrigemEDestino.h"
 #include "cli/Saida.h"
+#include "cli/SaidaPadrao.h"
 #include "cli/Sistema.h"
 #include "foundation/DataHoraTexto.h"
 #include "foundation/Erros.h"
@@ -284,8 +285,11 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
     }
     porta.PreparaDestino(testar);
     TRestaurador restaurador(porta);
+    TSaidasNaSaidaPadrao naSaidaPadrao;
     if (testar) {
         restaurador.SoConfere();
+    } else if (o.saidaPadrao) {
+        restaurador.DefineSaidas(naSaidaPadrao);
     }
     try {
         restaurador.RestoreTapeBackup(TIPO_GENERICO, false, WideString(), false, WideString(), 0,

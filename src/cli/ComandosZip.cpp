@@ -8,6 +8,7 @@
 #include "cli/Json.h"
 #include "cli/OrigemEDestino.h"
 #include "cli/Saida.h"
+#include "cli/SaidaPadrao.h"
 #include "cli/Sistema.h"
 #include "foundation/Aritmetica.h"
 #include "foundation/DataHoraTexto.h"
@@ -188,8 +189,11 @@ int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar) {
     }
     porta.PreparaDestino(testar);
     TRestaurador restaurador(porta);
+    TSaidasNaSaidaPadrao naSaidaPadrao;
     if (testar) {
         restaurador.SoConfere();
+    } else if (o.saidaPadrao) {
+        restaurador.DefineSaidas(naSaidaPadrao);
     }
     restaurador.RestauraBackup(TIPO_GENERICO, false, WideString(), origem.arquivo, false, nullptr,
                                0);

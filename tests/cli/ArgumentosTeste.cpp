@@ -168,6 +168,13 @@ TEST(ArgumentosCli, UsoErrado) {
         "restaurar b.zip --destino /d --sobrescrever talvez",
         "restaurar b.zip --destino /d --em-erro ignorar",
         "testar b.zip --destino /d",
+        // --saida-padrao: sem destino, sem JSON em stdout, só onde se restaura.
+        "restaurar b.zip --saida-padrao --destino /d",
+        "restaurar b.zip --saida-padrao --local-original",
+        "restaurar b.zip --saida-padrao --json",
+        "restaurar b.zip --saida-padrao=sim",
+        "testar b.zip --saida-padrao",
+        "fita restaurar --imagem a.tap --volume 1 --saida-padrao --destino /d",
         "fita",
         "fita girar --unidade 0",
         "fita volumes",  // sem fonte

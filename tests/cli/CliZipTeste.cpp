@@ -72,6 +72,78 @@ TEST_F(CliZip, TestarAchaOErroDeCrc) {
     EXPECT_NE(e.saida.find("2 arquivo(s) conferido(s), 1 falha(s)"), std::string::npos);
 }
 
+// --saida-padrao: os bytes exatos das entradas escolhidas em stdout, na ordem do
+// backup (guardada e comprimida), o resumo em stderr e nada no disco.
+TEST_F(CliZip, SaidaPadraoDaOsBytesDasEntradas) {
+    std::string variado(70000, '\0');
+    for (size_t i = 0; i < variado.size(); ++i) {
+        variado[i] = static_cast<char>((i * 7919) >> 3);
+    }
+    const std::string texto = "linha 1\r\nlinha 2\n" + std::string(5000, 'x');
+    const auto mapa = gera::GravaZip(
+        pasta / "b.zip",
+        {gera::PastaZip(u"docs\\"),
+         gera::ArquivoZip(u"docs\\guardado.bin", variado, gera::MetodoZip::Armazenado),
+         gera::ArquivoZip(u"docs\\comprimido.txt", texto, gera::MetodoZip::Deflate),
+         gera::ArquivoZip(u"c.txt", "c")});
+    struct Caso {
+        std::vector<std::string> selecao;
+        std::string bytes;
+    };
+    const Caso casos[] = {
+        {{"docs\\guardado.bin"}, variado},
+        {{"docs\\comprimido.txt"}, texto},
+        // A ordem é a do backup, não a da linha de comando.
+        {{"c.txt", "docs\\"}, variado + texto + "c"},
+        {{}, variado + texto + "c"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.selecao.empty() ? "tudo" : c.selecao.front());
+        std::vector<std::string> args{"restaurar", Zip(), "--saida-padrao"};
+        args.insert(args.end(), c.selecao.begin(), c.selecao.end());
+        auto e = Roda(args);
+        EXPECT_EQ(e.codigo, 0) << e.erros;
+        EXPECT_TRUE(e.saida == c.bytes) << e.saida.size() << " bytes de " << c.bytes.size();
+        EXPECT_NE(e.erros.find("restaurar: "), std::string::npos) << e.erros;
+        EXPECT_FALSE(fs::exists(pasta / "docs"));
+    }
+    // O membro danificado: 1, e a CRC dita pelo nome no backup.
+    gera::AplicaDano(mapa, gera::Dano::DadoAlterado, 2);
+    auto e = Roda({"restaurar", Zip(), "--saida-padrao", "docs\\comprimido.txt"});
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_NE(e.erros.find("problemas no CRC"), std::string::npos) << e.erros;
+    EXPECT_NE(e.erros.find("docs\\comprimido.txt"), std::string::npos) << e.erros;
+    EXPECT_EQ(e.erros.find("kap-restaura-cli-testar"), std::string::npos) << e.erros;
+}
+
+// Um pipe fechado na saída padrão para a execução como um cancelamento; junto com
+// --destino, a saída padrão é uso errado.
+TEST_F(CliZip, SaidaPadraoNumPipeFechadoEUsoErrado) {
+    gera::GravaZip(pasta / "b.zip", {gera::ArquivoZip(u"g.bin", std::string(1 << 20, 'g'))});
+    auto e = RodaCli({"restaurar", Zip(), "--saida-padrao"}, pasta.Nativa(),
+                     TOpcoesProcessoCli().PipesFechados(true, false));
+    EXPECT_EQ(e.codigo, 3) << e.erros;
+    e = Roda({"restaurar", Zip(), "--saida-padrao", "--destino", Destino()});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_NE(e.erros.find("--saida-padrao"), std::string::npos) << e.erros;
+    EXPECT_TRUE(e.saida.empty());
+    EXPECT_FALSE(fs::exists(Restaurado("")));
+}
+
+// Um arquivo gravado como fluxo de backup não vai para a saída padrão: a entrada
+// falha com o motivo, e nada sai.
+TEST_F(CliZip, SaidaPadraoRecusaOFluxoDeBackup) {
+    gera::OpcoesZip opcoes;
+    opcoes.marcador.backupACL = true;
+    auto arquivo = gera::ArquivoZip(u"f.bin", "");
+    arquivo.conteudo = gera::FluxoBackup().Dados("dados").ComoConteudo();
+    gera::GravaZip(pasta / "b.zip", {arquivo}, opcoes);
+    auto e = Roda({"restaurar", Zip(), "--saida-padrao"});
+    EXPECT_EQ(e.codigo, 1) << e.erros;
+    EXPECT_NE(e.erros.find("gravação de backup"), std::string::npos) << e.erros;
+    EXPECT_TRUE(e.saida.empty());
+}
+
 // Tudo o que está abaixo da pasta, com o tamanho de cada arquivo (menos as saídas
 // do programa, cli.out e cli.err).
 std::vector<std::string> Conteudo(const fs::path& raiz) {
