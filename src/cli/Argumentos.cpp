@@ -22,6 +22,7 @@ const char* const kUso =
     "FONTE: --unidade N [--bloco B] | --imagem F [--imagem F2 ...] [--bloco B] [--sem-setmarks]\n"
     "opções: SENHA  --sem-pastas  --sem-acl  --sobrescrever perguntar|sempre|nunca\n"
     "        --em-erro perguntar|continuar|parar  --quieto  --json\n"
+    "        --relatorio ARQUIVO (também em testar: uma linha JSON por arquivo)\n"
     "SENHA: --senha-arquivo ARQUIVO (a primeira linha) | --senha - (uma linha da entrada)\n"
     "       | a variável KAP_SENHA | --senha S (visível a outros usuários na lista de\n"
     "       processos: prefira as outras)\n"
@@ -343,6 +344,10 @@ TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
                 o.emErro = TPoliticaErro::Parar;
             else
                 throw EUsoCli("--em-erro: use perguntar, continuar ou parar");
+        } else if (a == "--relatorio") {
+            if (!aceitas.entradas)
+                recusa(a);
+            o.relatorio = l.Valor(a, junto);
         } else if (a == "--excluir") {
             if (!aceitas.entradas)
                 recusa(a);

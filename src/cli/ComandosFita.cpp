@@ -9,6 +9,7 @@
 #include "cli/Interrupcao.h"
 #include "cli/Json.h"
 #include "cli/OrigemEDestino.h"
+#include "cli/Relatorio.h"
 #include "cli/Saida.h"
 #include "cli/SaidaPadrao.h"
 #include "cli/Sistema.h"
@@ -284,7 +285,14 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
         porta.DefineMagazine(o.imagens.size());
     }
     porta.PreparaDestino(testar);
+    const auto relatorio = TRelatorioCli::Cria(o, porta, testar, codigo);
+    if (codigo != saida::kTudoRestaurado) {
+        return codigo;
+    }
     TRestaurador restaurador(porta);
+    if (relatorio) {
+        restaurador.DefineRelato(*relatorio);
+    }
     TSaidasNaSaidaPadrao naSaidaPadrao;
     if (testar) {
         restaurador.SoConfere();
@@ -297,7 +305,8 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
                                       _UsarSlots, nullptr);
     } catch (const WideException& e) {
         porta.ExibeErro(e.Message());
-        return saida::kBackupInvalido;
+        codigo = saida::kBackupInvalido;
+        return relatorio ? relatorio->Conclui(restaurador.Resumo(), codigo) : codigo;
     }
     const TResumoRestauracao& r = restaurador.Resumo();
     if (!porta.ErroDeUso().empty()) {
@@ -309,5 +318,6 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
     if (porta.ErroDeUso().empty() && r.Desfecho() < TDesfecho::BackupInvalido) {
         ImprimeResumo(r, porta, testar);
     }
-    return CodigoDeSaida(r, porta);
+    codigo = CodigoDeSaida(r, porta);
+    return relatorio ? relatorio->Conclui(r, codigo) : codigo;
 }

@@ -7,6 +7,7 @@
 #include "cli/Interrupcao.h"
 #include "cli/Json.h"
 #include "cli/OrigemEDestino.h"
+#include "cli/Relatorio.h"
 #include "cli/Saida.h"
 #include "cli/SaidaPadrao.h"
 #include "cli/Sistema.h"
@@ -188,7 +189,15 @@ int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar) {
         return saida::kUso;
     }
     porta.PreparaDestino(testar);
+    int codigo = saida::kTudoRestaurado;
+    const auto relatorio = TRelatorioCli::Cria(o, porta, testar, codigo);
+    if (codigo != saida::kTudoRestaurado) {
+        return codigo;
+    }
     TRestaurador restaurador(porta);
+    if (relatorio) {
+        restaurador.DefineRelato(*relatorio);
+    }
     TSaidasNaSaidaPadrao naSaidaPadrao;
     if (testar) {
         restaurador.SoConfere();
@@ -199,7 +208,7 @@ int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar) {
                                0);
     const TResumoRestauracao& r = restaurador.Resumo();
     SugereDiscos(o, r);
-    const int codigo = CodigoDeSaida(r, porta);
+    codigo = CodigoDeSaida(r, porta);
     if (!porta.ErroDeUso().empty()) {
         TSaidaCli::Global().Erro(porta.ErroDeUso());
     }
@@ -207,5 +216,5 @@ int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar) {
         !porta.BackupRecusado()) {
         ImprimeResumo(r, porta, testar);
     }
-    return codigo;
+    return relatorio ? relatorio->Conclui(r, codigo) : codigo;
 }

@@ -10,6 +10,7 @@
 #include "PastaTemporaria.h"
 #include "ProcessoCli.h"
 #include "ProgramaComUnidades.h"
+#include "RelatorioLido.h"
 #include "gera/VolumeFita.h"
 #include "gera/VolumeMultiFita.h"
 
@@ -248,6 +249,33 @@ TEST_F(CliFita, SaidaPadraoDaOsBytesDoArquivo) {
                    "--excluir", "docs\\a.txt"});
     EXPECT_EQ(e.codigo, 0) << e.erros;
     EXPECT_EQ(e.saida, "bb");
+}
+
+// --relatorio: uma linha por arquivo do volume, o danificado com o motivo, e o
+// resumo no fim.
+TEST_F(CliFita, RelatorioUmaLinhaPorArquivo) {
+    const std::string conteudo = Variado(9000);
+    const gera::FitasDoVolume f = VolumeDeDocs(conteudo, true);
+    auto fitas = gera::MontaFitasDoVolume(f);
+    ASSERT_NO_FATAL_FAILURE(DanificaOMeio(fitas, u"docs\\a.txt", f.tamanhoBloco));
+    gera::GravaImagemSimh(fitas.fitas.at(0), fs::path(Imagem()));
+    const std::string relatorio = (pasta / "rel.jsonl").string();
+    auto e = Roda({"fita", "restaurar", "--imagem", Imagem(), "--volume", "1", "--destino",
+                   Destino(), "--em-erro", "continuar", "--relatorio", relatorio});
+    EXPECT_EQ(e.codigo, 1) << e.erros;
+    const auto linhas = LeRelatorio(relatorio);
+    ASSERT_EQ(linhas.size(), 3u);
+    EXPECT_EQ(linhas[0]["nome"].texto, "docs\\a.txt");
+    EXPECT_EQ(linhas[0]["tamanho"].Inteiro(), 9000);
+    EXPECT_EQ(linhas[0]["crc"].texto, CrcEmHexa(conteudo));
+    EXPECT_EQ(linhas[0]["resultado"].texto, "falhou");
+    EXPECT_NE(linhas[0]["motivo"].texto.find("CRC"), std::string::npos);
+    EXPECT_EQ(linhas[1]["nome"].texto, "b.txt");
+    EXPECT_EQ(fs::path(linhas[1]["destino"].texto), Restaurado("b.txt"));
+    EXPECT_EQ(linhas[1]["crc"].texto, CrcEmHexa("bb"));
+    EXPECT_EQ(linhas[1]["resultado"].texto, "restaurado");
+    EXPECT_EQ(linhas[2]["resumo"]["comando"].texto, "restaurar");
+    EXPECT_EQ(linhas[2]["resumo"]["falhas"].Inteiro(), 1);
 }
 
 TEST_F(CliFita, SenhaDoVolume) {

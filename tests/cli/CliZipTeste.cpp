@@ -13,6 +13,7 @@
 #include "ProcessoCli.h"
 #include "ProgramaComUnidades.h"
 #include "PulaNoWindows.h"
+#include "RelatorioLido.h"
 #include "gera/FluxoBackup.h"
 #include "gera/ZipDanos.h"
 #include "gera/ZipEntrada.h"
@@ -142,6 +143,69 @@ TEST_F(CliZip, SaidaPadraoRecusaOFluxoDeBackup) {
     EXPECT_EQ(e.codigo, 1) << e.erros;
     EXPECT_NE(e.erros.find("gravação de backup"), std::string::npos) << e.erros;
     EXPECT_TRUE(e.saida.empty());
+}
+
+// --relatorio: uma linha por entrada tratada (a danificada também, com o motivo) e
+// o resumo no fim, no teste e na restauração.
+TEST_F(CliZip, RelatorioUmaLinhaPorEntrada) {
+    gera::AplicaDano(Grava(), gera::Dano::DadoAlterado, 2);
+    const std::string relatorio = (pasta / "rel.jsonl").string();
+    auto e = Roda({"testar", Zip(), "--relatorio", relatorio});
+    EXPECT_EQ(e.codigo, 1) << e.erros;
+    auto linhas = LeRelatorio(relatorio);
+    ASSERT_EQ(linhas.size(), 4u);
+    const struct {
+        const char* nome;
+        std::string conteudo;
+        const char* resultado;
+    } esperadas[] = {
+        {"docs\\a.txt", "aaaa", "restaurado"},
+        {"docs\\b.txt", std::string(3000, 'b'), "falhou"},
+        {"c.txt", "c", "restaurado"},
+    };
+    for (size_t i = 0; i < std::size(esperadas); ++i) {
+        SCOPED_TRACE(esperadas[i].nome);
+        const TJsonLido& l = linhas[i];
+        EXPECT_EQ(l["nome"].texto, esperadas[i].nome);
+        EXPECT_EQ(l["destino"].tipo, TJsonLido::Tipo::Nulo);
+        EXPECT_EQ(l["tamanho"].Inteiro(), static_cast<int64_t>(esperadas[i].conteudo.size()));
+        EXPECT_EQ(l["crc"].texto, CrcEmHexa(esperadas[i].conteudo));
+        EXPECT_EQ(l["resultado"].texto, esperadas[i].resultado);
+        EXPECT_EQ(l.objeto.count("motivo"), i == 1 ? 1u : 0u);
+    }
+    EXPECT_NE(linhas[1]["motivo"].texto.find("problemas no CRC"), std::string::npos);
+    EXPECT_EQ(linhas[3]["resumo"]["falhas"].Inteiro(), 1);
+    EXPECT_EQ(linhas[3]["resumo"]["codigo"].Inteiro(), 1);
+
+    // Na restauração, o destino de cada uma; um relatório que já existe ou dentro do
+    // destino é uso errado, e o que existia não muda.
+    const std::string outro = (pasta / "rel2.jsonl").string();
+    e = Roda({"restaurar", Zip(), "--destino", Destino(), "--em-erro", "continuar",
+              "--relatorio=" + outro});
+    EXPECT_EQ(e.codigo, 1) << e.erros;
+    linhas = LeRelatorio(outro);
+    ASSERT_EQ(linhas.size(), 4u);
+    EXPECT_EQ(fs::path(linhas[0]["destino"].texto), Restaurado("docs/a.txt"));
+    EXPECT_EQ(linhas[1]["resultado"].texto, "falhou");
+    EXPECT_EQ(linhas[2]["resultado"].texto, "restaurado");
+    const std::string antes = LeArquivoInteiro(outro);
+    for (const std::string& r : {outro, (Restaurado("docs") / "rel.jsonl").string()}) {
+        SCOPED_TRACE(r);
+        e = Roda({"restaurar", Zip(), "--destino", Destino(), "--sobrescrever", "sempre",
+                  "--relatorio", r});
+        EXPECT_EQ(e.codigo, 2);
+        EXPECT_NE(e.erros.find("--relatorio"), std::string::npos) << e.erros;
+        EXPECT_FALSE(fs::exists(Restaurado("docs") / "rel.jsonl"));
+    }
+    EXPECT_EQ(LeArquivoInteiro(outro), antes);
+    // Com --sobrescrever nunca, as que já estavam no destino são puladas.
+    const std::string terceiro = (pasta / "rel3.jsonl").string();
+    e = Roda({"restaurar", Zip(), "--destino", Destino(), "--sobrescrever", "nunca", "c.txt",
+              "--relatorio", terceiro});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    linhas = LeRelatorio(terceiro);
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0]["resultado"].texto, "pulado");
 }
 
 // Tudo o que está abaixo da pasta, com o tamanho de cada arquivo (menos as saídas
