@@ -70,25 +70,26 @@ void TRestaurador::ComecaEntrada(const WideString& nome, const WideString& desti
     pEntradaCorrente->crc = crc;
 }
 
-void TRestaurador::RelataFalha(const WideString& motivo) {
-    if (pRelato != nullptr && pEntradaCorrente) {
-        pEntradaCorrente->resultado = TEntradaRelatada::Resultado::Falhou;
-        pEntradaCorrente->motivo = motivo;
-        pRelato->Entrada(*pEntradaCorrente);
-        pEntradaCorrente.reset();
+void TRestaurador::RelataEntrada(TEntradaRelatada::Resultado resultado, const WideString& motivo) {
+    if (pRelato == nullptr || !pEntradaCorrente) {
+        return;
     }
+    pEntradaCorrente->resultado = resultado;
+    pEntradaCorrente->motivo = motivo;
+    pRelato->Entrada(*pEntradaCorrente);
+    pEntradaCorrente.reset();
+}
+
+void TRestaurador::RelataFalha(const WideString& motivo) {
+    RelataEntrada(TEntradaRelatada::Resultado::Falhou, motivo);
 }
 
 void TRestaurador::EntradaRestaurada(const WideString& arquivo,
                                      const plataforma::PerdasDoBackup& perdas) {
     ++pResumo.restaurados;
-    if (pRelato != nullptr && pEntradaCorrente) {
-        pEntradaCorrente->resultado = perdas.Alguma()
-                                          ? TEntradaRelatada::Resultado::RestauradoSemMetadados
-                                          : TEntradaRelatada::Resultado::Restaurado;
-        pRelato->Entrada(*pEntradaCorrente);
-        pEntradaCorrente.reset();
-    }
+    RelataEntrada(perdas.Alguma() ? TEntradaRelatada::Resultado::RestauradoSemMetadados
+                                  : TEntradaRelatada::Resultado::Restaurado,
+                  WideString());
     if (!perdas.Alguma()) {
         return;
     }

@@ -94,6 +94,8 @@ class TRestaurador {
     // EntradaRestaurada ou TrataFalhaDeArquivo (ou RelataFalha).
     void ComecaEntrada(const WideString& nome, const WideString& destino, int64_t tamanho,
                        uint32_t crc);
+    // O desfecho da entrada corrente ao relato (quando há os dois).
+    void RelataEntrada(TEntradaRelatada::Resultado resultado, const WideString& motivo);
     void RelataFalha(const WideString& motivo);
     // A fase das pastas: cria devolve quantas pastas falharam (e o usuário seguiu).
     // false: parou (falha relançada, cancelamento); a mensagem já foi dada.

@@ -288,9 +288,13 @@ TEST_F(CliZip, FluxoAlternativoGuardadoOuContado) {
 
     fs::remove_all(Restaurado(""));
     fs::create_directories(Restaurado("f.bin:grande"));
-    e = Roda({"restaurar", Zip(), "--destino", Destino()});
+    const std::string relatorio = (pasta / "rel.jsonl").string();
+    e = Roda({"restaurar", Zip(), "--destino", Destino(), "--relatorio", relatorio});
     EXPECT_EQ(e.codigo, 1) << e.erros;
     EXPECT_EQ(LeArquivoInteiro(Restaurado("f.bin")), "dados");
+    const auto linhas = LeRelatorio(relatorio);
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0]["resultado"].texto, "restaurado sem metadados");
     EXPECT_NE(e.saida.find("1 arquivo(s) restaurado(s), 0 falha(s), 1 restaurado(s) sem fluxo "
                            "alternativo ou segurança"),
               std::string::npos)
