@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/Desfecho.h"
+#include "app/RelatoDeEntradas.h"
 #include "foundation/Utilitarios.h"
 #include "interacao/Interacao.h"
 #include "nucleo/SaidaDeEntrada.h"
@@ -72,6 +74,9 @@ class TRestaurador {
     // tamanho, fluxo de backup) pela saída nula. Nada é gravado no destino (que só
     // dá os nomes).
     void SoConfere() { DefineSaidas(pSaidasNulas); }
+    // Quem recebe o desfecho de cada arquivo tratado (nenhum: ninguém). Vive mais que
+    // a restauração.
+    void DefineRelato(TRelatoDeEntradas& relato) { pRelato = &relato; }
 
   private:
     // Pergunta de continuar para um arquivo que falhou (contado em falhas); true:
@@ -82,9 +87,16 @@ class TRestaurador {
     // para. true: continua. origem: o nome do backup para os textos.
     bool TrataFalhaDeArquivo(const WideString& arquivo, const WideString& origem,
                              const WideString& destino, bool& simParaTodos);
-    // Um arquivo restaurado que perdeu fluxos alternativos ou segurança: contado,
-    // com uma linha no log.
-    void RegistraPerdas(const WideString& arquivo, const plataforma::PerdasDoBackup& perdas);
+    // Um arquivo restaurado: contado, e o que perdeu de fluxos alternativos ou
+    // segurança também, com uma linha no log.
+    void EntradaRestaurada(const WideString& arquivo, const plataforma::PerdasDoBackup& perdas);
+    // O arquivo que o laço vai tratar, para o relato: o desfecho dele sai em
+    // EntradaRestaurada ou TrataFalhaDeArquivo (ou RelataFalha).
+    void ComecaEntrada(const WideString& nome, const WideString& destino, int64_t tamanho,
+                       uint32_t crc);
+    // O desfecho da entrada corrente ao relato (quando há os dois).
+    void RelataEntrada(TEntradaRelatada::Resultado resultado, const WideString& motivo);
+    void RelataFalha(const WideString& motivo);
     // A fase das pastas: cria devolve quantas pastas falharam (e o usuário seguiu).
     // false: parou (falha relançada, cancelamento); a mensagem já foi dada.
     // destino: a pasta de destino (vazia: o local original), para a mensagem de
@@ -101,4 +113,6 @@ class TRestaurador {
     TSaidasNoDisco pSaidasNoDisco;
     TSaidasNulas pSaidasNulas;
     TFabricaDeSaidas* pSaidas = &pSaidasNoDisco;
+    TRelatoDeEntradas* pRelato = nullptr;
+    std::optional<TEntradaRelatada> pEntradaCorrente;
 };

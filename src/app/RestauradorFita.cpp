@@ -1,6 +1,7 @@
 // O caminho de fita do TRestaurador: ler os volumes da fita, escolher volume,
 // arquivos e destino, conferir a senha e restaurar arquivo a arquivo.
 #include <optional>
+#include <unordered_map>
 
 #include "app/Restaurador.h"
 #include "app/RestauradorSelecao.h"
@@ -208,6 +209,14 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
         }
     }
 
+    // As CRC gravadas no diretório do volume, pelo nome, para o relato de cada arquivo.
+    std::unordered_map<WideString, uint32_t> crcs;
+    if (pRelato != nullptr) {
+        for (const auto& e : dir.pEntries) {
+            crcs.emplace(e->pFileName, static_cast<uint32_t>(e->pCRC32));
+        }
+    }
+
     CreateProgressForm(WideString(), tamanhoSelecionado, static_cast<int64_t>(lista.size()), true);
     TJanelaProgresso& janela = *porta.JanelaProgresso();
     auto limpeza = [&] {
@@ -237,6 +246,9 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
                 pResumo.Registra(TDesfecho::Cancelado);
                 break;
             }
+            const auto crc = crcs.find(item->pFileName);
+            ComecaEntrada(item->pFileName, arquivoSendoRestaurado, item->pFileSize,
+                          crc == crcs.end() ? 0 : crc->second);
             int64_t tamanho = 0;
             const bool continua = RestoreFileTape(
                 kapTapeReader, item->pFileName, destino, arquivoSendoRestaurado, restaurarTodos,
@@ -289,11 +301,11 @@ bool TRestaurador::RestoreFileTape(TKAPTapeReader& kapTapeReader, const WideStri
     try {
         tamanhoArquivo = kapTapeReader.RestoreFile(nomeArquivo, pathDestino, restaurarTodos,
                                                    restaurarPastas, restaurarACLs);
-        ++pResumo.restaurados;
-        RegistraPerdas(arquivoSendoRestaurado, kapTapeReader.PerdasDoUltimoArquivo());
+        EntradaRestaurada(arquivoSendoRestaurado, kapTapeReader.PerdasDoUltimoArquivo());
         return true;
     } catch (const EUserCancel&) {
         // O laço para pelo indicador, não pela pergunta.
+        RelataFalha(W("cancelado."));
         usuarioCancelou = true;
         pResumo.Registra(TDesfecho::Cancelado);
         return true;

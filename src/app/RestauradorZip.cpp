@@ -177,11 +177,12 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
             int64_t tamanho = 0;
             bool continua = true;
             restauracao.cancelamentoPedido = false;
+            ComecaEntrada(nome, arquivoSendoRestaurado, entrada ? entrada->pUncompressedSize : 0,
+                          entrada ? static_cast<uint32_t>(entrada->pCentralDir->pCRC32) : 0);
             try {
                 tamanho = zip->ExtractFile(nome, destino, restaurarPastas,
                                            entrada ? entrada->pCentralDir : nullptr);
-                ++pResumo.restaurados;
-                RegistraPerdas(arquivoSendoRestaurado, zip->PerdasDoUltimoArquivo());
+                EntradaRestaurada(arquivoSendoRestaurado, zip->PerdasDoUltimoArquivo());
             } catch (const WideException&) {
                 continua =
                     TrataFalhaDeArquivo(arquivoSendoRestaurado, arquivoZIP, destino, simParaTodos);

@@ -9,19 +9,22 @@ const char* const kUso =
     "uso:\n"
     "  kap-restaura-cli listar BACKUP.zip [--json]\n"
     "  kap-restaura-cli testar BACKUP.zip [SENHA] [SELEÇÃO] [--json]\n"
-    "  kap-restaura-cli restaurar BACKUP.zip (--destino PASTA | --local-original) [opções] "
-    "[SELEÇÃO]\n"
+    "  kap-restaura-cli restaurar BACKUP.zip (--destino PASTA | --local-original | "
+    "--saida-padrao)\n"
+    "                  [opções] [SELEÇÃO]\n"
     "  kap-restaura-cli fita volumes  FONTE [--json]\n"
     "  kap-restaura-cli fita listar   FONTE --volume K [--json]\n"
     "  kap-restaura-cli fita testar   FONTE --volume K [SENHA] [SELEÇÃO] [--json]\n"
-    "  kap-restaura-cli fita restaurar FONTE --volume K (--destino PASTA | --local-original) "
-    "[opções] [SELEÇÃO]\n"
+    "  kap-restaura-cli fita restaurar FONTE --volume K (--destino PASTA | --local-original "
+    "|\n"
+    "                  --saida-padrao) [opções] [SELEÇÃO]\n"
     "  kap-restaura-cli comparar BACKUP.zip --com PASTA [SENHA] [SELEÇÃO] [--json]\n"
     "  kap-restaura-cli fita comparar FONTE --volume K --com PASTA [SENHA] [SELEÇÃO] [--json]\n"
     "  kap-restaura-cli --version | --help\n"
     "FONTE: --unidade N [--bloco B] | --imagem F [--imagem F2 ...] [--bloco B] [--sem-setmarks]\n"
     "opções: SENHA  --sem-pastas  --sem-acl  --sobrescrever perguntar|sempre|nunca\n"
     "        --em-erro perguntar|continuar|parar  --quieto  --json\n"
+    "        --relatorio ARQUIVO (também em testar: uma linha JSON por arquivo)\n"
     "SENHA: --senha-arquivo ARQUIVO (a primeira linha) | --senha - (uma linha da entrada)\n"
     "       | a variável KAP_SENHA | --senha S (visível a outros usuários na lista de\n"
     "       processos: prefira as outras)\n"
@@ -78,8 +81,8 @@ class Leitor {
 };
 
 // As opções sem valor: "--quieto=1" é uso errado.
-const std::string kSemValor[] = {"--json",       "--sem-setmarks", "--local-original",
-                                 "--sem-pastas", "--sem-acl",      "--quieto"};
+const std::string kSemValor[] = {"--json",    "--sem-setmarks", "--local-original", "--sem-pastas",
+                                 "--sem-acl", "--quieto",       "--saida-padrao"};
 
 // Quais opções cada comando aceita.
 struct Aceitas {
@@ -175,9 +178,18 @@ void Confere(const TOpcoesCli& o) {
             throw EUsoCli("falta --volume K");
         }
     }
-    if (o.comando == TComandoCli::Restaurar || o.comando == TComandoCli::FitaRestaurar) {
+    if (o.saidaPadrao) {
+        if (o.destino || o.localOriginal) {
+            throw EUsoCli(
+                "--saida-padrao não leva --destino nem --local-original: os bytes vão "
+                "para a saída padrão");
+        }
+        if (o.json) {
+            throw EUsoCli("--saida-padrao não vale com --json: a saída padrão leva os bytes");
+        }
+    } else if (o.comando == TComandoCli::Restaurar || o.comando == TComandoCli::FitaRestaurar) {
         if (o.destino.has_value() == o.localOriginal) {
-            throw EUsoCli("informe --destino PASTA ou --local-original (um dos dois)");
+            throw EUsoCli("informe --destino PASTA, --local-original ou --saida-padrao (um deles)");
         }
         if (o.destino && o.destino->empty()) {
             throw EUsoCli("--destino: pasta vazia");
@@ -312,6 +324,10 @@ TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
             if (!aceitas.restauracao)
                 recusa(a);
             o.localOriginal = true;
+        } else if (a == "--saida-padrao") {
+            if (!aceitas.restauracao)
+                recusa(a);
+            o.saidaPadrao = true;
         } else if (a == "--sem-pastas") {
             if (!aceitas.restauracao)
                 recusa(a);
@@ -346,6 +362,10 @@ TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
                 o.emErro = TPoliticaErro::Parar;
             else
                 throw EUsoCli("--em-erro: use perguntar, continuar ou parar");
+        } else if (a == "--relatorio") {
+            if (!aceitas.entradas)
+                recusa(a);
+            o.relatorio = l.Valor(a, junto);
         } else if (a == "--excluir") {
             if (!aceitas.entradas)
                 recusa(a);

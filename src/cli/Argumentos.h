@@ -46,6 +46,10 @@ struct TOpcoesCli {
     // comparar: a pasta com que o backup é comparado.
     std::optional<std::string> com;
     bool localOriginal = false;
+    // --saida-padrao: os bytes das entradas escolhidas vão para stdout, sem destino.
+    bool saidaPadrao = false;
+    // --relatorio ARQUIVO: uma linha JSON por arquivo tratado (Relatorio.h).
+    std::optional<std::string> relatorio;
     bool semPastas = false;
     bool semAcl = false;
     bool quieto = false;

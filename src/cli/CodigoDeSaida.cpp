@@ -63,7 +63,12 @@ void ImprimeResumo(const TResumoRestauracao& r, const TInteracaoCli& porta, bool
         linha += ", " + std::to_string(static_cast<long long>(r.restauradosSemMetadados)) +
                  " restaurado(s) sem fluxo alternativo ou segurança";
     }
-    TSaidaCli::Global().Texto(linha + "\n");
+    // Com --saida-padrao, stdout leva só os bytes das entradas.
+    if (porta.Opcoes().saidaPadrao) {
+        TSaidaCli::Global().Mensagem(texto::DeUtf8(linha));
+    } else {
+        TSaidaCli::Global().Texto(linha + "\n");
+    }
 }
 
 void AcrescentaLinhaDeLista(std::string& destino, int64_t tamanho, std::string_view data,

@@ -10,7 +10,9 @@
 #include "cli/Interrupcao.h"
 #include "cli/Json.h"
 #include "cli/OrigemEDestino.h"
+#include "cli/Relatorio.h"
 #include "cli/Saida.h"
+#include "cli/SaidaPadrao.h"
 #include "cli/Sistema.h"
 #include "foundation/DataHoraTexto.h"
 #include "foundation/Erros.h"
@@ -284,11 +286,21 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar, TComparacaoCli* compa
         porta.DefineMagazine(o.imagens.size());
     }
     porta.PreparaDestino(testar);
+    const auto relatorio = TRelatorioCli::Cria(o, porta, testar, codigo);
+    if (codigo != saida::kTudoRestaurado) {
+        return codigo;
+    }
     TRestaurador restaurador(porta);
+    if (relatorio) {
+        restaurador.DefineRelato(*relatorio);
+    }
+    TSaidasNaSaidaPadrao naSaidaPadrao;
     if (comparacao) {
         comparacao->Prepara(porta, restaurador);
     } else if (testar) {
         restaurador.SoConfere();
+    } else if (o.saidaPadrao) {
+        restaurador.DefineSaidas(naSaidaPadrao);
     }
     try {
         restaurador.RestoreTapeBackup(TIPO_GENERICO, false, WideString(), false, WideString(), 0,
@@ -296,7 +308,8 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar, TComparacaoCli* compa
                                       _UsarSlots, nullptr);
     } catch (const WideException& e) {
         porta.ExibeErro(e.Message());
-        return saida::kBackupInvalido;
+        codigo = saida::kBackupInvalido;
+        return relatorio ? relatorio->Conclui(restaurador.Resumo(), codigo) : codigo;
     }
     const TResumoRestauracao& r = restaurador.Resumo();
     if (!porta.ErroDeUso().empty()) {
@@ -312,6 +325,9 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar, TComparacaoCli* compa
             ImprimeResumo(r, porta, testar);
         }
     }
-    const int desfecho = CodigoDeSaida(r, porta);
-    return comparacao ? comparacao->Codigo(desfecho) : desfecho;
+    codigo = CodigoDeSaida(r, porta);
+    if (comparacao) {
+        codigo = comparacao->Codigo(codigo);
+    }
+    return relatorio ? relatorio->Conclui(r, codigo) : codigo;
 }

@@ -8,7 +8,9 @@
 #include "cli/Interrupcao.h"
 #include "cli/Json.h"
 #include "cli/OrigemEDestino.h"
+#include "cli/Relatorio.h"
 #include "cli/Saida.h"
+#include "cli/SaidaPadrao.h"
 #include "cli/Sistema.h"
 #include "foundation/Aritmetica.h"
 #include "foundation/DataHoraTexto.h"
@@ -188,17 +190,28 @@ int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar, TComparacaoCli* compar
         return saida::kUso;
     }
     porta.PreparaDestino(testar);
+    int codigo = saida::kTudoRestaurado;
+    const auto relatorio = TRelatorioCli::Cria(o, porta, testar, codigo);
+    if (codigo != saida::kTudoRestaurado) {
+        return codigo;
+    }
     TRestaurador restaurador(porta);
+    if (relatorio) {
+        restaurador.DefineRelato(*relatorio);
+    }
+    TSaidasNaSaidaPadrao naSaidaPadrao;
     if (comparacao) {
         comparacao->Prepara(porta, restaurador);
     } else if (testar) {
         restaurador.SoConfere();
+    } else if (o.saidaPadrao) {
+        restaurador.DefineSaidas(naSaidaPadrao);
     }
     restaurador.RestauraBackup(TIPO_GENERICO, false, WideString(), origem.arquivo, false, nullptr,
                                0);
     const TResumoRestauracao& r = restaurador.Resumo();
     SugereDiscos(o, r);
-    const int codigo = CodigoDeSaida(r, porta);
+    codigo = CodigoDeSaida(r, porta);
     if (!porta.ErroDeUso().empty()) {
         TSaidaCli::Global().Erro(porta.ErroDeUso());
     }
@@ -210,5 +223,6 @@ int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar, TComparacaoCli* compar
             ImprimeResumo(r, porta, testar);
         }
     }
-    return comparacao ? comparacao->Codigo(codigo) : codigo;
+    codigo = comparacao ? comparacao->Codigo(codigo) : codigo;
+    return relatorio ? relatorio->Conclui(r, codigo) : codigo;
 }

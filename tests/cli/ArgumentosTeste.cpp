@@ -177,6 +177,18 @@ TEST(ArgumentosCli, UsoErrado) {
         "restaurar b.zip --destino /d --sobrescrever talvez",
         "restaurar b.zip --destino /d --em-erro ignorar",
         "testar b.zip --destino /d",
+        // --saida-padrao: sem destino, sem JSON em stdout, só onde se restaura.
+        "restaurar b.zip --saida-padrao --destino /d",
+        "restaurar b.zip --saida-padrao --local-original",
+        "restaurar b.zip --saida-padrao --json",
+        "restaurar b.zip --saida-padrao=sim",
+        "testar b.zip --saida-padrao",
+        "fita restaurar --imagem a.tap --volume 1 --saida-padrao --destino /d",
+        // --relatorio só onde se restaura ou testa, e com o nome do arquivo.
+        "listar b.zip --relatorio r.jsonl",
+        "fita volumes --unidade 0 --relatorio r.jsonl",
+        "testar b.zip --relatorio",
+        "testar b.zip --relatorio=",
         "fita",
         "fita girar --unidade 0",
         "fita volumes",  // sem fonte
