@@ -46,25 +46,49 @@ int64_t TResumoRestauracao::NaoRestaurados() const {
     return SomaLimitada(falhas, falhasDePasta);
 }
 
-WideString TextoDoAvisoFinal(const TResumoRestauracao& resumo, const WideString& textoDeExito) {
+namespace {
+
+// As palavras de um aviso final: a restauração ou o teste.
+struct TPalavrasDoAviso {
+    WideString exito, comFalhas, umItem, itens, umArquivo, arquivos;
+};
+
+// exito quando nada falhou; senão comFalhas, quantos itens (arquivos e pastas)
+// falharam e quantos arquivos saíram sem parte dos seus dados.
+WideString TextoDoAviso(const TResumoRestauracao& resumo, const TPalavrasDoAviso& p) {
     const int64_t n = resumo.NaoRestaurados();
     const int64_t sem = resumo.restauradosSemMetadados;
     if (n == 0 && sem == 0) {
-        return textoDeExito;
+        return p.exito;
     }
-    WideString r = W("Restauração concluída com falhas:");
+    WideString r = p.comFalhas;
     if (n > 0) {
-        r += n == 1 ? W(" 1 item não foi restaurado.")
-                    : u" " + texto::Decimal(static_cast<uint64_t>(n)) +
-                          W(" itens não foram restaurados.");
+        r += n == 1 ? u" 1 " + p.umItem
+                    : u" " + texto::Decimal(static_cast<uint64_t>(n)) + u" " + p.itens;
     }
     if (sem > 0) {
-        r += sem == 1 ? W(" 1 arquivo foi restaurado sem parte dos seus dados")
-                      : u" " + texto::Decimal(static_cast<uint64_t>(sem)) +
-                            W(" arquivos foram restaurados sem parte dos seus dados");
+        r += sem == 1 ? u" 1 " + p.umArquivo
+                      : u" " + texto::Decimal(static_cast<uint64_t>(sem)) + u" " + p.arquivos;
         r += W(" (fluxos alternativos ou segurança; ver o log).");
     }
     return r;
+}
+
+}  // namespace
+
+WideString TextoDoAvisoFinal(const TResumoRestauracao& resumo, const WideString& textoDeExito) {
+    return TextoDoAviso(resumo, {textoDeExito, W("Restauração concluída com falhas:"),
+                                 W("item não foi restaurado."), W("itens não foram restaurados."),
+                                 W("arquivo foi restaurado sem parte dos seus dados"),
+                                 W("arquivos foram restaurados sem parte dos seus dados")});
+}
+
+WideString TextoDoAvisoDoTeste(const TResumoRestauracao& resumo) {
+    return TextoDoAviso(
+        resumo, {W("Teste concluído: nenhum problema encontrado."),
+                 W("Teste concluído com falhas:"), W("item falhou na conferência."),
+                 W("itens falharam na conferência."), W("arquivo veio sem parte dos seus dados"),
+                 W("arquivos vieram sem parte dos seus dados")});
 }
 
 WideString TextoDasPerdas(const WideString& arquivo, const plataforma::PerdasDoBackup& perdas) {

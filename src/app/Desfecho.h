@@ -66,6 +66,9 @@ constexpr int CodigoDeSaida(TDesfecho desfecho) {
 // O aviso final: textoDeExito quando nada falhou; senão quantos itens (arquivos e
 // pastas) não foram restaurados e quantos arquivos saíram sem parte dos seus dados.
 WideString TextoDoAvisoFinal(const TResumoRestauracao& resumo, const WideString& textoDeExito);
+// O aviso final do teste (nada gravado): nenhum problema, ou quantos itens falharam
+// na conferência e quantos arquivos não trouxeram parte dos seus dados.
+WideString TextoDoAvisoDoTeste(const TResumoRestauracao& resumo);
 
 // A linha do log de um arquivo restaurado sem parte dos seus dados: o arquivo e o
 // que ficou de fora.

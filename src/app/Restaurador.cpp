@@ -3,6 +3,7 @@
 #include "app/Restaurador.h"
 
 #include "app/PastaQueFalta.h"
+#include "app/RestauradorSelecao.h"
 #include "dialogs/Relogio.h"
 #include "foundation/Aritmetica.h"
 #include "foundation/ArquivosUtil.h"
@@ -118,6 +119,17 @@ bool TRestaurador::RestauraPastas(const WideString& destino, const std::function
     }
     AcumulaLimitado(pResumo.falhasDePasta, 1);
     return false;
+}
+
+std::optional<TResultadoDestino> TRestaurador::Destino(bool pathCompleto, bool esconderACL) {
+    if (pDestinoDado) {
+        return pDestinoDado;
+    }
+    return EscolheDestino(porta, pathCompleto, esconderACL);
+}
+
+WideString TRestaurador::TextoFinal(const WideString& textoDeExito) const {
+    return pAvisoDeTeste ? TextoDoAvisoDoTeste(pResumo) : TextoDoAvisoFinal(pResumo, textoDeExito);
 }
 
 bool TRestaurador::AvisoFinal(const WideString& texto, bool usarTimeout, double tempoDeEspera) {

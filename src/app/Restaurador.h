@@ -13,6 +13,7 @@
 
 #include "app/Desfecho.h"
 #include "app/RelatoDeEntradas.h"
+#include "dialogs/ModeloDestino.h"
 #include "foundation/Utilitarios.h"
 #include "interacao/Interacao.h"
 #include "nucleo/SaidaDeEntrada.h"
@@ -74,6 +75,11 @@ class TRestaurador {
     // tamanho, fluxo de backup) pela saída nula. Nada é gravado no destino (que só
     // dá os nomes).
     void SoConfere() { DefineSaidas(pSaidasNulas); }
+    // O destino já escolhido (o teste e a comparação da janela principal): o
+    // diálogo de destino não aparece.
+    void DefineDestino(const TResultadoDestino& destino) { pDestinoDado = destino; }
+    // O aviso final fala de um teste (TextoDoAvisoDoTeste), não de uma restauração.
+    void AvisaComoTeste() { pAvisoDeTeste = true; }
     // Quem recebe o desfecho de cada arquivo tratado (nenhum: ninguém). Vive mais que
     // a restauração.
     void DefineRelato(TRelatoDeEntradas& relato) { pRelato = &relato; }
@@ -102,6 +108,10 @@ class TRestaurador {
     // destino: a pasta de destino (vazia: o local original), para a mensagem de
     // pasta que não existe.
     bool RestauraPastas(const WideString& destino, const std::function<int64_t()>& cria);
+    // O destino dado (DefineDestino), ou o escolhido no diálogo; nullopt: cancelado.
+    std::optional<TResultadoDestino> Destino(bool pathCompleto, bool esconderACL);
+    // O texto do aviso final: o do teste, ou o da restauração com textoDeExito.
+    WideString TextoFinal(const WideString& textoDeExito) const;
     // O aviso final; devolve se ele se fechou sozinho.
     bool AvisoFinal(const WideString& texto, bool usarTimeout, double tempoDeEspera);
     void FechaProgresso();
@@ -115,4 +125,6 @@ class TRestaurador {
     TFabricaDeSaidas* pSaidas = &pSaidasNoDisco;
     TRelatoDeEntradas* pRelato = nullptr;
     std::optional<TEntradaRelatada> pEntradaCorrente;
+    std::optional<TResultadoDestino> pDestinoDado;
+    bool pAvisoDeTeste = false;
 };

@@ -135,7 +135,7 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
     restauracao.restaurandoACL = dir.pCopiarACLs;
 
     auto perguntaDestino = [&]() {
-        const auto r = EscolheDestino(porta, dir.PathCompleto(), !dir.pCopiarACLs);
+        const auto r = Destino(dir.PathCompleto(), !dir.pCopiarACLs);
         if (r) {
             destino = r->destino;
             restaurarPastas = r->restaurarPastas;
@@ -286,9 +286,8 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
     }
     limpeza();
     if (sucesso && !restaurarTodosVolumes) {
-        ocorreuTimeout =
-            AvisoFinal(TextoDoAvisoFinal(pResumo, TextoDeConclusao(tipo)), LeTimerLigado(),
-                       static_cast<double>(LeTempoEmMinutos()) / 1440.0);
+        ocorreuTimeout = AvisoFinal(TextoFinal(TextoDeConclusao(tipo)), LeTimerLigado(),
+                                    static_cast<double>(LeTempoEmMinutos()) / 1440.0);
     }
     return sucesso;
 }

@@ -96,8 +96,7 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
         FechaProgresso();
         zip.reset();
         if (sucesso) {
-            AvisoFinal(TextoDoAvisoFinal(pResumo, W("Restauração realizada com êxito.")), true,
-                       kDezMinutos);
+            AvisoFinal(TextoFinal(W("Restauração realizada com êxito.")), true, kDezMinutos);
         }
     };
 
@@ -127,7 +126,7 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
         const bool restaurarTodos = selecao->restaurarTodos;
 
         // Destino.
-        const auto destinoEscolhido = EscolheDestino(porta, zip->PathCompleto(), !zip->BackupACL());
+        const auto destinoEscolhido = Destino(zip->PathCompleto(), !zip->BackupACL());
         if (!destinoEscolhido) {
             pResumo.Registra(TDesfecho::Cancelado);
             limpeza();

@@ -94,6 +94,7 @@ void TModeloJanelaPrincipal::Atualiza() {
         disponivel = pAmbiente.DriveDisponivel(pDrives[*pDrive].numero);
     }
     pEstado.tamanhoBloco = fita && disponivel;
+    pEstado.executar = !pEmCurso;
 }
 
 void TModeloJanelaPrincipal::EscolheDrive(std::optional<size_t> item) {
@@ -189,7 +190,18 @@ TPedidoDeRestauracao TModeloJanelaPrincipal::Pedido() const {
     return p;
 }
 
+bool TModeloJanelaPrincipal::Comeca() {
+    if (pEmCurso) {
+        return false;
+    }
+    pEmCurso = true;
+    Atualiza();
+    return true;
+}
+
 TCampoPrincipal TModeloJanelaPrincipal::DepoisDaRestauracao() {
+    pEmCurso = false;
+    Atualiza();
     pTextoOrigem.clear();
     return pOrigem == TOrigemDoBackup::Arquivo ? TCampoPrincipal::Origem : TCampoPrincipal::Nenhum;
 }

@@ -54,6 +54,7 @@ struct TEstadoPrincipal {
     bool fita = false;          // rbFita: há ao menos um drive
     bool drives = false;        // coNomesFitas
     bool tamanhoBloco = false;  // lbTamanhoBloco, edTamanhoBloco e lbBytes
+    bool executar = true;       // btnOk e btnTestar: nada em curso
 };
 
 struct TValidacaoPrincipal {
@@ -92,6 +93,8 @@ class TModeloJanelaPrincipal {
     static WideString TextoFita() { return u"&Fita"; }
     static WideString TextoTamanhoBlocoLabel() { return u"Ta&manho de bloco utilizado"; }
     static WideString TextoBytes() { return u"bytes"; }
+    static WideString TextoTestar() { return u"&Testar"; }
+    static WideString DicaTestar() { return W("Confere o backup escolhido sem gravar nada"); }
     static WideString DicaCancelar() { return u"Fechar"; }
     static WideString ContextoDeAjuda() { return u"SAC_RESTAURANDO_ESCOLHA_BACKUP"; }
     static WideString FiltroZip() { return u"Arquivos ZIP (*.zip*)"; }
@@ -122,7 +125,11 @@ class TModeloJanelaPrincipal {
     // nova forma); depois as regras de origem, do arquivo ou da fita.
     TValidacaoPrincipal Valida();
     TPedidoDeRestauracao Pedido() const;
-    // Depois de uma restauração: o campo fica vazio, pronto para outra.
+    // Uma restauração ou um teste começa: false quando já há um em curso (uma
+    // execução por vez); até DepoisDaRestauracao, OK e Testar ficam desabilitados.
+    bool Comeca();
+    bool EmCurso() const { return pEmCurso; }
+    // Depois de uma restauração ou de um teste: o campo fica vazio, pronto para outra.
     TCampoPrincipal DepoisDaRestauracao();
     void Encerra() { pAmbiente.Encerra(); }
 
@@ -138,6 +145,7 @@ class TModeloJanelaPrincipal {
     TOrigemDoBackup pOrigem = TOrigemDoBackup::Arquivo;
     WideString pTextoOrigem, pTextoTamanho;
     uint32_t pTamanhoBloco = 0;
+    bool pEmCurso = false;
     TEstadoPrincipal pEstado;
 };
 

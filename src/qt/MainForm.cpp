@@ -60,6 +60,7 @@ TMainForm::TMainForm(TInteracao& _porta, std::unique_ptr<TAmbienteJanelaPrincipa
     AplicaFiltro();
 
     connect(btnOk, &QPushButton::clicked, this, &TMainForm::btnOkClick);
+    connect(btnTestar, &QPushButton::clicked, this, &TMainForm::btnTestarClick);
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(btnSelecionarArquivo, &QPushButton::clicked, this,
             &TMainForm::btnSelecionarArquivoClick);
@@ -111,6 +112,10 @@ void TMainForm::MontaLeiaute() {
     lbBytes = Cria<QLabel>(this, "lbBytes");
     botoes = Cria<QDialogButtonBox>(this, "botoes");
     btnOk = BotaoNaCaixa(botoes, "btnOk", u"OK", QDialogButtonBox::AcceptRole);
+    btnTestar = BotaoNaCaixa(botoes, "btnTestar", TModeloJanelaPrincipal::TextoTestar(),
+                             QDialogButtonBox::ActionRole);
+    btnTestar->setAutoDefault(false);
+    btnTestar->setToolTip(QS(TModeloJanelaPrincipal::DicaTestar()));
     btnCancel = BotaoNaCaixa(botoes, "btnCancel", u"Cancelar", QDialogButtonBox::RejectRole);
     btnAjuda = BotaoNaCaixa(botoes, "btnAjuda", u"Ajuda", QDialogButtonBox::HelpRole);
     btnCancel->setToolTip(QS(TModeloJanelaPrincipal::DicaCancelar()));
@@ -194,6 +199,8 @@ void TMainForm::AplicaModelo() {
     lbTamanhoBloco->setEnabled(e.tamanhoBloco);
     edTamanhoBloco->setEnabled(e.tamanhoBloco);
     lbBytes->setEnabled(e.tamanhoBloco);
+    btnOk->setEnabled(e.executar);
+    btnTestar->setEnabled(e.executar);
 }
 
 void TMainForm::Foca(TCampoPrincipal campo) {
@@ -233,7 +240,7 @@ void TMainForm::reject() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* evento) {
-    if (pRestaurando) {
+    if (pModelo->EmCurso()) {
         evento->ignore();  // a restauração em curso fecha as próprias janelas
         return;
     }
@@ -258,7 +265,15 @@ void TMainForm::btnSelecionarArquivoClick() {
 }
 
 void TMainForm::btnOkClick() {
-    if (pRestaurando) {
+    Executa(false);
+}
+
+void TMainForm::btnTestarClick() {
+    Executa(true);
+}
+
+void TMainForm::Executa(bool teste) {
+    if (pModelo->EmCurso()) {
         return;
     }
     pModelo->DefineTextoOrigem(WS(edOrigem->text()));
@@ -271,10 +286,18 @@ void TMainForm::btnOkClick() {
         return;
     }
     const TPedidoDeRestauracao pedido = pModelo->Pedido();
-    pRestaurando = true;
+    pModelo->Comeca();
+    AplicaModelo();
     setEnabled(false);  // nada de segunda restauração enquanto esta processa mensagens
     try {
         TRestaurador restaurador(porta);
+        if (teste) {
+            // A saída nula só confere: a pasta (nunca criada) só dá os nomes às
+            // entradas, e nenhuma é pedida.
+            restaurador.SoConfere();
+            restaurador.DefineDestino({W("Z:\\kap-restaura-testar\\"), false, false});
+            restaurador.AvisaComoTeste();
+        }
         if (pedido.origem == TOrigemDoBackup::Arquivo) {
             restaurador.RestauraBackup(TIPO_GENERICO, false, WideString(), pedido.arquivoZip, false,
                                        nullptr, 0);
@@ -290,7 +313,6 @@ void TMainForm::btnOkClick() {
         porta.ExibeErro(texto::DeUtf8(e.what()));
     }
     setEnabled(true);
-    pRestaurando = false;
     const TCampoPrincipal foco = pModelo->DepoisDaRestauracao();
     AplicaModelo();
     Foca(foco);

@@ -40,6 +40,8 @@ class TMainForm : public QDialog {
     std::function<bool(QFileDialog& dialogo)> executaDialogo;
 
     void btnOkClick();
+    // Testar: a mesma escolha dos arquivos, sem destino; nada é gravado.
+    void btnTestarClick();
     void btnSelecionarArquivoClick();
     TModeloJanelaPrincipal& Modelo() { return *pModelo; }
 
@@ -56,6 +58,7 @@ class TMainForm : public QDialog {
     QLabel* lbBytes;
     QDialogButtonBox* botoes;
     QPushButton* btnOk;
+    QPushButton* btnTestar;
     QPushButton* btnCancel;
     QPushButton* btnAjuda;
     QAction* acAjuda;
@@ -74,10 +77,11 @@ class TMainForm : public QDialog {
     void AplicaModelo();
     void Foca(TCampoPrincipal campo);
     void AplicaFiltro();
+    // Valida, e restaura (ou testa) o pedido com a janela desabilitada.
+    void Executa(bool teste);
 
     TInteracao& porta;
     std::unique_ptr<TAmbienteJanelaPrincipal> pAmbiente;
     std::unique_ptr<TModeloJanelaPrincipal> pModelo;
     bool pMostrada = false;
-    bool pRestaurando = false;  // uma restauração por vez
 };

@@ -227,4 +227,29 @@ TEST(AvisoDosSemMetadados, TextoEDesfecho) {
               "\"a\", o fluxo alternativo \"b\".");
 }
 
+// O aviso do teste: nada falhou, itens que falharam na conferência (um e vários),
+// arquivos sem parte dos dados.
+TEST(AvisoDoTeste, Texto) {
+    struct Caso {
+        int64_t falhas, falhasDePasta, semMetadados;
+        const char* aviso;
+    };
+    const Caso casos[] = {
+        {0, 0, 0, "Teste concluído: nenhum problema encontrado."},
+        {1, 0, 0, "Teste concluído com falhas: 1 item falhou na conferência."},
+        {2, 1, 0, "Teste concluído com falhas: 3 itens falharam na conferência."},
+        {0, 0, 2,
+         "Teste concluído com falhas: 2 arquivos vieram sem parte dos seus dados (fluxos "
+         "alternativos ou segurança; ver o log)."},
+    };
+    for (const Caso& c : casos) {
+        TResumoRestauracao r;
+        r.restaurados = 5;
+        r.falhas = c.falhas;
+        r.falhasDePasta = c.falhasDePasta;
+        r.restauradosSemMetadados = c.semMetadados;
+        EXPECT_EQ(texto::ParaUtf8(TextoDoAvisoDoTeste(r)), c.aviso);
+    }
+}
+
 }  // namespace

@@ -217,6 +217,27 @@ TEST(JanelaPrincipal, DepoisDaRestauracaoEFechamento) {
     EXPECT_EQ(a.encerrado, 1);
 }
 
+// OK e Testar: habilitados nas duas origens, desabilitados enquanto uma execução
+// está em curso (uma por vez), de volta no fim.
+TEST(JanelaPrincipal, UmaExecucaoPorVez) {
+    AmbienteFalso a;
+    a.drives = {{u"A", 0}};
+    TModeloJanelaPrincipal m(a, "");
+    EXPECT_TRUE(m.Estado().executar);
+    m.EscolheFita();
+    EXPECT_TRUE(m.Estado().executar);
+    ASSERT_TRUE(m.Comeca());
+    EXPECT_TRUE(m.EmCurso());
+    EXPECT_FALSE(m.Estado().executar);
+    EXPECT_FALSE(m.Comeca());  // a segunda espera o fim da primeira
+    m.EscolheArquivo();
+    EXPECT_FALSE(m.Estado().executar);  // trocar a origem não libera
+    m.DepoisDaRestauracao();
+    EXPECT_FALSE(m.EmCurso());
+    EXPECT_TRUE(m.Estado().executar);
+    EXPECT_TRUE(m.Comeca());
+}
+
 TEST(JanelaPrincipal, NomeInicialDoDialogo) {
     EXPECT_EQ(NomeInicialDoDialogo(u"Z:\\dados\\"), u"Z:\\dados\\*");
     EXPECT_EQ(NomeInicialDoDialogo(u"C:"), u"C:*");

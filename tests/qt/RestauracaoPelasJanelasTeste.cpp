@@ -15,6 +15,8 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "../app/VolumesDeTeste.h"
 #include "ApoioTesteQt.h"
@@ -237,6 +239,72 @@ TEST_F(RestauracaoPelasJanelas, FitaSoPeloTeclado) {
     EXPECT_EQ(Restaurado("docs/a.txt"), "aaa");
     EXPECT_EQ(Restaurado("b.txt"), std::string(10000, 'b'));
     EXPECT_FALSE(aviso.isEmpty());
+}
+
+// Os arquivos e pastas abaixo de raiz (menos os logs), para ver que nada foi gravado.
+std::set<fs::path> Conteudo(const fs::path& raiz) {
+    std::set<fs::path> r;
+    for (const auto& e : fs::recursive_directory_iterator(raiz)) {
+        if (e.path().parent_path() != raiz / "logs" && e.path() != raiz / "logs") {
+            r.insert(e.path());
+        }
+    }
+    return r;
+}
+
+// Testar: a árvore de sempre, nenhum diálogo de destino, e o aviso fala do teste;
+// nada é gravado. O membro danificado (um byte trocado nos dados armazenados) falha
+// na conferência, o usuário segue, e o aviso conta a falha.
+TEST_F(RestauracaoPelasJanelas, TestarZip) {
+    struct Caso {
+        bool danificado;
+        const char* aviso;
+    };
+    const Caso casos[] = {
+        {false, "Teste concluído: nenhum problema encontrado."},
+        {true, "Teste concluído com falhas: 1 item falhou na conferência."},
+    };
+    TMainForm& j = Abre();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.danificado);
+        const fs::path zip = pasta / "backup.zip";
+        fs::remove(zip);
+        const gera::MapaZip mapa = gera::GravaZip(
+            zip,
+            {gera::ArquivoZip(u"a.txt", std::string(5000, 'a'), gera::MetodoZip::Armazenado),
+             gera::ArquivoZip(u"docs\\b.txt", "bbb")},
+            {});
+        if (c.danificado) {
+            std::fstream f(zip, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(static_cast<std::streamoff>(mapa.entradas[0].dados + 100));
+            f.put('x');
+        }
+        const std::set<fs::path> antes = Conteudo(pasta.Nativa());
+        vistas.clear();
+        aviso.clear();
+        j.edOrigem->setText(QS(pasta.Programa() + u"\\backup.zip"));
+        QuandoAparecer([this](QWidget* arvore) {
+            vistas << arvore->objectName();
+            ClicaBotao(arvore, "Restaurar");
+        });
+        if (c.danificado) {
+            QuandoAparecer([this](QWidget* pergunta) {
+                vistas << pergunta->objectName();
+                ClicaBotao(pergunta, "Sim");
+            });
+        }
+        AvisoFinalComEnter();
+        j.btnTestar->click();
+        EXPECT_EQ(vistas.first(), "TSelecionaArquivosArvoreForm");
+        EXPECT_FALSE(vistas.contains("TRestaurarItemForm"));  // sem destino
+        EXPECT_EQ(vistas.size(), c.danificado ? 3 : 2);
+        EXPECT_EQ(aviso, QString::fromUtf8(c.aviso));
+        EXPECT_EQ(Conteudo(pasta.Nativa()), antes);
+        EXPECT_FALSE(fs::exists("/kap-restaura-testar"));
+        EXPECT_TRUE(j.btnTestar->isEnabled());
+        EXPECT_TRUE(j.btnOk->isEnabled());
+        EXPECT_EQ(porta.JanelaProgresso(), nullptr);
+    }
 }
 
 // A pergunta de sobrescrita mostra o mesmo instante do mesmo jeito nas duas
