@@ -114,7 +114,6 @@ void TMainForm::MontaLeiaute() {
     btnOk = BotaoNaCaixa(botoes, "btnOk", u"OK", QDialogButtonBox::AcceptRole);
     btnTestar = BotaoNaCaixa(botoes, "btnTestar", TModeloJanelaPrincipal::TextoTestar(),
                              QDialogButtonBox::ActionRole);
-    btnTestar->setAutoDefault(false);
     btnTestar->setToolTip(QS(TModeloJanelaPrincipal::DicaTestar()));
     btnCancel = BotaoNaCaixa(botoes, "btnCancel", u"Cancelar", QDialogButtonBox::RejectRole);
     btnAjuda = BotaoNaCaixa(botoes, "btnAjuda", u"Ajuda", QDialogButtonBox::HelpRole);

@@ -100,6 +100,10 @@ TEST_F(JanelaPrincipal, LegendasTamanhoEDicas) {
     EXPECT_EQ(j.btnCancel->toolTip(), "Fechar");
     EXPECT_EQ(j.btnAjuda->text(), "Ajuda");
     EXPECT_TRUE(j.btnOk->isDefault());
+    EXPECT_EQ(j.btnTestar->text(), "&Testar");  // Alt+T
+    EXPECT_EQ(j.btnTestar->toolTip(), "Confere o backup escolhido sem gravar nada");
+    EXPECT_FALSE(j.btnTestar->isDefault());
+    EXPECT_TRUE(j.btnTestar->isEnabled());
     EXPECT_EQ(j.focusWidget(), j.edOrigem);
     EXPECT_EQ(j.odOrigem->nameFilters(),
               QStringList({"Arquivos ZIP (*.zip*)", "Todos os arquivos (*.*)"}));
