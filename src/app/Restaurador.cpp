@@ -129,7 +129,7 @@ std::optional<TResultadoDestino> TRestaurador::Destino(bool pathCompleto, bool e
 }
 
 WideString TRestaurador::TextoFinal(const WideString& textoDeExito) const {
-    return pAvisoDeTeste ? TextoDoAvisoDoTeste(pResumo) : TextoDoAvisoFinal(pResumo, textoDeExito);
+    return pTextoDoAviso ? pTextoDoAviso(pResumo) : TextoDoAvisoFinal(pResumo, textoDeExito);
 }
 
 bool TRestaurador::AvisoFinal(const WideString& texto, bool usarTimeout, double tempoDeEspera) {

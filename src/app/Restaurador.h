@@ -78,8 +78,12 @@ class TRestaurador {
     // O destino já escolhido (o teste e a comparação da janela principal): o
     // diálogo de destino não aparece.
     void DefineDestino(const TResultadoDestino& destino) { pDestinoDado = destino; }
+    // O texto do aviso final, no lugar do da restauração (o teste, a comparação).
+    void DefineTextoDoAviso(std::function<WideString(const TResumoRestauracao&)> texto) {
+        pTextoDoAviso = std::move(texto);
+    }
     // O aviso final fala de um teste (TextoDoAvisoDoTeste), não de uma restauração.
-    void AvisaComoTeste() { pAvisoDeTeste = true; }
+    void AvisaComoTeste() { DefineTextoDoAviso(&TextoDoAvisoDoTeste); }
     // Quem recebe o desfecho de cada arquivo tratado (nenhum: ninguém). Vive mais que
     // a restauração.
     void DefineRelato(TRelatoDeEntradas& relato) { pRelato = &relato; }
@@ -126,5 +130,5 @@ class TRestaurador {
     TRelatoDeEntradas* pRelato = nullptr;
     std::optional<TEntradaRelatada> pEntradaCorrente;
     std::optional<TResultadoDestino> pDestinoDado;
-    bool pAvisoDeTeste = false;
+    std::function<WideString(const TResumoRestauracao&)> pTextoDoAviso;
 };

@@ -54,7 +54,7 @@ struct TEstadoPrincipal {
     bool fita = false;          // rbFita: há ao menos um drive
     bool drives = false;        // coNomesFitas
     bool tamanhoBloco = false;  // lbTamanhoBloco, edTamanhoBloco e lbBytes
-    bool executar = true;       // btnOk e btnTestar: nada em curso
+    bool executar = true;       // btnOk, btnTestar e btnComparar: nada em curso
 };
 
 struct TValidacaoPrincipal {
@@ -95,6 +95,10 @@ class TModeloJanelaPrincipal {
     static WideString TextoBytes() { return u"bytes"; }
     static WideString TextoTestar() { return u"&Testar"; }
     static WideString DicaTestar() { return W("Confere o backup escolhido sem gravar nada"); }
+    static WideString TextoComparar() { return u"&Comparar..."; }
+    static WideString DicaComparar() {
+        return W("Compara o backup escolhido com uma pasta, sem gravar nada");
+    }
     static WideString DicaCancelar() { return u"Fechar"; }
     static WideString ContextoDeAjuda() { return u"SAC_RESTAURANDO_ESCOLHA_BACKUP"; }
     static WideString FiltroZip() { return u"Arquivos ZIP (*.zip*)"; }

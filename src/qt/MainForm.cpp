@@ -14,10 +14,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/AvisoDaComparacao.h"
 #include "app/Restaurador.h"
 #include "foundation/Erros.h"
 #include "qt/Ajuda.h"
 #include "qt/ApoioQt.h"
+#include "qt/RestaurarItemForm.h"
 #include "qt/TextoQt.h"
 #include "qt/recursos/Icones.h"
 
@@ -36,6 +38,7 @@ TMainForm::TMainForm(TInteracao& _porta, std::unique_ptr<TAmbienteJanelaPrincipa
     : QDialog(parent),
       ajuda([this](const WideString& c) { AbreAjudaNaJanela(this, c); }),
       executaDialogo([](QFileDialog& d) { return d.exec() == QDialog::Accepted; }),
+      navegador(&NavegaPastas),
       porta(_porta),
       pAmbiente(std::move(ambiente)) {
     setObjectName("TMainForm");
@@ -61,6 +64,7 @@ TMainForm::TMainForm(TInteracao& _porta, std::unique_ptr<TAmbienteJanelaPrincipa
 
     connect(btnOk, &QPushButton::clicked, this, &TMainForm::btnOkClick);
     connect(btnTestar, &QPushButton::clicked, this, &TMainForm::btnTestarClick);
+    connect(btnComparar, &QPushButton::clicked, this, &TMainForm::btnCompararClick);
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(btnSelecionarArquivo, &QPushButton::clicked, this,
             &TMainForm::btnSelecionarArquivoClick);
@@ -115,6 +119,9 @@ void TMainForm::MontaLeiaute() {
     btnTestar = BotaoNaCaixa(botoes, "btnTestar", TModeloJanelaPrincipal::TextoTestar(),
                              QDialogButtonBox::ActionRole);
     btnTestar->setToolTip(QS(TModeloJanelaPrincipal::DicaTestar()));
+    btnComparar = BotaoNaCaixa(botoes, "btnComparar", TModeloJanelaPrincipal::TextoComparar(),
+                               QDialogButtonBox::ActionRole);
+    btnComparar->setToolTip(QS(TModeloJanelaPrincipal::DicaComparar()));
     btnCancel = BotaoNaCaixa(botoes, "btnCancel", u"Cancelar", QDialogButtonBox::RejectRole);
     btnAjuda = BotaoNaCaixa(botoes, "btnAjuda", u"Ajuda", QDialogButtonBox::HelpRole);
     btnCancel->setToolTip(QS(TModeloJanelaPrincipal::DicaCancelar()));
@@ -200,6 +207,7 @@ void TMainForm::AplicaModelo() {
     lbBytes->setEnabled(e.tamanhoBloco);
     btnOk->setEnabled(e.executar);
     btnTestar->setEnabled(e.executar);
+    btnComparar->setEnabled(e.executar);
 }
 
 void TMainForm::Foca(TCampoPrincipal campo) {
@@ -264,14 +272,18 @@ void TMainForm::btnSelecionarArquivoClick() {
 }
 
 void TMainForm::btnOkClick() {
-    Executa(false);
+    Executa(TExecucao::Restaurar);
 }
 
 void TMainForm::btnTestarClick() {
-    Executa(true);
+    Executa(TExecucao::Testar);
 }
 
-void TMainForm::Executa(bool teste) {
+void TMainForm::btnCompararClick() {
+    Executa(TExecucao::Comparar);
+}
+
+void TMainForm::Executa(TExecucao execucao) {
     if (pModelo->EmCurso()) {
         return;
     }
@@ -285,17 +297,36 @@ void TMainForm::Executa(bool teste) {
         return;
     }
     const TPedidoDeRestauracao pedido = pModelo->Pedido();
+    WideString pasta;
+    if (execucao == TExecucao::Comparar) {
+        pasta = navegador(this, WideString());
+        if (pasta.empty()) {
+            return;  // nenhuma pasta: nada a comparar
+        }
+        if (pasta.back() != u'\\') {
+            pasta += u'\\';
+        }
+    }
     pModelo->Comeca();
     AplicaModelo();
     setEnabled(false);  // nada de segunda restauração enquanto esta processa mensagens
     try {
         TRestaurador restaurador(porta);
-        if (teste) {
+        TSaidasComparadas comparadas;
+        if (execucao == TExecucao::Testar) {
             // A saída nula só confere: a pasta (nunca criada) só dá os nomes às
             // entradas, e nenhuma é pedida.
             restaurador.SoConfere();
-            restaurador.DefineDestino({W("Z:\\kap-restaura-testar\\"), false, false});
+            restaurador.DefineDestino({W("Z:\\kap-restaura-testar\\"), true, false});
             restaurador.AvisaComoTeste();
+        } else if (execucao == TExecucao::Comparar) {
+            // Os nomes das entradas, com as suas pastas, caem na pasta escolhida (só
+            // lida; as pastas não são criadas: nada é gravado).
+            restaurador.DefineSaidas(comparadas);
+            restaurador.DefineDestino({pasta, true, false});
+            restaurador.DefineTextoDoAviso([&comparadas, &pasta](const TResumoRestauracao& r) {
+                return TextoDoAvisoDaComparacao(r, comparadas.Comparadas(), pasta);
+            });
         }
         if (pedido.origem == TOrigemDoBackup::Arquivo) {
             restaurador.RestauraBackup(TIPO_GENERICO, false, WideString(), pedido.arquivoZip, false,

@@ -38,10 +38,14 @@ class TMainForm : public QDialog {
     // arquivo (devolve se o usuário confirmou).
     std::function<void(const WideString& contexto)> ajuda;
     std::function<bool(QFileDialog& dialogo)> executaDialogo;
+    // A escolha da pasta comparada (caminho do programa; vazio: cancelada).
+    std::function<WideString(QWidget* dono, const WideString& inicial)> navegador;
 
     void btnOkClick();
     // Testar: a mesma escolha dos arquivos, sem destino; nada é gravado.
     void btnTestarClick();
+    // Comparar: pede a pasta e compara cada entrada escolhida com ela; nada é gravado.
+    void btnCompararClick();
     void btnSelecionarArquivoClick();
     TModeloJanelaPrincipal& Modelo() { return *pModelo; }
 
@@ -59,6 +63,7 @@ class TMainForm : public QDialog {
     QDialogButtonBox* botoes;
     QPushButton* btnOk;
     QPushButton* btnTestar;
+    QPushButton* btnComparar;
     QPushButton* btnCancel;
     QPushButton* btnAjuda;
     QAction* acAjuda;
@@ -77,8 +82,9 @@ class TMainForm : public QDialog {
     void AplicaModelo();
     void Foca(TCampoPrincipal campo);
     void AplicaFiltro();
-    // Valida, e restaura (ou testa) o pedido com a janela desabilitada.
-    void Executa(bool teste);
+    enum class TExecucao { Restaurar, Testar, Comparar };
+    // Valida, e restaura (testa, compara) o pedido com a janela desabilitada.
+    void Executa(TExecucao execucao);
 
     TInteracao& porta;
     std::unique_ptr<TAmbienteJanelaPrincipal> pAmbiente;

@@ -104,6 +104,8 @@ TEST_F(JanelaPrincipal, LegendasTamanhoEDicas) {
     EXPECT_EQ(j.btnTestar->toolTip(), "Confere o backup escolhido sem gravar nada");
     EXPECT_FALSE(j.btnTestar->isDefault());
     EXPECT_TRUE(j.btnTestar->isEnabled());
+    EXPECT_EQ(j.btnComparar->text(), "&Comparar...");  // Alt+C
+    EXPECT_FALSE(j.btnComparar->isDefault());
     EXPECT_EQ(j.focusWidget(), j.edOrigem);
     EXPECT_EQ(j.odOrigem->nameFilters(),
               QStringList({"Arquivos ZIP (*.zip*)", "Todos os arquivos (*.*)"}));

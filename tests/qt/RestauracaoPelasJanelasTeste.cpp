@@ -307,6 +307,45 @@ TEST_F(RestauracaoPelasJanelas, TestarZip) {
     }
 }
 
+// Comparar: a pasta escolhida no navegador, sem diálogo de destino; o aviso lista
+// as entradas diferentes pelo nome dentro da pasta. A pasta não muda.
+TEST_F(RestauracaoPelasJanelas, CompararComUmaPasta) {
+    gera::GravaZip(pasta / "backup.zip",
+                   {gera::ArquivoZip(u"a.txt", "aaaa"), gera::ArquivoZip(u"docs\\b.txt", "bbb")},
+                   {});
+    fs::create_directories(pasta / "cmp/docs");
+    GravaArquivoInteiro(pasta / "cmp/docs/b.txt", "bbbb");
+    TMainForm& j = Abre();
+    std::vector<WideString> navegacoes;
+    j.navegador = [&](QWidget*, const WideString& inicial) {
+        navegacoes.push_back(inicial);
+        return pasta.Programa() + u"\\cmp";
+    };
+    j.edOrigem->setText(QS(pasta.Programa() + u"\\backup.zip"));
+    QuandoAparecer([this](QWidget* arvore) {
+        vistas << arvore->objectName();
+        ClicaBotao(arvore, "Restaurar");
+    });
+    AvisoFinalComEnter();
+    const std::set<fs::path> antes = Conteudo(pasta.Nativa());
+    j.btnComparar->click();
+    EXPECT_EQ(navegacoes.size(), 1u);
+    EXPECT_EQ(vistas, QStringList({"TSelecionaArquivosArvoreForm", "TMessageComTimeoutForm"}));
+    EXPECT_TRUE(aviso.startsWith(QString::fromUtf8("Comparação concluída: 2 entradas diferentes:")))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains("\na.txt (ausente na pasta)")) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains("\ndocs\\b.txt (tamanho")) << aviso.toStdString();
+    EXPECT_EQ(Conteudo(pasta.Nativa()), antes);
+    EXPECT_EQ(LeArquivoInteiro(pasta / "cmp/docs/b.txt"), "bbbb");
+    EXPECT_TRUE(j.btnComparar->isEnabled());
+
+    // O navegador cancelado: nada começa.
+    j.navegador = [](QWidget*, const WideString&) { return WideString(); };
+    j.edOrigem->setText(QS(pasta.Programa() + u"\\backup.zip"));
+    j.btnComparar->click();
+    EXPECT_EQ(vistas.size(), 2);
+}
+
 // A pergunta de sobrescrita mostra o mesmo instante do mesmo jeito nas duas
 // linhas: o arquivo que existe e o do backup gravados às 23:59:30.
 TEST_F(RestauracaoPelasJanelas, SobrescritaComAMesmaHoraNasDuasLinhas) {
