@@ -307,6 +307,37 @@ TEST_F(RestauracaoPelasJanelas, TestarZip) {
     }
 }
 
+// Testar uma fita: os volumes e a árvore de sempre, sem destino; o aviso do teste e
+// nada gravado.
+TEST_F(RestauracaoPelasJanelas, TestarFita) {
+    gera::FitaSimples f;
+    f.tamanhoBloco = 4096;
+    f.volumes = {
+        VolumeDeTeste(u"Diário", {ItemDeTeste(u"docs\\"), ItemDeTeste(u"docs\\a.txt", "aaa"),
+                                  ItemDeTeste(u"b.txt", std::string(10000, 'b'))})};
+    gera::GravaImagemSimh(gera::MontaFitaSimples(f), pasta / "fita.tap");
+    plataforma::ConfiguracaoFitaVirtual c;
+    c.imagens = {(pasta / "fita.tap").string()};
+    plataforma::UnidadesDeFita::Global().RegistraVirtual(0, c);
+    TMainForm& j = Abre();
+    j.rbFita->click();
+    j.edTamanhoBloco->setText("4096");
+    EnterNaProxima();  // volumes: o primeiro, "Selecionar arquivos"
+    EnterNaProxima();  // árvore
+    AvisoFinalComEnter();
+    QuandoAparecer([this](QWidget* volumes) {
+        vistas << volumes->objectName();
+        ClicaBotao(volumes, "Fechar");
+    });
+    const std::set<fs::path> antes = Conteudo(pasta.Nativa());
+    j.btnTestar->click();
+    EXPECT_EQ(vistas, QStringList({"TSelecionaBVForm", "TSelecionaArquivosArvoreForm",
+                                   "caixaDeMensagem", "TSelecionaBVForm"}));
+    EXPECT_EQ(aviso, QString::fromUtf8("Teste concluído: nenhum problema encontrado."));
+    EXPECT_EQ(Conteudo(pasta.Nativa()), antes);
+    EXPECT_FALSE(fs::exists("/kap-restaura-testar"));
+}
+
 // Comparar: a pasta escolhida no navegador, sem diálogo de destino; o aviso lista
 // as entradas diferentes pelo nome dentro da pasta. A pasta não muda.
 TEST_F(RestauracaoPelasJanelas, CompararComUmaPasta) {
