@@ -105,6 +105,19 @@ class RestauracaoPelasJanelas : public ::testing::Test {
             Tecla(j, Qt::Key_Return);
         });
     }
+    // A unidade 0 sobre uma fita de um volume, "Diário" (docs\\a.txt e b.txt), com
+    // blocos de 4096 bytes.
+    void RegistraFitaDeExemplo() {
+        gera::FitaSimples f;
+        f.tamanhoBloco = 4096;
+        f.volumes = {
+            VolumeDeTeste(u"Diário", {ItemDeTeste(u"docs\\"), ItemDeTeste(u"docs\\a.txt", "aaa"),
+                                      ItemDeTeste(u"b.txt", std::string(10000, 'b'))})};
+        gera::GravaImagemSimh(gera::MontaFitaSimples(f), pasta / "fita.tap");
+        plataforma::ConfiguracaoFitaVirtual c;
+        c.imagens = {(pasta / "fita.tap").string()};
+        plataforma::UnidadesDeFita::Global().RegistraVirtual(0, c);
+    }
     std::string Restaurado(const std::string& rel) {
         return LeArquivoInteiro(pasta / ("rest/" + rel));
     }
@@ -142,15 +155,7 @@ TEST_F(RestauracaoPelasJanelas, ZipInteiro) {
 }
 
 TEST_F(RestauracaoPelasJanelas, FitaUmVolume) {
-    gera::FitaSimples f;
-    f.tamanhoBloco = 4096;
-    f.volumes = {
-        VolumeDeTeste(u"Diário", {ItemDeTeste(u"docs\\"), ItemDeTeste(u"docs\\a.txt", "aaa"),
-                                  ItemDeTeste(u"b.txt", std::string(10000, 'b'))})};
-    gera::GravaImagemSimh(gera::MontaFitaSimples(f), pasta / "fita.tap");
-    plataforma::ConfiguracaoFitaVirtual c;
-    c.imagens = {(pasta / "fita.tap").string()};
-    plataforma::UnidadesDeFita::Global().RegistraVirtual(0, c);
+    RegistraFitaDeExemplo();
     TMainForm& j = Abre();
     ASSERT_EQ(j.coNomesFitas->currentIndex(), 0);
     j.rbFita->click();
@@ -207,15 +212,7 @@ TEST_F(RestauracaoPelasJanelas, ZipSoPeloTeclado) {
 // Alt+M vai ao tamanho de bloco, Enter em cada janela; a lista de volumes abre no
 // primeiro volume; Esc fecha a lista quando ela volta.
 TEST_F(RestauracaoPelasJanelas, FitaSoPeloTeclado) {
-    gera::FitaSimples f;
-    f.tamanhoBloco = 4096;
-    f.volumes = {
-        VolumeDeTeste(u"Diário", {ItemDeTeste(u"docs\\"), ItemDeTeste(u"docs\\a.txt", "aaa"),
-                                  ItemDeTeste(u"b.txt", std::string(10000, 'b'))})};
-    gera::GravaImagemSimh(gera::MontaFitaSimples(f), pasta / "fita.tap");
-    plataforma::ConfiguracaoFitaVirtual c;
-    c.imagens = {(pasta / "fita.tap").string()};
-    plataforma::UnidadesDeFita::Global().RegistraVirtual(0, c);
+    RegistraFitaDeExemplo();
     TMainForm& j = Abre();
     j.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
@@ -310,15 +307,7 @@ TEST_F(RestauracaoPelasJanelas, TestarZip) {
 // Testar uma fita: os volumes e a árvore de sempre, sem destino; o aviso do teste e
 // nada gravado.
 TEST_F(RestauracaoPelasJanelas, TestarFita) {
-    gera::FitaSimples f;
-    f.tamanhoBloco = 4096;
-    f.volumes = {
-        VolumeDeTeste(u"Diário", {ItemDeTeste(u"docs\\"), ItemDeTeste(u"docs\\a.txt", "aaa"),
-                                  ItemDeTeste(u"b.txt", std::string(10000, 'b'))})};
-    gera::GravaImagemSimh(gera::MontaFitaSimples(f), pasta / "fita.tap");
-    plataforma::ConfiguracaoFitaVirtual c;
-    c.imagens = {(pasta / "fita.tap").string()};
-    plataforma::UnidadesDeFita::Global().RegistraVirtual(0, c);
+    RegistraFitaDeExemplo();
     TMainForm& j = Abre();
     j.rbFita->click();
     j.edTamanhoBloco->setText("4096");
