@@ -311,8 +311,8 @@ void TMainForm::Executa(TExecucao execucao) {
     AplicaModelo();
     setEnabled(false);  // nada de segunda restauração enquanto esta processa mensagens
     try {
+        TSaidasComparadas comparadas;  // vive mais que a restauração
         TRestaurador restaurador(porta);
-        TSaidasComparadas comparadas;
         if (execucao == TExecucao::Testar) {
             // A saída nula só confere: a pasta (nunca criada) só dá os nomes às
             // entradas, e nenhuma é pedida.
