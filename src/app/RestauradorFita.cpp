@@ -1,5 +1,6 @@
 // O caminho de fita do TRestaurador: ler os volumes da fita, escolher volume,
-// arquivos e destino, conferir a senha e restaurar arquivo a arquivo.
+// arquivos e destino, conferir a senha e posicionar a fita; arquivo a arquivo, o
+// laço de restauração (LacoDeRestauracao.cpp) sobre a fonte da fita.
 #include <optional>
 
 #include "app/FonteDeBackupFita.h"
@@ -9,7 +10,6 @@
 #include "dialogs/AdaptadorFita.h"
 #include "dialogs/ModeloListaDeVolumes.h"
 #include "dialogs/Relogio.h"
-#include "foundation/Aritmetica.h"
 #include "foundation/ArquivosUtil.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"

@@ -1,5 +1,6 @@
-// O caminho ZIP do TRestaurador: abrir, escolher, restaurar entrada a entrada,
-// criar as pastas e avisar.
+// O caminho ZIP do TRestaurador: abrir, escolher entradas e destino e avisar; entrada
+// a entrada e as pastas, o laço de restauração (LacoDeRestauracao.cpp) sobre a
+// fonte do ZIP.
 #include <optional>
 
 #include "app/FonteDeBackupZip.h"
