@@ -206,10 +206,10 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
         restaurarTodos ? escolha.DestinoDeTudo(restaurarTodosVolumes, localMultiVolumePathDestino)
                        : escolha.Arquivos(header.pTitle, tipo, GravaNoDestino());
     if (!escolheu) {
+        // Cancelar o destino encerra este volume: nem a fase das pastas roda, que sem
+        // destino iria para os locais originais.
         pResumo.Registra(TDesfecho::Cancelado);
-        if (!restaurarTodos) {
-            return false;
-        }
+        return false;
     }
     const TDestinoDaRestauracao& destino = escolha.destino;
     TListaDeArquivosARestaurar& lista = escolha.lista;
