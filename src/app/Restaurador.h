@@ -21,6 +21,8 @@
 
 class TZIPFile;
 class TKAPTapeReader;
+class TFonteDeBackup;
+struct TDestinoDaRestauracao;
 
 // Modo de uso da fita (só o primeiro valor existe nesta ferramenta).
 enum TModoUsoFita { _UsarSlots };
@@ -59,11 +61,6 @@ class TRestaurador {
                    WideString& localMultiVolumePathDestino,
                    const std::vector<WideString>* arquivosARest, bool todosOsArquivos,
                    bool restaurarTodosVolumes);
-    // Um arquivo da fita; false: parar.
-    bool RestoreFileTape(TKAPTapeReader& kapTapeReader, const WideString& nomeArquivo,
-                         const WideString& pathDestino, const WideString& arquivoSendoRestaurado,
-                         bool restaurarTodos, bool restaurarPastas, int64_t& tamanhoArquivo,
-                         bool& simParaTodos, bool& usuarioCancelou, bool restaurarACLs);
 
     const TResumoRestauracao& Resumo() const { return pResumo; }
 
@@ -89,6 +86,19 @@ class TRestaurador {
     void DefineRelato(TRelatoDeEntradas& relato) { pRelato = &relato; }
 
   private:
+    // Como o laço de restauração terminou.
+    enum class TFimDoLaco {
+        Completo,           // toda entrada tratada e a fase das pastas feita
+        CanceladoNaJanela,  // o usuário cancelou na janela de progresso
+        Parou,              // uma falha (ou cancelamento) parou a restauração
+    };
+    // Restaura as entradas escolhidas da fonte, uma a uma, e faz a fase das pastas.
+    // A janela de progresso já está aberta.
+    TFimDoLaco RestauraEntradas(TFonteDeBackup& fonte, const TDestinoDaRestauracao& destino,
+                                bool& simParaTodos);
+    // A fase das pastas depois do laço; false: parou (a mensagem já foi dada).
+    bool FaseDasPastas(TFonteDeBackup& fonte, const TDestinoDaRestauracao& destino,
+                       bool& simParaTodos);
     // Pergunta de continuar para um arquivo que falhou (contado em falhas); true:
     // continua. "Não" registra ComFalhas.
     bool PerguntaContinuar(const WideString& arquivo, const WideString& detalhe,
