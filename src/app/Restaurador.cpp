@@ -22,6 +22,7 @@ TRestaurador::~TRestaurador() {
 bool TRestaurador::PerguntaContinuar(const WideString& arquivo, const WideString& detalhe,
                                      bool& simParaTodos) {
     ++pResumo.falhas;
+    pResumo.relato.Anota(arquivo, detalhe);
     if (simParaTodos) {
         return true;
     }
@@ -40,8 +41,9 @@ bool TRestaurador::TrataFalhaDeArquivo(const WideString& arquivo, const WideStri
             pResumo.Registra(TDesfecho::Cancelado);
             return false;
         case TVeredito::Tipo::PastaDeDestinoFaltando:
-            porta.ExibeErro(TextoPastaNaoExiste(PastaQueFalta(v.caminho, origem, destino, arquivo),
-                                                destino.empty()));
+            FalhaQueParou(TextoPastaNaoExiste(PastaQueFalta(v.caminho, origem, destino, arquivo),
+                                              destino.empty()),
+                          arquivo);
             ++pResumo.falhas;
             return false;
         case TVeredito::Tipo::Falha:
@@ -59,6 +61,7 @@ void TRestaurador::RegistraPerdas(const WideString& arquivo,
         return;
     }
     ++pResumo.restauradosSemMetadados;
+    pResumo.relato.Anota(arquivo, MotivoDasPerdas(perdas));
     RegistraSemFalhar(_WARNING, u"Restauracao", TextoDasPerdas(arquivo, perdas));
 }
 
@@ -69,26 +72,42 @@ bool TRestaurador::RestauraPastas(const WideString& destino, const std::function
     } catch (const EUserCancel&) {
         pResumo.Registra(TDesfecho::Cancelado);
         return false;
-    } catch (const EFileNameTooLong&) {
+    } catch (const EFileNameTooLong& e) {
         // O usuário já viu a pergunta e disse Não.
-    } catch (const EPathError&) {
+        pResumo.relato.Anota(destino, e.Message());
+    } catch (const EPathError& e) {
         // idem
+        pResumo.relato.Anota(destino, e.Message());
     } catch (const EFileExists& e) {
-        porta.ExibeErro(TextoPastaNaoExiste(
-            PastaQueFalta(e.FileName(), WideString(), destino, WideString()), destino.empty()));
+        FalhaQueParou(
+            TextoPastaNaoExiste(PastaQueFalta(e.FileName(), WideString(), destino, WideString()),
+                                destino.empty()),
+            destino);
     } catch (const EFile& e) {
-        porta.ExibeErro(W("Não foi possível criar \"") + e.Message() + u"\".");
+        FalhaQueParou(W("Não foi possível criar \"") + e.Message() + u"\".", destino);
     } catch (const WideException& e) {
-        porta.ExibeErro(e.Message());
+        FalhaQueParou(e.Message(), destino);
     }
     AcumulaLimitado(pResumo.falhasDePasta, 1);
     return false;
 }
 
+void TRestaurador::FalhaQueParou(const WideString& texto, const WideString& entrada) {
+    porta.ExibeErro(texto);
+    pResumo.relato.Anota(entrada, texto);
+}
+
+void TRestaurador::RegistraDesfechoNoLog() const {
+    RegistraSemFalhar(_LOG, u"Restauracao", LinhaDoDesfecho(pResumo));
+    for (const WideString& linha : pResumo.relato.Linhas()) {
+        RegistraSemFalhar(_WARNING, u"Restauracao", linha);
+    }
+}
+
 bool TRestaurador::AvisoFinal(const WideString& texto, bool usarTimeout, double tempoDeEspera) {
     bool ocorreuTimeout = false;
-    porta.ExibeMensagemComTimeout(texto, kTituloAplicacao, estilo::kAviso, usarTimeout,
-                                  tempoDeEspera, ocorreuTimeout, false);
+    porta.ExibeAvisoFinal(texto, pResumo.relato.Linhas(), usarTimeout, tempoDeEspera,
+                          ocorreuTimeout);
     return ocorreuTimeout;
 }
 

@@ -90,6 +90,10 @@ class TRestaurador {
     // destino: a pasta de destino (vazia: o local original), para a mensagem de
     // pasta que não existe.
     bool RestauraPastas(const WideString& destino, const std::function<int64_t()>& cria);
+    // Uma falha que parou a restauração: mostrada e posta no relato.
+    void FalhaQueParou(const WideString& texto, const WideString& entrada);
+    // No log principal: a linha do desfecho e uma por entrada do relato.
+    void RegistraDesfechoNoLog() const;
     // O aviso final; devolve se ele se fechou sozinho.
     bool AvisoFinal(const WideString& texto, bool usarTimeout, double tempoDeEspera);
     void FechaProgresso();

@@ -105,6 +105,7 @@ bool TRestaurador::RestoreTapeBackup(TTipoDoItem tipoBackup, bool servidorRede,
     } catch (const EUserCancel&) {
         pResumo.Registra(TDesfecho::Cancelado);
     }
+    RegistraDesfechoNoLog();
     return resultado;
 }
 

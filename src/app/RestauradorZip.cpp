@@ -95,6 +95,7 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
     auto limpeza = [&] {
         FechaProgresso();
         zip.reset();
+        RegistraDesfechoNoLog();
         if (sucesso) {
             AvisoFinal(TextoDoAvisoFinal(pResumo, W("Restauração realizada com êxito.")), true,
                        kDezMinutos);
