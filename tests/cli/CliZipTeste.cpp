@@ -308,6 +308,40 @@ TEST_F(CliZip, EmErroPararOuContinuar) {
     }
 }
 
+// Depois do resumo, em stderr, cada arquivo que falhou com o motivo; com --quieto, não.
+TEST_F(CliZip, FalhasListadasDepoisDoResumo) {
+    const auto mapa = Grava();
+    gera::AplicaDano(mapa, gera::Dano::TamanhoOriginalErrado, 1);  // docs\a.txt
+    gera::AplicaDano(mapa, gera::Dano::DadoAlterado, 2);           // docs\b.txt
+    for (const bool quieto : {false, true}) {
+        SCOPED_TRACE(quieto);
+        fs::remove_all(Restaurado(""));
+        std::vector<std::string> args = {"restaurar", Zip(),       "--destino",
+                                         Destino(),   "--em-erro", "continuar"};
+        if (quieto) {
+            args.push_back("--quieto");
+        }
+        const auto e = Roda(args);
+        EXPECT_EQ(e.codigo, 1) << e.erros;
+        EXPECT_NE(e.saida.find("2 falha(s)"), std::string::npos) << e.saida;
+        const std::string crc =
+            "b.txt: problemas no CRC. O arquivo não foi restaurado corretamente.";
+        const size_t linhaB = e.erros.rfind(crc);
+        EXPECT_EQ(linhaB != std::string::npos, !quieto) << e.erros;
+        if (!quieto) {
+            // As duas por último, em ordem, uma por linha.
+            const size_t linhaA = e.erros.rfind("a.txt: ");
+            ASSERT_NE(linhaA, std::string::npos) << e.erros;
+            EXPECT_LT(linhaA, linhaB);
+            EXPECT_EQ(e.erros.compare(e.erros.size() - crc.size() - 1, crc.size() + 1, crc + "\n"),
+                      0)
+                << e.erros;
+            const std::string fim = e.erros.substr(linhaA);
+            EXPECT_EQ(std::count(fim.begin(), fim.end(), '\n'), 2) << e.erros;
+        }
+    }
+}
+
 // Uma pasta recusada (fora do destino) conta no resumo, como no código de saída.
 TEST_F(CliZip, PastaRecusadaContaNasFalhas) {
     gera::GravaZip(pasta / "b.zip",
