@@ -72,12 +72,10 @@ bool TRestaurador::RestauraPastas(const WideString& destino, const std::function
     } catch (const EUserCancel&) {
         pResumo.Registra(TDesfecho::Cancelado);
         return false;
-    } catch (const EFileNameTooLong& e) {
-        // O usuário já viu a pergunta e disse Não.
-        pResumo.relato.Anota(destino, e.Message());
-    } catch (const EPathError& e) {
+    } catch (const EFileNameTooLong&) {
+        // O usuário já viu a pergunta e disse Não (a pasta já está no relato).
+    } catch (const EPathError&) {
         // idem
-        pResumo.relato.Anota(destino, e.Message());
     } catch (const EFileExists& e) {
         FalhaQueParou(
             TextoPastaNaoExiste(PastaQueFalta(e.FileName(), WideString(), destino, WideString()),
@@ -90,6 +88,12 @@ bool TRestaurador::RestauraPastas(const WideString& destino, const std::function
     }
     AcumulaLimitado(pResumo.falhasDePasta, 1);
     return false;
+}
+
+TAoFalharPasta TRestaurador::AnotaPasta() {
+    return [this](const WideString& pasta, const WideString& detalhe) {
+        pResumo.relato.Anota(pasta, detalhe);
+    };
 }
 
 void TRestaurador::FalhaQueParou(const WideString& texto, const WideString& entrada) {

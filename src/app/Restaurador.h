@@ -13,6 +13,7 @@
 #include "app/Desfecho.h"
 #include "foundation/Utilitarios.h"
 #include "interacao/Interacao.h"
+#include "interacao/Perguntas.h"
 #include "nucleo/SaidaDeEntrada.h"
 #include "tape/format/TipoDoItem.h"
 
@@ -90,6 +91,8 @@ class TRestaurador {
     // destino: a pasta de destino (vazia: o local original), para a mensagem de
     // pasta que não existe.
     bool RestauraPastas(const WideString& destino, const std::function<int64_t()>& cria);
+    // Para o motor: cada pasta que falhou vai para o relato.
+    TAoFalharPasta AnotaPasta();
     // Uma falha que parou a restauração: mostrada e posta no relato.
     void FalhaQueParou(const WideString& texto, const WideString& entrada);
     // No log principal: a linha do desfecho e uma por entrada do relato.

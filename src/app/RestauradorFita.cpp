@@ -118,6 +118,7 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
                              bool restaurarTodosVolumes) {
     bool sucesso = false;
     kapTapeReader.DefineSaidas(*pSaidas);
+    kapTapeReader.DefineAoFalharPasta(AnotaPasta());
     TBVHeader& header = kapTapeReader.BVHeaderEntry(bvSelecionado);
     bool leuArquivosVolume = false;
     if (header.pStatus == _BVParticionado) {

@@ -88,6 +88,7 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
     restauracao.restaurandoACL = zip->BackupACL();
     restauracao.naoUsarBackupWrite = !restauracao.restaurandoACL;
     zip->DefineSaidas(*pSaidas);
+    zip->DefineAoFalharPasta(AnotaPasta());
 
     WideString arquivoSendoRestaurado;
     // Limpeza: janela fechada e aviso final (um arquivo pela metade já foi apagado

@@ -342,13 +342,19 @@ TEST_F(CliZip, FalhasListadasDepoisDoResumo) {
     }
 }
 
-// Uma pasta recusada (fora do destino) conta no resumo, como no código de saída.
+// Uma pasta recusada (fora do destino) conta no resumo, como no código de saída, e
+// é a última linha de stderr, com o motivo.
 TEST_F(CliZip, PastaRecusadaContaNasFalhas) {
     gera::GravaZip(pasta / "b.zip",
                    {gera::PastaZip(u"..\\fora\\"), gera::ArquivoZip(u"c.txt", "c")});
     const auto e = Roda({"restaurar", Zip(), "--destino", Destino(), "--em-erro", "continuar"});
     EXPECT_EQ(e.codigo, 1) << e.erros;
     EXPECT_EQ(e.saida, "restaurar: 1 arquivo(s) restaurado(s), 1 falha(s)\n");
+    const size_t ultima = e.erros.rfind("kap-restaura-cli: ");
+    ASSERT_NE(ultima, std::string::npos) << e.erros;
+    EXPECT_NE(e.erros.find("fora", ultima), std::string::npos) << e.erros;
+    // A do relato, não a da pergunta.
+    EXPECT_EQ(e.erros.find("Continuar", ultima), std::string::npos) << e.erros;
     EXPECT_FALSE(fs::exists(pasta / "fora"));
 }
 
