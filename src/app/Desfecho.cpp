@@ -73,7 +73,8 @@ WideString TextoDasPerdas(const WideString& arquivo, const plataforma::PerdasDoB
 
 WideString LinhaDoDesfecho(const TResumoRestauracao& resumo) {
     const auto n = [](int64_t v) { return texto::Decimal(static_cast<uint64_t>(v)); };
-    return W("Fim da restauração: ") + n(resumo.restaurados) + W(" restaurado(s), ") +
+    return W("Fim da restauração: ") + n(resumo.restaurados - resumo.naoSobrescritos) +
+           W(" restaurado(s), ") + n(resumo.naoSobrescritos) + W(" não sobrescrito(s), ") +
            n(resumo.NaoRestaurados()) + W(" falha(s), ") + n(resumo.restauradosSemMetadados) +
            W(" sem parte dos dados.");
 }

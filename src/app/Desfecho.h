@@ -28,6 +28,7 @@ struct TResumoRestauracao {
     // Arquivos restaurados (contados também em restaurados) sem algum fluxo
     // alternativo ou sem os dados de segurança: pesam ComFalhas.
     int64_t restauradosSemMetadados = 0;
+    int64_t naoSobrescritos = 0;   // pulados a pedido do usuário (contados em restaurados)
     bool formatoInvalido = false;  // a fita não está no formato do produto
     // As entradas que falharam e os arquivos sem parte dos dados, com o motivo.
     TRelatoDasFalhas relato;
@@ -76,7 +77,8 @@ WideString TextoDasPerdas(const WideString& arquivo, const plataforma::PerdasDoB
 // Só o que ficou de fora ("restaurado sem os dados de segurança."): o motivo no relato.
 WideString MotivoDasPerdas(const plataforma::PerdasDoBackup& perdas);
 
-// A linha do log com o desfecho: restaurados, falhas e sem parte dos dados.
+// A linha do log com o desfecho: restaurados, não sobrescritos, falhas e sem parte
+// dos dados.
 WideString LinhaDoDesfecho(const TResumoRestauracao& resumo);
 
 // Veredito de uma entrada que falhou: o que a pergunta de continuar mostra.

@@ -105,6 +105,9 @@ bool TRestaurador::RestoreTapeBackup(TTipoDoItem tipoBackup, bool servidorRede,
     } catch (const EUserCancel&) {
         pResumo.Registra(TDesfecho::Cancelado);
     }
+    if (leitor) {
+        pResumo.naoSobrescritos = leitor->NaoSobrescritos();
+    }
     RegistraDesfechoNoLog();
     return resultado;
 }

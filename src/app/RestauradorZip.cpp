@@ -95,6 +95,9 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
     // pelo motor).
     auto limpeza = [&] {
         FechaProgresso();
+        if (zip) {
+            pResumo.naoSobrescritos = zip->NaoSobrescritos();
+        }
         zip.reset();
         RegistraDesfechoNoLog();
         if (sucesso) {

@@ -89,6 +89,8 @@ class TZIPFile {
     void DefineSaidas(TFabricaDeSaidas& saidas) { pSaidas = &saidas; }
     // Avisado de cada pasta que falhou na criação das pastas.
     void DefineAoFalharPasta(TAoFalharPasta aviso) { pAoFalharPasta = std::move(aviso); }
+    // Arquivos que o usuário não quis sobrescrever (pulados, contados como restaurados).
+    int64_t NaoSobrescritos() const { return pNaoSobrescritos; }
     // O último membro lido tem tamanhos ZIP64 (descritor de dados de 20 bytes).
     bool RestArqCorrente64() const { return restArqCorrente64; }
 
@@ -97,6 +99,7 @@ class TZIPFile {
     TSaidasNoDisco pSaidasNoDisco;
     TFabricaDeSaidas* pSaidas = &pSaidasNoDisco;
     TAoFalharPasta pAoFalharPasta;
+    int64_t pNaoSobrescritos = 0;
     TLeitorDeDiscos Discos();
     // O disco n tem, onde o diretório central diz, o cabeçalho local do primeiro
     // membro que começa nele (nenhum: nada a conferir); volta ao começo do disco.

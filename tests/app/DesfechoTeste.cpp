@@ -64,15 +64,17 @@ TEST(RelatoDasFalhas, LimitadoComOResto) {
     }
 }
 
-// A linha do desfecho no log: restaurados, falhas (arquivos e pastas), sem dados.
+// A linha do desfecho no log: restaurados (sem os pulados), não sobrescritos, falhas
+// (arquivos e pastas), sem dados.
 TEST(RelatoDasFalhas, LinhaDoDesfecho) {
     TResumoRestauracao r;
-    r.restaurados = 4;
+    r.restaurados = 6;
+    r.naoSobrescritos = 2;
     r.falhas = 2;
     r.falhasDePasta = 1;
     r.restauradosSemMetadados = 1;
-    EXPECT_EQ(LinhaDoDesfecho(r), W("Fim da restauração: 4 restaurado(s), 3 falha(s), 1 sem "
-                                    "parte dos dados."));
+    EXPECT_EQ(LinhaDoDesfecho(r), W("Fim da restauração: 4 restaurado(s), 2 não sobrescrito(s), "
+                                    "3 falha(s), 1 sem parte dos dados."));
 }
 
 }  // namespace

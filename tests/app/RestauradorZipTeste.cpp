@@ -162,6 +162,29 @@ TEST_F(RestauradorZip, CancelarNaSobrescritaNaoApagaOArquivoQueExistia) {
     EXPECT_TRUE(Do(TTipoPergunta::MensagemComTimeout).empty());
 }
 
+// O arquivo que o usuário não quis sobrescrever fica como estava e é contado à
+// parte na linha do desfecho no log.
+TEST_F(RestauradorZip, NaoSobrescritoContadoNoLog) {
+    fs::remove(pasta / "logs/KAPRestaura.log");
+    logger.Cria<TLoggerSingle>(u"KAPRestaura.log");
+    Grava();
+    fs::create_directories(pasta / "rest/docs");
+    GravaArquivoInteiro(Restaurado("docs/a.txt"), "meu");
+    Porta().RespondeArvore(Todos());
+    Porta().RespondeDestino(Pasta(Destino()));
+    Porta().RespondeSobrescrita(TRespostaSobrescrita::Nao);
+    Porta().RespondeMensagemComTimeout(botao::kOK, false);
+    EXPECT_TRUE(Restaura());
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("docs/a.txt")), "meu");
+    EXPECT_EQ(resumo.naoSobrescritos, 1);
+    EXPECT_TRUE(resumo.relato.Vazio());
+    const std::string log = LeArquivoInteiro(pasta / "logs/KAPRestaura.log");
+    EXPECT_NE(log.find(texto::ParaUtf8(W("Fim da restauração: 2 restaurado(s), 1 não "
+                                         "sobrescrito(s), 0 falha(s), 0 sem parte dos dados."))),
+              std::string::npos)
+        << log;
+}
+
 TEST_F(RestauradorZip, ErroDeCrcPerguntaEOArquivoFica) {
     const auto mapa = Grava();
     gera::AplicaDano(mapa, gera::Dano::DadoAlterado, 2);  // docs\b.txt

@@ -92,6 +92,8 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     void DefineSaidas(TFabricaDeSaidas& saidas) { pSaidas = &saidas; }
     // Avisado de cada pasta que falhou na criação das pastas.
     void DefineAoFalharPasta(TAoFalharPasta aviso) { pAoFalharPasta = std::move(aviso); }
+    // Arquivos que o usuário não quis sobrescrever (pulados, contados como restaurados).
+    int64_t NaoSobrescritos() const { return pNaoSobrescritos; }
     // Aplicar às pastas os dados de segurança (escolha do usuário; padrão: sim).
     void SetFazerBackupACL(bool fazer) { pFazerBackupACL = fazer; }
 
@@ -177,6 +179,7 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     TSaidasNoDisco pSaidasNoDisco;
     TFabricaDeSaidas* pSaidas = &pSaidasNoDisco;
     TAoFalharPasta pAoFalharPasta;
+    int64_t pNaoSobrescritos = 0;
     TPastasDoDestino pPastas;  // as pastas dos arquivos restaurados, conferidas uma vez
     plataforma::PerdasDoBackup pPerdasDoUltimo;
 };
