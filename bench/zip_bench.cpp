@@ -13,7 +13,6 @@
 //
 //   kap_bench_zip [--tamanho MiB] [--pequenos N] [--entradas N] [--repeticoes R]
 //                 [--pasta DIR] [--manter]
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -34,13 +32,9 @@ namespace {
 using namespace benchzip;
 using Relogio = std::chrono::steady_clock;
 
-struct Opcoes {
-    uint64_t tamanhoMiB = 1024;
-    int pequenos = 10000;
+struct Opcoes : OpcoesDosArquivos {
     int entradas = 100000;
     int repeticoes = 2;
-    fs::path pasta;
-    bool manter = false;
 };
 
 const char* const kUso =
@@ -52,79 +46,19 @@ const char* const kUso =
 
 Opcoes LeOpcoes(int argc, char** argv) {
     Opcoes o;
-    const char* tmp = std::getenv("TMPDIR");
-    o.pasta = tmp && *tmp ? tmp : "/tmp";
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto valor = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                throw std::runtime_error("falta o valor de " + a);
-            }
-            return argv[++i];
-        };
-        if (a == "--tamanho") {
-            o.tamanhoMiB = std::stoull(valor());
-        } else if (a == "--pequenos") {
-            o.pequenos = std::stoi(valor());
-        } else if (a == "--entradas") {
-            o.entradas = std::stoi(valor());
-        } else if (a == "--repeticoes") {
-            o.repeticoes = std::max(1, std::stoi(valor()));
-        } else if (a == "--pasta") {
-            o.pasta = valor();
-        } else if (a == "--manter") {
-            o.manter = true;
+    for (LeitorDeOpcoes l(argc, argv, kUso); l.Proxima();) {
+        if (o.Le(l)) {
+            continue;
+        }
+        if (l.E("--entradas")) {
+            o.entradas = std::stoi(l.Valor());
+        } else if (l.E("--repeticoes")) {
+            o.repeticoes = std::max(1, std::stoi(l.Valor()));
         } else {
-            throw std::runtime_error("opção desconhecida: " + a + "\n" + kUso);
+            l.Desconhecida();
         }
     }
     return o;
-}
-
-// Pasta de trabalho nova, apagada no fim (a não ser com --manter).
-class PastaDeTrabalho {
-  public:
-    PastaDeTrabalho(const fs::path& base, bool manter) : pManter(manter) {
-        std::string modelo = (base / "kap-bench-zip-XXXXXX").string();
-        if (!mkdtemp(modelo.data())) {
-            throw std::runtime_error("mkdtemp falhou em " + base.string());
-        }
-        pCaminho = modelo;
-    }
-    ~PastaDeTrabalho() {
-        std::error_code ec;
-        if (!pManter) {
-            fs::remove_all(pCaminho, ec);
-        }
-    }
-    const fs::path& Caminho() const { return pCaminho; }
-
-  private:
-    fs::path pCaminho;
-    bool pManter;
-};
-
-double Segundos(Relogio::time_point inicio) {
-    return std::chrono::duration<double>(Relogio::now() - inicio).count();
-}
-
-std::string Carga() {
-    std::ifstream f("/proc/loadavg");
-    std::string a, b, c;
-    f >> a >> b >> c;
-    return a + " " + b + " " + c;
-}
-
-double LivreGiB(const fs::path& p) {
-    struct statvfs s {};
-    if (statvfs(p.c_str(), &s) != 0) {
-        return 0;
-    }
-    return static_cast<double>(s.f_bavail) * s.f_frsize / (1024.0 * 1024 * 1024);
-}
-
-std::string Eu() {
-    return fs::read_symlink("/proc/self/exe").string();
 }
 
 // Tira a pasta de destino da rodada anterior e esvazia o cache sujo (fora do tempo).
@@ -171,19 +105,6 @@ const Outro kOutros[] = {
      }},
 };
 
-bool NoPath(const std::string& programa) {
-    const char* path = std::getenv("PATH");
-    std::string resto = path ? path : "";
-    for (size_t i = 0; i <= resto.size();) {
-        const size_t fim = std::min(resto.find(':', i), resto.size());
-        if (access((resto.substr(i, fim - i) + "/" + programa).c_str(), X_OK) == 0) {
-            return true;
-        }
-        i = fim + 1;
-    }
-    return false;
-}
-
 // Os programas de fora instalados (o unzip é obrigatório).
 std::vector<const Outro*> OutrosInstalados() {
     std::vector<const Outro*> r;
@@ -202,13 +123,6 @@ struct Comparacao {
     Medida nosso{1e30, 1e30, 0};
     std::vector<Medida> outros;
 };
-
-// A linha de comando ao lado deste programa (na construção, build/bin); vazio
-// quando não está lá.
-fs::path LinhaDeComando() {
-    const fs::path cli = fs::path(Eu()).parent_path() / "kap-restaura-cli";
-    return access(cli.c_str(), X_OK) == 0 ? cli : fs::path();
-}
 
 // Restauração pelo motor (ou, com cli, pelo programa que o usuário roda) e pelos
 // outros, girando a ordem; guarda o melhor tempo.

@@ -164,6 +164,13 @@ class PortaAutomatica : public TInteracaoRoteirizada {
     }
     bool PedeTexto(const TPedidoDeTexto&, WideString&) override { return false; }
     bool PedeSenhaVolume(const TModeloSenha&) override { return false; }
+    // A troca de fita como a caixa de mensagem que ela era: a resposta de
+    // ExibeMensagem (OK aceita a fita).
+    bool PerguntaTrocaDeFita(const TPedidoDeFita& pedido, bool& ocorreuTimeout) override {
+        ocorreuTimeout = false;
+        return ExibeMensagem(pedido.texto, WideString(), 0) == 1;
+    }
+    bool PerguntaJuntarDuplicados() override { return false; }
 };
 
 }  // namespace fuzz

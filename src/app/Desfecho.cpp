@@ -148,6 +148,8 @@ TVeredito VereditoDaExcecaoEmCurso(const WideString& origem) {
         return Falha(W("não foi possível restaurar arquivo."));
     } catch (const EPathError& e) {
         return Falha(e.Message());
+    } catch (const ESaidaRecusada& e) {
+        return Falha(e.Message());
     } catch (const EFind& e) {
         return Falha(e.Message());
     } catch (const EKAPTape& e) {

@@ -38,25 +38,59 @@ bool TRestaurador::TrataFalhaDeArquivo(const WideString& arquivo, const WideStri
     const TVeredito v = VereditoDaExcecaoEmCurso(origem);
     switch (v.tipo) {
         case TVeredito::Tipo::Cancelado:
+            RelataFalha(W("cancelado."));
             pResumo.Registra(TDesfecho::Cancelado);
             return false;
-        case TVeredito::Tipo::PastaDeDestinoFaltando:
-            FalhaQueParou(TextoPastaNaoExiste(PastaQueFalta(v.caminho, origem, destino, arquivo),
-                                              destino.empty()),
-                          arquivo);
+        case TVeredito::Tipo::PastaDeDestinoFaltando: {
+            const WideString texto = TextoPastaNaoExiste(
+                PastaQueFalta(v.caminho, origem, destino, arquivo), destino.empty());
+            RelataFalha(texto);
+            FalhaQueParou(texto, arquivo);
             ++pResumo.falhas;
             return false;
+        }
         case TVeredito::Tipo::Falha:
             break;
     }
+    RelataFalha(v.detalhe);
     if (v.senha) {
         ++pResumo.falhasDeSenha;
     }
     return PerguntaContinuar(arquivo, v.detalhe, simParaTodos);
 }
 
-void TRestaurador::RegistraPerdas(const WideString& arquivo,
-                                  const plataforma::PerdasDoBackup& perdas) {
+void TRestaurador::ComecaEntrada(const WideString& nome, const WideString& destino, int64_t tamanho,
+                                 uint32_t crc) {
+    if (pRelato == nullptr) {
+        return;
+    }
+    pEntradaCorrente.emplace();
+    pEntradaCorrente->nome = nome;
+    pEntradaCorrente->destino = destino;
+    pEntradaCorrente->tamanho = tamanho;
+    pEntradaCorrente->crc = crc;
+}
+
+void TRestaurador::RelataEntrada(TEntradaRelatada::Resultado resultado, const WideString& motivo) {
+    if (pRelato == nullptr || !pEntradaCorrente) {
+        return;
+    }
+    pEntradaCorrente->resultado = resultado;
+    pEntradaCorrente->motivo = motivo;
+    pRelato->Entrada(*pEntradaCorrente);
+    pEntradaCorrente.reset();
+}
+
+void TRestaurador::RelataFalha(const WideString& motivo) {
+    RelataEntrada(TEntradaRelatada::Resultado::Falhou, motivo);
+}
+
+void TRestaurador::EntradaRestaurada(const WideString& arquivo,
+                                     const plataforma::PerdasDoBackup& perdas) {
+    ++pResumo.restaurados;
+    RelataEntrada(perdas.Alguma() ? TEntradaRelatada::Resultado::RestauradoSemMetadados
+                                  : TEntradaRelatada::Resultado::Restaurado,
+                  WideString());
     if (!perdas.Alguma()) {
         return;
     }

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/Desfecho.h"
+#include "app/RelatoDeEntradas.h"
 #include "foundation/Utilitarios.h"
 #include "interacao/Interacao.h"
 #include "interacao/Perguntas.h"
@@ -19,6 +21,8 @@
 
 class TZIPFile;
 class TKAPTapeReader;
+class TFonteDeBackup;
+struct TDestinoDaRestauracao;
 
 // Modo de uso da fita (só o primeiro valor existe nesta ferramenta).
 enum TModoUsoFita { _UsarSlots };
@@ -57,11 +61,6 @@ class TRestaurador {
                    WideString& localMultiVolumePathDestino,
                    const std::vector<WideString>* arquivosARest, bool todosOsArquivos,
                    bool restaurarTodosVolumes);
-    // Um arquivo da fita; false: parar.
-    bool RestoreFileTape(TKAPTapeReader& kapTapeReader, const WideString& nomeArquivo,
-                         const WideString& pathDestino, const WideString& arquivoSendoRestaurado,
-                         bool restaurarTodos, bool restaurarPastas, int64_t& tamanhoArquivo,
-                         bool& simParaTodos, bool& usuarioCancelou, bool restaurarACLs);
 
     const TResumoRestauracao& Resumo() const { return pResumo; }
 
@@ -73,8 +72,24 @@ class TRestaurador {
     // tamanho, fluxo de backup) pela saída nula. Nada é gravado no destino (que só
     // dá os nomes).
     void SoConfere() { DefineSaidas(pSaidasNulas); }
+    // Quem recebe o desfecho de cada arquivo tratado (nenhum: ninguém). Vive mais que
+    // a restauração.
+    void DefineRelato(TRelatoDeEntradas& relato) { pRelato = &relato; }
 
   private:
+    // Como o laço de restauração terminou.
+    enum class TFimDoLaco {
+        Completo,           // toda entrada tratada e a fase das pastas feita
+        CanceladoNaJanela,  // o usuário cancelou na janela de progresso
+        Parou,              // uma falha (ou cancelamento) parou a restauração
+    };
+    // Restaura as entradas escolhidas da fonte, uma a uma, e faz a fase das pastas.
+    // A janela de progresso já está aberta.
+    TFimDoLaco RestauraEntradas(TFonteDeBackup& fonte, const TDestinoDaRestauracao& destino,
+                                bool& simParaTodos);
+    // A fase das pastas depois do laço; false: parou (a mensagem já foi dada).
+    bool FaseDasPastas(TFonteDeBackup& fonte, const TDestinoDaRestauracao& destino,
+                       bool& simParaTodos);
     // Pergunta de continuar para um arquivo que falhou (contado em falhas); true:
     // continua. "Não" registra ComFalhas.
     bool PerguntaContinuar(const WideString& arquivo, const WideString& detalhe,
@@ -83,9 +98,16 @@ class TRestaurador {
     // para. true: continua. origem: o nome do backup para os textos.
     bool TrataFalhaDeArquivo(const WideString& arquivo, const WideString& origem,
                              const WideString& destino, bool& simParaTodos);
-    // Um arquivo restaurado que perdeu fluxos alternativos ou segurança: contado,
-    // com uma linha no log.
-    void RegistraPerdas(const WideString& arquivo, const plataforma::PerdasDoBackup& perdas);
+    // Um arquivo restaurado: contado, e o que perdeu de fluxos alternativos ou
+    // segurança também, com uma linha no log.
+    void EntradaRestaurada(const WideString& arquivo, const plataforma::PerdasDoBackup& perdas);
+    // O arquivo que o laço vai tratar, para o relato: o desfecho dele sai em
+    // EntradaRestaurada ou TrataFalhaDeArquivo (ou RelataFalha).
+    void ComecaEntrada(const WideString& nome, const WideString& destino, int64_t tamanho,
+                       uint32_t crc);
+    // O desfecho da entrada corrente ao relato (quando há os dois).
+    void RelataEntrada(TEntradaRelatada::Resultado resultado, const WideString& motivo);
+    void RelataFalha(const WideString& motivo);
     // A fase das pastas: cria devolve quantas pastas falharam (e o usuário seguiu).
     // false: parou (falha relançada, cancelamento); a mensagem já foi dada.
     // destino: a pasta de destino (vazia: o local original), para a mensagem de
@@ -108,4 +130,6 @@ class TRestaurador {
     TSaidasNoDisco pSaidasNoDisco;
     TSaidasNulas pSaidasNulas;
     TFabricaDeSaidas* pSaidas = &pSaidasNoDisco;
+    TRelatoDeEntradas* pRelato = nullptr;
+    std::optional<TEntradaRelatada> pEntradaCorrente;
 };

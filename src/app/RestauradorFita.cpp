@@ -1,14 +1,15 @@
 // O caminho de fita do TRestaurador: ler os volumes da fita, escolher volume,
-// arquivos e destino, conferir a senha e restaurar arquivo a arquivo.
+// arquivos e destino, conferir a senha e posicionar a fita; arquivo a arquivo, o
+// laço de restauração (LacoDeRestauracao.cpp) sobre a fonte da fita.
 #include <optional>
 
+#include "app/FonteDeBackupFita.h"
 #include "app/Restaurador.h"
 #include "app/RestauradorSelecao.h"
 #include "config/Configuracao.h"
 #include "dialogs/AdaptadorFita.h"
 #include "dialogs/ModeloListaDeVolumes.h"
 #include "dialogs/Relogio.h"
-#include "foundation/Aritmetica.h"
 #include "foundation/ArquivosUtil.h"
 #include "foundation/Erros.h"
 #include "foundation/RegrasDeCaminho.h"
@@ -33,6 +34,83 @@ WideString TextoDeConclusao(TTipoDoItem tipo) {
 bool DesenharLinhas() {
     return configuracao.Existe() && configuracao->DesenharLinhasNasTabelas();
 }
+
+// O diretório do volume, lido da fita na primeira vez.
+TBVDirReader& LeDiretorioDoVolume(TKAPTapeReader& leitor, size_t bv) {
+    bool leuArquivosVolume = false;
+    if (leitor.BVHeaderEntry(bv).pStatus == _BVParticionado) {
+        leitor.ReadPartitionedBVDirEntry(bv, leuArquivosVolume);
+    }
+    if (!leuArquivosVolume && leitor.BVDirEntry(bv).EntryCount() == 0) {
+        leitor.ReadBVDirEntries(bv);
+    }
+    return leitor.BVDirEntry(bv);
+}
+
+// O que restaurar de um volume e para onde: o que o usuário escolheu.
+struct TEscolhaDoVolume {
+    TInteracao& porta;
+    TKAPTapeReader& leitor;
+    TBVDirReader& dir;
+    TDestinoDaRestauracao destino;
+    TListaDeArquivosARestaurar lista;
+    int64_t tamanho = 0;
+
+    // O diálogo de destino; false: cancelado.
+    bool PerguntaDestino() {
+        const auto r = EscolheDestino(porta, dir.PathCompleto(), !dir.pCopiarACLs);
+        if (r) {
+            destino.destino = r->destino;
+            destino.restaurarPastas = r->restaurarPastas;
+            destino.restaurarACL = r->restaurarACL;
+            leitor.SetFazerBackupACL(destino.restaurarACL);
+        }
+        return r.has_value();
+    }
+
+    // Restaurando tudo: o destino (o mesmo para todos os volumes de uma vez) e a
+    // lista inteira; false: cancelado (a lista fica vazia).
+    bool DestinoDeTudo(bool restaurarTodosVolumes, WideString& destinoDosVolumes) {
+        bool ok = true;
+        if (restaurarTodosVolumes) {
+            destino.destino = destinoDosVolumes;
+            if (destino.destino.empty()) {
+                ok = PerguntaDestino();
+                if (ok) {
+                    destinoDosVolumes = destino.destino;
+                }
+            }
+        } else {
+            ok = PerguntaDestino();
+        }
+        if (ok) {
+            lista = dir.ListFiles(tamanho);
+        }
+        return ok;
+    }
+
+    // Os arquivos escolhidos no diálogo de seleção e o destino; false: cancelado.
+    bool Arquivos(const WideString& titulo, TTipoDoItem tipo, bool gravaNoDestino) {
+        const TListaDeEntradas entradas = EntradasDaFita(dir.pEntries);
+        const auto selecao =
+            EscolheArquivos(porta, entradas, TOrigemDasEntradas::Fita, dir.pPodeConterDuplicados,
+                            titulo, dir.FileCount(), dir.FileSize());
+        if (!selecao || !PerguntaDestino()) {
+            return false;
+        }
+        lista = ArquivosDaFitaEscolhidos(*selecao, entradas, dir.pEntries);
+        tamanho = selecao->tamanho;
+        destino.restaurarTodos = selecao->restaurarTodos;
+        if (tipo == TIPO_LOTUS_NOTES && configuracao.Existe()) {
+            destino.destino = RetiraMascaraFinal(configuracao->TempDir(), false) + u"~KAP\\";
+            if (gravaNoDestino) {
+                ApagaPasta(destino.destino, {});
+            }
+            destino.restaurarTodos = true;
+        }
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -119,107 +197,55 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
                              WideString& localMultiVolumePathDestino,
                              const std::vector<WideString>* arquivosARest, bool todosOsArquivos,
                              bool restaurarTodosVolumes) {
-    bool sucesso = false;
     kapTapeReader.DefineSaidas(*pSaidas);
     kapTapeReader.DefineAoFalharPasta(AnotaPasta());
     TBVHeader& header = kapTapeReader.BVHeaderEntry(bvSelecionado);
-    bool leuArquivosVolume = false;
-    if (header.pStatus == _BVParticionado) {
-        kapTapeReader.ReadPartitionedBVDirEntry(bvSelecionado, leuArquivosVolume);
-    }
-    if (!leuArquivosVolume && kapTapeReader.BVDirEntry(bvSelecionado).EntryCount() == 0) {
-        kapTapeReader.ReadBVDirEntries(bvSelecionado);
-    }
-    TBVDirReader& dir = kapTapeReader.BVDirEntry(bvSelecionado);
+    TBVDirReader& dir = LeDiretorioDoVolume(kapTapeReader, bvSelecionado);
     const TTipoDoItem tipo = restaurarTodosVolumes ? TIPO_GENERICO : dir.pTipoBackup;
     bool simParaTodos = RestauraSemPerguntarNasFalhas(tipo);
-    WideString destino;
-    bool restaurarPastas = true, restaurarACL = false;
-    int64_t tamanhoSelecionado = 0;
     restauracao.restaurandoACL = dir.pCopiarACLs;
 
-    auto perguntaDestino = [&]() {
-        const auto r = EscolheDestino(porta, dir.PathCompleto(), !dir.pCopiarACLs);
-        if (r) {
-            destino = r->destino;
-            restaurarPastas = r->restaurarPastas;
-            restaurarACL = r->restaurarACL;
-            kapTapeReader.SetFazerBackupACL(restaurarACL);
-        }
-        return r.has_value();
-    };
-
-    TListaDeArquivosARestaurar lista;
-    if (restaurarTodos) {
-        bool ok = true;
-        if (restaurarTodosVolumes) {
-            destino = localMultiVolumePathDestino;
-            if (destino.empty()) {
-                ok = perguntaDestino();
-                if (ok) {
-                    localMultiVolumePathDestino = destino;
-                }
-            }
-        } else {
-            ok = perguntaDestino();
-        }
-        if (ok) {
-            lista = dir.ListFiles(tamanhoSelecionado);
-        } else {
-            pResumo.Registra(TDesfecho::Cancelado);
-        }
-    } else {
-        const TListaDeEntradas entradas = EntradasDaFita(dir.pEntries);
-        const auto selecao =
-            EscolheArquivos(porta, entradas, TOrigemDasEntradas::Fita, dir.pPodeConterDuplicados,
-                            header.pTitle, dir.FileCount(), dir.FileSize());
-        if (!selecao) {
-            pResumo.Registra(TDesfecho::Cancelado);
-            return false;
-        }
-        if (!perguntaDestino()) {
-            pResumo.Registra(TDesfecho::Cancelado);
-            return false;
-        }
-        lista = ArquivosDaFitaEscolhidos(*selecao, entradas, dir.pEntries);
-        tamanhoSelecionado = selecao->tamanho;
-        restaurarTodos = selecao->restaurarTodos;
-        if (tipo == TIPO_LOTUS_NOTES && configuracao.Existe()) {
-            destino = RetiraMascaraFinal(configuracao->TempDir(), false) + u"~KAP\\";
-            if (GravaNoDestino()) {
-                ApagaPasta(destino, {});
-            }
-            restaurarTodos = true;
-        }
+    TEscolhaDoVolume escolha{porta, kapTapeReader, dir};
+    escolha.destino.restaurarTodos = restaurarTodos;
+    const bool escolheu =
+        restaurarTodos ? escolha.DestinoDeTudo(restaurarTodosVolumes, localMultiVolumePathDestino)
+                       : escolha.Arquivos(header.pTitle, tipo, GravaNoDestino());
+    if (!escolheu) {
+        // Cancelar o destino encerra este volume: nem a fase das pastas roda, que sem
+        // destino iria para os locais originais.
+        pResumo.Registra(TDesfecho::Cancelado);
+        return false;
     }
+    const TDestinoDaRestauracao& destino = escolha.destino;
+    TListaDeArquivosARestaurar& lista = escolha.lista;
     // Até o fim, a fase das pastas inclusive: nada abaixo do destino passa por um
     // link. Sem nada gravado no destino (o teste), não há o que confinar.
     std::optional<plataforma::ConfinamentoDoDestino> confinamento;
     if (GravaNoDestino()) {
-        confinamento.emplace(destino);
+        confinamento.emplace(destino.destino);
     }
     // Um volume só de pastas ainda as cria (restaurando tudo).
-    if (lista.empty() && !restaurarTodos) {
+    if (lista.empty() && !destino.restaurarTodos) {
         return false;
     }
 
     CurrentTapeNumber = static_cast<uint16_t>(kapTapeReader.NumeroDaFitaCorrente());
     OrdenaArquivosARestaurar(lista);
 
-    if (header.pTemSenha) {
-        if (!porta.PedeSenhaVolume(TModeloSenha(header.pSenha))) {
-            pResumo.Registra(TDesfecho::Cancelado);
-            return false;
-        }
+    if (header.pTemSenha && !porta.PedeSenhaVolume(TModeloSenha(header.pSenha))) {
+        pResumo.Registra(TDesfecho::Cancelado);
+        return false;
     }
 
-    CreateProgressForm(WideString(), tamanhoSelecionado, static_cast<int64_t>(lista.size()), true);
+    TFonteDeBackupFita fonte(kapTapeReader, lista, dir.pEntries, tipo);
+    CreateProgressForm(WideString(), escolha.tamanho, static_cast<int64_t>(lista.size()), true);
     TJanelaProgresso& janela = *porta.JanelaProgresso();
     auto limpeza = [&] {
         kapTapeReader.EndRestoring();
         FechaProgresso();
         lista.clear();
     };
+    bool sucesso = false;
     try {
         janela.SetMensagem(W("Posicionando a fita..."));
         janela.SetArquivo(WideString());
@@ -227,52 +253,7 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
         if (!SemPosicionamento(tipo)) {
             kapTapeReader.BeginRestoring(bvSelecionado);
         }
-        bool usuarioCancelou = false, parar = false;
-        for (const auto& item : lista) {
-            if (usuarioCancelou) {
-                break;
-            }
-            const WideString arquivoSendoRestaurado =
-                destino + (restaurarPastas ? item->pFileName : NomeDoArquivo(item->pFileName));
-            janela.SetStatus(WideString());
-            janela.SetMensagem(arquivoSendoRestaurado);
-            janela.SetTamanhoParcial(restauracao.bytesRestaurados);
-            usuarioCancelou = !janela.ContinuaProcessando();
-            if (usuarioCancelou) {
-                pResumo.Registra(TDesfecho::Cancelado);
-                break;
-            }
-            int64_t tamanho = 0;
-            const bool continua = RestoreFileTape(
-                kapTapeReader, item->pFileName, destino, arquivoSendoRestaurado, restaurarTodos,
-                restaurarPastas, tamanho, simParaTodos, usuarioCancelou, restaurarACL);
-            restauracao.bytesRestaurados = SomaLimitada(restauracao.bytesRestaurados, tamanho);
-            restauracao.arquivosRestaurados += 1;
-            janela.SetQuantArquivosParcial(restauracao.arquivosRestaurados);
-            janela.ContinuaProcessando();
-            if (!continua) {
-                parar = true;
-                break;
-            }
-        }
-        if (!usuarioCancelou && !parar) {
-            sucesso = true;
-            if (restaurarTodos) {
-                janela.SetMensagem(W("Criando pastas vazias..."));
-            }
-            janela.SetTamanhoParcial(restauracao.bytesRestaurados);
-            janela.ContinuaProcessando();
-            if (tipo != TIPO_EXCHANGE_BRICK_LEVEL && tipo != TIPO_ESTADO_DO_SISTEMA_VSS &&
-                restaurarPastas && GravaNoDestino()) {
-                sucesso = RestauraPastas(destino, [&] {
-                    if (restaurarTodos) {
-                        return kapTapeReader.RestoreDirectories(destino, simParaTodos);
-                    }
-                    kapTapeReader.RestoreDirectoriesAtribs(destino);
-                    return int64_t{0};
-                });
-            }
-        }
+        sucesso = RestauraEntradas(fonte, destino, simParaTodos) == TFimDoLaco::Completo;
     } catch (...) {
         limpeza();
         throw;
@@ -284,26 +265,4 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
                        static_cast<double>(LeTempoEmMinutos()) / 1440.0);
     }
     return sucesso;
-}
-
-bool TRestaurador::RestoreFileTape(TKAPTapeReader& kapTapeReader, const WideString& nomeArquivo,
-                                   const WideString& pathDestino,
-                                   const WideString& arquivoSendoRestaurado, bool restaurarTodos,
-                                   bool restaurarPastas, int64_t& tamanhoArquivo,
-                                   bool& simParaTodos, bool& usuarioCancelou, bool restaurarACLs) {
-    try {
-        tamanhoArquivo = kapTapeReader.RestoreFile(nomeArquivo, pathDestino, restaurarTodos,
-                                                   restaurarPastas, restaurarACLs);
-        ++pResumo.restaurados;
-        RegistraPerdas(arquivoSendoRestaurado, kapTapeReader.PerdasDoUltimoArquivo());
-        return true;
-    } catch (const EUserCancel&) {
-        // O laço para pelo indicador, não pela pergunta.
-        usuarioCancelou = true;
-        pResumo.Registra(TDesfecho::Cancelado);
-        return true;
-    } catch (const WideException&) {
-        return TrataFalhaDeArquivo(arquivoSendoRestaurado, kapTapeReader.NomeDrive(), pathDestino,
-                                   simParaTodos);
-    }
 }

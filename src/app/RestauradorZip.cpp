@@ -1,14 +1,14 @@
-// O caminho ZIP do TRestaurador: abrir, escolher, restaurar entrada a entrada,
-// criar as pastas e avisar.
+// O caminho ZIP do TRestaurador: abrir, escolher entradas e destino e avisar; entrada
+// a entrada e as pastas, o laço de restauração (LacoDeRestauracao.cpp) sobre a
+// fonte do ZIP.
 #include <optional>
 
+#include "app/FonteDeBackupZip.h"
 #include "app/Restaurador.h"
 #include "app/RestauradorSelecao.h"
 #include "dialogs/AdaptadorZip.h"
 #include "dialogs/Relogio.h"
-#include "foundation/Aritmetica.h"
 #include "foundation/Erros.h"
-#include "foundation/RegrasDeCaminho.h"
 #include "nucleo/EstadoDaRestauracao.h"
 #include "platform/Confinamento.h"
 #include "zip/ZipFile.h"
@@ -24,6 +24,46 @@ WideString TextoNaoExiste(const WideString& nome) {
 }
 
 constexpr double kDezMinutos = 10.0 / 1440.0;
+
+// As entradas escolhidas, o tamanho delas e se é tudo.
+struct TEscolhaDoZip {
+    TFonteDeBackupZip::TEscolhidas escolhidas;
+    int64_t tamanho = 0;
+    bool restaurarTodos = false;
+};
+
+// O diálogo de seleção sobre o diretório do ZIP; nullopt: cancelado (registrado).
+std::optional<TEscolhaDoZip> EscolheDoZip(TInteracao& porta, TResumoRestauracao& resumo,
+                                          TZIPFile& zip, const WideString& arquivoZIP) {
+    int64_t filesCount = 0, filesSize = 0;
+    const TListaZIPEntry& lista = zip.ZIPDirectory(filesCount, filesSize, _OnlyFiles);
+    const TListaDeEntradas entradas = EntradasDoZip(lista);
+    std::optional<TSelecaoDeArquivos> selecao;
+    try {
+        selecao = EscolheArquivos(porta, entradas, TOrigemDasEntradas::Zip,
+                                  zip.PodeConterDuplicados(), arquivoZIP, filesCount, filesSize);
+    } catch (const EUserCancel&) {
+        resumo.Registra(TDesfecho::Cancelado);
+        return std::nullopt;
+    }
+    if (!selecao) {
+        resumo.Registra(TDesfecho::Cancelado);
+        zip.EndExtracting();
+        return std::nullopt;
+    }
+    return TEscolhaDoZip{EntradasZipEscolhidas(*selecao, entradas, lista), selecao->tamanho,
+                         selecao->restaurarTodos};
+}
+
+// A ordem em que o motor vai receber as entradas.
+void AnunciaOrdem(TZIPFile& zip, const TFonteDeBackupZip::TEscolhidas& escolhidas) {
+    std::vector<const TCentralDirectoryEntry*> ordem;
+    ordem.reserve(escolhidas.size());
+    for (const auto& escolhida : escolhidas) {
+        ordem.push_back(escolhida.second ? escolhida.second->pCentralDir : nullptr);
+    }
+    zip.AnunciaOrdem(std::move(ordem));
+}
 
 }  // namespace
 
@@ -76,7 +116,7 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
                                   bool backupBD, const std::vector<WideString>* arquivosARest,
                                   int64_t tamSelInteligente) {
     restauracao.restaurandoACL = false;
-    bool simParaTodos = false, sucesso = false, continuar = true;
+    bool simParaTodos = false, sucesso = false;
     pResumo = TResumoRestauracao();
 
     std::unique_ptr<TZIPFile> zip;
@@ -90,7 +130,6 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
     zip->DefineSaidas(*pSaidas);
     zip->DefineAoFalharPasta(AnotaPasta());
 
-    WideString arquivoSendoRestaurado;
     // Limpeza: janela fechada e aviso final (um arquivo pela metade já foi apagado
     // pelo motor).
     auto limpeza = [&] {
@@ -107,124 +146,41 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
     };
 
     try {
-        // Escolha das entradas.
-        int64_t filesCount = 0, filesSize = 0;
-        const TListaZIPEntry& lista = zip->ZIPDirectory(filesCount, filesSize, _OnlyFiles);
-        const TListaDeEntradas entradas = EntradasDoZip(lista);
-        std::optional<TSelecaoDeArquivos> selecao;
-        try {
-            selecao =
-                EscolheArquivos(porta, entradas, TOrigemDasEntradas::Zip,
-                                zip->PodeConterDuplicados(), arquivoZIP, filesCount, filesSize);
-        } catch (const EUserCancel&) {
-            pResumo.Registra(TDesfecho::Cancelado);
+        const auto escolha = EscolheDoZip(porta, pResumo, *zip, arquivoZIP);
+        if (!escolha) {
             limpeza();
             return false;
         }
-        if (!selecao) {
-            pResumo.Registra(TDesfecho::Cancelado);
-            zip->EndExtracting();
-            limpeza();
-            return false;
-        }
-        const auto escolhidas = EntradasZipEscolhidas(*selecao, entradas, lista);
-        const int64_t tamanhoSelecionado = selecao->tamanho;
-        const bool restaurarTodos = selecao->restaurarTodos;
-
-        // Destino.
         const auto destinoEscolhido = EscolheDestino(porta, zip->PathCompleto(), !zip->BackupACL());
         if (!destinoEscolhido) {
             pResumo.Registra(TDesfecho::Cancelado);
             limpeza();
             return false;
         }
-        const WideString destino = destinoEscolhido->destino;
+        const TDestinoDaRestauracao destino{
+            destinoEscolhido->destino, destinoEscolhido->restaurarPastas, escolha->restaurarTodos,
+            destinoEscolhido->restaurarACL};
         // Até o fim, a fase das pastas inclusive: nada abaixo do destino passa por um
         // link. Sem nada gravado no destino (o teste), não há o que confinar.
         std::optional<plataforma::ConfinamentoDoDestino> confinamento;
         if (GravaNoDestino()) {
-            confinamento.emplace(destino);
+            confinamento.emplace(destino.destino);
         }
-        const bool restaurarPastas = destinoEscolhido->restaurarPastas;
-        restauracao.restaurandoACL = destinoEscolhido->restaurarACL;
+        restauracao.restaurandoACL = destino.restaurarACL;
 
-        // Senha.
         if (zip->TemSenha() && zip->Senha().empty()) {
             zip->SetSenha(RetornaSenha());
         }
-        std::vector<const TCentralDirectoryEntry*> ordem;
-        ordem.reserve(escolhidas.size());
-        for (const auto& escolhida : escolhidas) {
-            ordem.push_back(escolhida.second ? escolhida.second->pCentralDir : nullptr);
+        AnunciaOrdem(*zip, escolha->escolhidas);
+        CreateProgressForm(WideString(), escolha->tamanho,
+                           static_cast<int64_t>(escolha->escolhidas.size()), false);
+        TFonteDeBackupZip fonte(*zip, escolha->escolhidas, arquivoZIP);
+        const TFimDoLaco fim = RestauraEntradas(fonte, destino, simParaTodos);
+        if (fim == TFimDoLaco::Parou) {
+            limpeza();
+            return false;
         }
-        zip->AnunciaOrdem(std::move(ordem));
-
-        CreateProgressForm(WideString(), tamanhoSelecionado,
-                           static_cast<int64_t>(escolhidas.size()), false);
-        TJanelaProgresso& janela = *porta.JanelaProgresso();
-        int64_t tamanhoRestaurado = 0;
-
-        for (const auto& [nome, entrada] : escolhidas) {
-            if (!continuar) {
-                break;
-            }
-            arquivoSendoRestaurado = destino + (restaurarPastas ? nome : NomeDoArquivo(nome));
-            janela.SetStatus(WideString());
-            janela.SetMensagem(arquivoZIP);
-            janela.SetArquivo(arquivoSendoRestaurado);
-            janela.SetTamanhoParcial(restauracao.bytesRestaurados);
-            continuar = janela.ContinuaProcessando();
-            if (!continuar) {
-                pResumo.Registra(TDesfecho::Cancelado);
-                break;
-            }
-
-            int64_t tamanho = 0;
-            bool continua = true;
-            restauracao.cancelamentoPedido = false;
-            try {
-                tamanho = zip->ExtractFile(nome, destino, restaurarPastas,
-                                           entrada ? entrada->pCentralDir : nullptr);
-                ++pResumo.restaurados;
-                RegistraPerdas(arquivoSendoRestaurado, zip->PerdasDoUltimoArquivo());
-            } catch (const WideException&) {
-                continua =
-                    TrataFalhaDeArquivo(arquivoSendoRestaurado, arquivoZIP, destino, simParaTodos);
-            }
-            AcumulaLimitado(tamanhoRestaurado, tamanho);
-            restauracao.bytesRestaurados = tamanhoRestaurado;
-            restauracao.arquivosRestaurados += 1;
-            janela.SetQuantArquivosParcial(restauracao.arquivosRestaurados);
-            janela.ContinuaProcessando();
-            if (!continua) {
-                continuar = false;
-                limpeza();
-                return false;
-            }
-        }
-
-        if (continuar) {
-            if (restaurarTodos) {
-                janela.SetMensagem(W("Criando pastas vazias..."));
-                janela.SetArquivo(WideString());
-            }
-            janela.SetTamanhoParcial(restauracao.bytesRestaurados);
-            janela.ContinuaProcessando();
-            if (restaurarPastas && GravaNoDestino()) {
-                const bool pastasOk = RestauraPastas(destino, [&] {
-                    if (restaurarTodos) {
-                        return zip->ExtractDirectories(destino, simParaTodos);
-                    }
-                    zip->RestoreDirectoriesAtribs(destino);
-                    return int64_t{0};
-                });
-                if (!pastasOk) {
-                    limpeza();
-                    return false;
-                }
-            }
-        }
-        sucesso = continuar;
+        sucesso = fim == TFimDoLaco::Completo;
         zip->EndExtracting();
     } catch (...) {
         limpeza();

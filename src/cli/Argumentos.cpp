@@ -9,17 +9,22 @@ const char* const kUso =
     "uso:\n"
     "  kap-restaura-cli listar BACKUP.zip [--json]\n"
     "  kap-restaura-cli testar BACKUP.zip [SENHA] [SELEÇÃO] [--json]\n"
-    "  kap-restaura-cli restaurar BACKUP.zip (--destino PASTA | --local-original) [opções] "
-    "[SELEÇÃO]\n"
+    "  kap-restaura-cli restaurar BACKUP.zip (--destino PASTA | --local-original | "
+    "--saida-padrao)\n"
+    "                  [opções] [SELEÇÃO]\n"
     "  kap-restaura-cli fita volumes  FONTE [--json]\n"
     "  kap-restaura-cli fita listar   FONTE --volume K [--json]\n"
     "  kap-restaura-cli fita testar   FONTE --volume K [SENHA] [SELEÇÃO] [--json]\n"
-    "  kap-restaura-cli fita restaurar FONTE --volume K (--destino PASTA | --local-original) "
-    "[opções] [SELEÇÃO]\n"
+    "  kap-restaura-cli fita restaurar FONTE --volume K (--destino PASTA | --local-original "
+    "|\n"
+    "                  --saida-padrao) [opções] [SELEÇÃO]\n"
+    "  kap-restaura-cli comparar BACKUP.zip --com PASTA [SENHA] [SELEÇÃO] [--json]\n"
+    "  kap-restaura-cli fita comparar FONTE --volume K --com PASTA [SENHA] [SELEÇÃO] [--json]\n"
     "  kap-restaura-cli --version | --help\n"
     "FONTE: --unidade N [--bloco B] | --imagem F [--imagem F2 ...] [--bloco B] [--sem-setmarks]\n"
     "opções: SENHA  --sem-pastas  --sem-acl  --sobrescrever perguntar|sempre|nunca\n"
     "        --em-erro perguntar|continuar|parar  --quieto  --json\n"
+    "        --relatorio ARQUIVO (também em testar: uma linha JSON por arquivo)\n"
     "SENHA: --senha-arquivo ARQUIVO (a primeira linha) | --senha - (uma linha da entrada)\n"
     "       | a variável KAP_SENHA | --senha S (visível a outros usuários na lista de\n"
     "       processos: prefira as outras)\n"
@@ -29,6 +34,7 @@ const char* const kUso =
     "       * e ? valem dentro de um nome (não passam de \"\\\"); \"**\" vale qualquer\n"
     "       número de pastas: '**\\*.tmp' são os .tmp de todas as pastas.\n"
     "Toda opção com valor aceita também --opção=valor.\n"
+    "comparar: 0 tudo igual; 1 alguma entrada difere da pasta (ou falhou).\n"
     "Saída: 0 tudo restaurado; 1 arquivos falharam; 2 uso errado ou fonte não encontrada;\n"
     "       3 cancelado (Ctrl+C, SIGTERM); 4 não é backup do produto, danificado ou senha\n"
     "       errada. Com --json, uma falha também sai em JSON: {\"erro\": {\"codigo\", "
@@ -75,13 +81,13 @@ class Leitor {
 };
 
 // As opções sem valor: "--quieto=1" é uso errado.
-const std::string kSemValor[] = {"--json",       "--sem-setmarks", "--local-original",
-                                 "--sem-pastas", "--sem-acl",      "--quieto"};
+const std::string kSemValor[] = {"--json",    "--sem-setmarks", "--local-original", "--sem-pastas",
+                                 "--sem-acl", "--quieto",       "--saida-padrao"};
 
 // Quais opções cada comando aceita.
 struct Aceitas {
     bool json = false, senha = false, restauracao = false, fonteFita = false, volume = false,
-         entradas = false;
+         entradas = false, comparar = false;
 };
 
 Aceitas DoComando(TComandoCli c) {
@@ -100,6 +106,10 @@ Aceitas DoComando(TComandoCli c) {
             return {true, true, false, true, true, true};
         case TComandoCli::FitaRestaurar:
             return {true, true, true, true, true, true};
+        case TComandoCli::Comparar:
+            return {true, true, false, false, false, true, true};
+        case TComandoCli::FitaComparar:
+            return {true, true, false, true, true, true, true};
         case TComandoCli::Ajuda:
         case TComandoCli::Versao:
             break;
@@ -116,13 +126,15 @@ TComandoCli ComandoDe(const std::vector<std::string>& args, size_t& usados) {
         return TComandoCli::Testar;
     if (c == "restaurar")
         return TComandoCli::Restaurar;
+    if (c == "comparar")
+        return TComandoCli::Comparar;
     if (c == "ajuda" || c == "--ajuda" || c == "-h" || c == "--help")
         return TComandoCli::Ajuda;
     if (c == "--version" || c == "--versao")
         return TComandoCli::Versao;
     if (c == "fita") {
         if (args.size() < 2) {
-            throw EUsoCli("fita: falta o comando (volumes, listar, testar ou restaurar)");
+            throw EUsoCli("fita: falta o comando (volumes, listar, testar, restaurar ou comparar)");
         }
         usados = 2;
         const std::string& f = args[1];
@@ -134,6 +146,8 @@ TComandoCli ComandoDe(const std::vector<std::string>& args, size_t& usados) {
             return TComandoCli::FitaTestar;
         if (f == "restaurar")
             return TComandoCli::FitaRestaurar;
+        if (f == "comparar")
+            return TComandoCli::FitaComparar;
         throw EUsoCli("fita: comando desconhecido: \"" + f + "\"");
     }
     throw EUsoCli("comando desconhecido: \"" + c + "\"");
@@ -164,13 +178,25 @@ void Confere(const TOpcoesCli& o) {
             throw EUsoCli("falta --volume K");
         }
     }
-    if (o.comando == TComandoCli::Restaurar || o.comando == TComandoCli::FitaRestaurar) {
+    if (o.saidaPadrao) {
+        if (o.destino || o.localOriginal) {
+            throw EUsoCli(
+                "--saida-padrao não leva --destino nem --local-original: os bytes vão "
+                "para a saída padrão");
+        }
+        if (o.json) {
+            throw EUsoCli("--saida-padrao não vale com --json: a saída padrão leva os bytes");
+        }
+    } else if (o.comando == TComandoCli::Restaurar || o.comando == TComandoCli::FitaRestaurar) {
         if (o.destino.has_value() == o.localOriginal) {
-            throw EUsoCli("informe --destino PASTA ou --local-original (um dos dois)");
+            throw EUsoCli("informe --destino PASTA, --local-original ou --saida-padrao (um deles)");
         }
         if (o.destino && o.destino->empty()) {
             throw EUsoCli("--destino: pasta vazia");
         }
+    }
+    if (DoComando(o.comando).comparar && (!o.com || o.com->empty())) {
+        throw EUsoCli("falta --com PASTA (a pasta a comparar)");
     }
 }
 
@@ -290,10 +316,18 @@ TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
             if (!aceitas.restauracao)
                 recusa(a);
             o.destino = l.Valor(a, junto);
+        } else if (a == "--com") {
+            if (!aceitas.comparar)
+                recusa(a);
+            o.com = l.Valor(a, junto);
         } else if (a == "--local-original") {
             if (!aceitas.restauracao)
                 recusa(a);
             o.localOriginal = true;
+        } else if (a == "--saida-padrao") {
+            if (!aceitas.restauracao)
+                recusa(a);
+            o.saidaPadrao = true;
         } else if (a == "--sem-pastas") {
             if (!aceitas.restauracao)
                 recusa(a);
@@ -328,6 +362,10 @@ TOpcoesCli LeArgumentos(const std::vector<std::string>& args) {
                 o.emErro = TPoliticaErro::Parar;
             else
                 throw EUsoCli("--em-erro: use perguntar, continuar ou parar");
+        } else if (a == "--relatorio") {
+            if (!aceitas.entradas)
+                recusa(a);
+            o.relatorio = l.Valor(a, junto);
         } else if (a == "--excluir") {
             if (!aceitas.entradas)
                 recusa(a);

@@ -16,7 +16,9 @@ enum class TComandoCli {
     FitaVolumes,
     FitaListar,
     FitaTestar,
-    FitaRestaurar
+    FitaRestaurar,
+    Comparar,
+    FitaComparar
 };
 enum class TPoliticaSobrescrever { Perguntar, Sempre, Nunca };
 enum class TPoliticaErro { Perguntar, Continuar, Parar };
@@ -41,7 +43,13 @@ struct TOpcoesCli {
     std::optional<std::string> senhaArquivo;
     bool senhaDaEntrada = false;
     std::optional<std::string> destino;
+    // comparar: a pasta com que o backup é comparado.
+    std::optional<std::string> com;
     bool localOriginal = false;
+    // --saida-padrao: os bytes das entradas escolhidas vão para stdout, sem destino.
+    bool saidaPadrao = false;
+    // --relatorio ARQUIVO: uma linha JSON por arquivo tratado (Relatorio.h).
+    std::optional<std::string> relatorio;
     bool semPastas = false;
     bool semAcl = false;
     bool quieto = false;
@@ -53,7 +61,8 @@ struct TOpcoesCli {
 
     bool EhFita() const {
         return comando == TComandoCli::FitaVolumes || comando == TComandoCli::FitaListar ||
-               comando == TComandoCli::FitaTestar || comando == TComandoCli::FitaRestaurar;
+               comando == TComandoCli::FitaTestar || comando == TComandoCli::FitaRestaurar ||
+               comando == TComandoCli::FitaComparar;
     }
 };
 

@@ -66,7 +66,12 @@ void ImprimeContagens(const TResumoRestauracao& r, const TInteracaoCli& porta, b
         linha += ", " + std::to_string(static_cast<long long>(r.restauradosSemMetadados)) +
                  " restaurado(s) sem fluxo alternativo ou segurança";
     }
-    TSaidaCli::Global().Texto(linha + "\n");
+    // Com --saida-padrao, stdout leva só os bytes das entradas.
+    if (porta.Opcoes().saidaPadrao) {
+        TSaidaCli::Global().Mensagem(texto::DeUtf8(linha));
+    } else {
+        TSaidaCli::Global().Texto(linha + "\n");
+    }
 }
 
 // Depois do resumo, em stderr: uma linha por entrada do relato (com --quieto, nada).

@@ -20,11 +20,18 @@ inline constexpr int kCancelado = CodigoDeSaida(TDesfecho::Cancelado);
 inline constexpr int kBackupInvalido = CodigoDeSaida(TDesfecho::BackupInvalido);
 }  // namespace saida
 
+class TComparacaoCli;
+
 int ExecutaListarZip(const TOpcoesCli& opcoes);
-int ExecutaRestaurarZip(const TOpcoesCli& opcoes, bool testar);
+// Com comparacao, o backup é lido como no teste e comparado (Comparacao.h).
+int ExecutaRestaurarZip(const TOpcoesCli& opcoes, bool testar,
+                        TComparacaoCli* comparacao = nullptr);
 int ExecutaFitaVolumes(const TOpcoesCli& opcoes);
 int ExecutaFitaListar(const TOpcoesCli& opcoes);
-int ExecutaRestaurarFita(const TOpcoesCli& opcoes, bool testar);
+int ExecutaRestaurarFita(const TOpcoesCli& opcoes, bool testar,
+                         TComparacaoCli* comparacao = nullptr);
+int ExecutaCompararZip(const TOpcoesCli& opcoes);
+int ExecutaCompararFita(const TOpcoesCli& opcoes);
 
 // O código de saída de uma restauração, pelo resumo e pela porta.
 int CodigoDeSaida(const TResumoRestauracao& resumo, const TInteracaoCli& porta);

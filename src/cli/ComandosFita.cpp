@@ -6,10 +6,13 @@
 #include <optional>
 
 #include "cli/Comandos.h"
+#include "cli/Comparacao.h"
 #include "cli/Interrupcao.h"
 #include "cli/Json.h"
 #include "cli/OrigemEDestino.h"
+#include "cli/Relatorio.h"
 #include "cli/Saida.h"
+#include "cli/SaidaPadrao.h"
 #include "cli/Sistema.h"
 #include "foundation/DataHoraTexto.h"
 #include "foundation/Erros.h"
@@ -272,7 +275,7 @@ int ExecutaFitaListar(const TOpcoesCli& o) {
                                                           : saida::kCancelado;
 }
 
-int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
+int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar, TComparacaoCli* comparacao) {
     TInteracaoCli porta(o);
     int codigo = saida::kUso;
     const auto unidade = PreparaUnidade(o, codigo);
@@ -283,9 +286,21 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
         porta.DefineMagazine(o.imagens.size());
     }
     porta.PreparaDestino(testar);
+    const auto relatorio = TRelatorioCli::Cria(o, porta, testar, codigo);
+    if (codigo != saida::kTudoRestaurado) {
+        return codigo;
+    }
     TRestaurador restaurador(porta);
-    if (testar) {
+    if (relatorio) {
+        restaurador.DefineRelato(*relatorio);
+    }
+    TSaidasNaSaidaPadrao naSaidaPadrao;
+    if (comparacao) {
+        comparacao->Prepara(porta, restaurador);
+    } else if (testar) {
         restaurador.SoConfere();
+    } else if (o.saidaPadrao) {
+        restaurador.DefineSaidas(naSaidaPadrao);
     }
     try {
         restaurador.RestoreTapeBackup(TIPO_GENERICO, false, WideString(), false, WideString(), 0,
@@ -293,7 +308,8 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
                                       _UsarSlots, nullptr);
     } catch (const WideException& e) {
         porta.ExibeErro(e.Message());
-        return saida::kBackupInvalido;
+        codigo = saida::kBackupInvalido;
+        return relatorio ? relatorio->Conclui(restaurador.Resumo(), codigo) : codigo;
     }
     const TResumoRestauracao& r = restaurador.Resumo();
     if (!porta.ErroDeUso().empty()) {
@@ -303,7 +319,15 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar) {
         TSaidaCli::Global().Erro("a fita não está no formato do K.A.P Backup.");
     }
     if (porta.ErroDeUso().empty() && r.Desfecho() < TDesfecho::BackupInvalido) {
-        ImprimeResumo(r, porta, testar);
+        if (comparacao) {
+            comparacao->Imprime(r, porta);
+        } else {
+            ImprimeResumo(r, porta, testar);
+        }
     }
-    return CodigoDeSaida(r, porta);
+    codigo = CodigoDeSaida(r, porta);
+    if (comparacao) {
+        codigo = comparacao->Codigo(codigo);
+    }
+    return relatorio ? relatorio->Conclui(r, codigo) : codigo;
 }

@@ -1,13 +1,16 @@
-// listar, testar e restaurar de um backup ZIP.
+// listar, testar, restaurar e comparar de um backup ZIP.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 
 #include "cli/Comandos.h"
+#include "cli/Comparacao.h"
 #include "cli/Interrupcao.h"
 #include "cli/Json.h"
 #include "cli/OrigemEDestino.h"
+#include "cli/Relatorio.h"
 #include "cli/Saida.h"
+#include "cli/SaidaPadrao.h"
 #include "cli/Sistema.h"
 #include "foundation/Aritmetica.h"
 #include "foundation/DataHoraTexto.h"
@@ -180,28 +183,46 @@ int ExecutaListarZip(const TOpcoesCli& o) {
     return saida::kTudoRestaurado;
 }
 
-int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar) {
+int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar, TComparacaoCli* comparacao) {
     TInteracaoCli porta(o);
     TOrigemZip origem;
     if (!PreparaOrigem(o, porta, origem)) {
         return saida::kUso;
     }
     porta.PreparaDestino(testar);
+    int codigo = saida::kTudoRestaurado;
+    const auto relatorio = TRelatorioCli::Cria(o, porta, testar, codigo);
+    if (codigo != saida::kTudoRestaurado) {
+        return codigo;
+    }
     TRestaurador restaurador(porta);
-    if (testar) {
+    if (relatorio) {
+        restaurador.DefineRelato(*relatorio);
+    }
+    TSaidasNaSaidaPadrao naSaidaPadrao;
+    if (comparacao) {
+        comparacao->Prepara(porta, restaurador);
+    } else if (testar) {
         restaurador.SoConfere();
+    } else if (o.saidaPadrao) {
+        restaurador.DefineSaidas(naSaidaPadrao);
     }
     restaurador.RestauraBackup(TIPO_GENERICO, false, WideString(), origem.arquivo, false, nullptr,
                                0);
     const TResumoRestauracao& r = restaurador.Resumo();
     SugereDiscos(o, r);
-    const int codigo = CodigoDeSaida(r, porta);
+    codigo = CodigoDeSaida(r, porta);
     if (!porta.ErroDeUso().empty()) {
         TSaidaCli::Global().Erro(porta.ErroDeUso());
     }
     if (r.abertura == TResumoRestauracao::Abertura::Ok && porta.ErroDeUso().empty() &&
         !porta.BackupRecusado()) {
-        ImprimeResumo(r, porta, testar);
+        if (comparacao) {
+            comparacao->Imprime(r, porta);
+        } else {
+            ImprimeResumo(r, porta, testar);
+        }
     }
-    return codigo;
+    codigo = comparacao ? comparacao->Codigo(codigo) : codigo;
+    return relatorio ? relatorio->Conclui(r, codigo) : codigo;
 }

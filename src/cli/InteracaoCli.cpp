@@ -149,13 +149,17 @@ void TInteracaoCli::MostraLinkComo(size_t n) {
 
 void TInteracaoCli::ModoTeste() {
     pTeste = true;
+    pSemDestino = true;
 }
 
 void TInteracaoCli::PreparaDestino(bool testar) {
     if (testar) {
         ModoTeste();
-        // O teste não grava nada: a pasta só dá os nomes às entradas conferidas, e
-        // nas mensagens elas aparecem pelo nome no backup.
+    }
+    if (testar || pOpcoes.saidaPadrao) {
+        pSemDestino = true;
+        // O teste e a saída padrão não gravam arquivos: a pasta só dá os nomes às
+        // entradas, e nas mensagens elas aparecem pelo nome no backup.
         const WideString pasta = W("Z:\\kap-restaura-cli-testar\\");
         DefineDestino(pasta);
         TSaidaCli::Global().DefineTroca(pasta, WideString());
@@ -315,7 +319,7 @@ bool TInteracaoCli::PedeDisco(const TPedidoDeDisco& pedido) {
 }
 
 TRespostaSobrescrita TInteracaoCli::PerguntaSobrescrita(const TPerguntaSobrescrita& pergunta) {
-    if (pTeste) {
+    if (pSemDestino) {
         return TRespostaSobrescrita::SimParaTodos;
     }
     switch (pOpcoes.sobrescrever) {
@@ -438,7 +442,7 @@ bool TInteracaoCli::MarcaNoModelo(Modelo& modelo) {
         UsoErrado(erro);
         return false;
     }
-    if (!pOpcoes.localOriginal || pTeste) {
+    if (!pOpcoes.localOriginal || pSemDestino) {
         return true;
     }
     // No local original, cada unidade ou compartilhamento gravado tem de existir aqui.
@@ -481,7 +485,7 @@ bool TInteracaoCli::SelecionaVolumes(TModeloListaDeVolumes& modelo) {
             // No local original a escolha dos arquivos passa pela porta, que confere
             // as unidades gravadas.
             const bool semSelecao = pOpcoes.entradas.empty() && pOpcoes.exclusoes.empty();
-            if (semSelecao && (pTeste || !pOpcoes.localOriginal)) {
+            if (semSelecao && (pSemDestino || !pOpcoes.localOriginal)) {
                 modelo.MarcaTodos();
             } else {
                 modelo.MarcaSelecionar();
@@ -495,14 +499,14 @@ bool TInteracaoCli::SelecionaVolumes(TModeloListaDeVolumes& modelo) {
 }
 
 bool TInteracaoCli::EscolheDestino(TModeloDestino& modelo) {
-    if (pOpcoes.destino && !pTeste) {
+    if (pOpcoes.destino && !pSemDestino) {
         const std::string problema = ProblemaDoDestino(*pOpcoes.destino);
         if (!problema.empty()) {
             UsoErrado(problema);
             return false;
         }
     }
-    if (pOpcoes.localOriginal && !pTeste) {
+    if (pOpcoes.localOriginal && !pSemDestino) {
         if (!modelo.PathCompleto()) {
             UsoErrado("este backup não guardou os caminhos completos: use --destino");
             return false;

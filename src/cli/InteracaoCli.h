@@ -32,6 +32,7 @@ class TInteracaoCli : public TInteracao {
     // Testar (nada é gravado; os nomes conferidos aparecem pelo nome no backup), ou
     // restaurar no --destino dado.
     void PreparaDestino(bool testar);
+    const TOpcoesCli& Opcoes() const { return pOpcoes; }
 
     // O que houve.
     const std::string& ErroDeUso() const { return pErroDeUso; }
@@ -95,6 +96,9 @@ class TInteracaoCli : public TInteracao {
     int64_t pArquivosNoUltimoPedido = -1;
     WideString pDestino;
     bool pTeste = false;
+    // Nada vai para um destino (o teste, --saida-padrao): sem perguntas de
+    // sobrescrita nem conferência de pastas e unidades.
+    bool pSemDestino = false;
     bool pVolumesRespondidos = false;
     std::string pErroDeUso;
     bool pSenhaErrada = false;

@@ -32,6 +32,10 @@ int Executa(const TOpcoesCli& o) {
             return ExecutaRestaurarFita(o, true);
         case TComandoCli::FitaRestaurar:
             return ExecutaRestaurarFita(o, false);
+        case TComandoCli::Comparar:
+            return ExecutaCompararZip(o);
+        case TComandoCli::FitaComparar:
+            return ExecutaCompararFita(o);
         case TComandoCli::Versao:
             TSaidaCli::Global().Texto(std::string("kap-restaura-cli ") + KAP_VERSAO + "\n");
             return saida::kTudoRestaurado;

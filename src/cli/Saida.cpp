@@ -230,6 +230,10 @@ void TSaidaCli::Texto(const std::string& utf8) {
     console::Escreve(console::Fluxo::Saida, utf8);
 }
 
+void TSaidaCli::Bytes(std::string_view bytes) {
+    console::EscreveDireto(console::Fluxo::Saida, bytes, true);
+}
+
 void TSaidaCli::Mensagem(const WideString& texto) {
     std::lock_guard<std::recursive_mutex> trava(pTrava);
     ApagaProgresso();

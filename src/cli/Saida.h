@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,9 @@ class TSaidaCli : public estado::Reiniciavel {
     // Texto em stdout (as listas, o resumo, o uso): pelo buffer do stdio; num console
     // do Windows, em UTF-16.
     void Texto(const std::string& utf8);
+    // Bytes em stdout, exatos e sem o buffer do stdio (--saida-padrao: o conteúdo
+    // de uma entrada); uma escrita que falha marca a saída fechada.
+    void Bytes(std::string_view bytes);
     // Mensagem informativa em stderr.
     void Mensagem(const WideString& texto);
     // Aviso em stderr ("kap-restaura-cli: ..."), que não é o erro da execução.

@@ -78,6 +78,9 @@ KAP_EXCECAO_COM_COPIA(EFileNameTooLong, EFile);
 KAP_EXCECAO_COM_COPIA(EACLError, EFile);
 KAP_EXCECAO_COM_COPIA(ECMDMuitoLonga, WideException);
 KAP_EXCECAO_COM_COPIA(EWindowsNotSuportVSS, WideException);
+// A saída escolhida não aceita esta entrada (a mensagem diz por quê); o backup não
+// está danificado.
+KAP_EXCECAO_COM_COPIA(ESaidaRecusada, WideException);
 
 // Caminho fora das regras; a cópia é um WideException.
 class EPathError : public WideException {

@@ -5,8 +5,8 @@
 #include "nucleo/EstadoDaRestauracao.h"
 #include "platform/CodigosErro.h"
 
-TSaidaNula::TSaidaNula(WideString destino, const TOpcoesDaSaida& opcoes)
-    : pDestino(std::move(destino)), pOpcoes(opcoes) {}
+TSaidaNula::TSaidaNula(WideString destino, const TOpcoesDaSaida& opcoes, TObservador observador)
+    : pDestino(std::move(destino)), pOpcoes(opcoes), pObservador(std::move(observador)) {}
 
 TSaidaNula::~TSaidaNula() = default;
 
@@ -28,12 +28,15 @@ bool TSaidaNula::Grava(const uint8_t* buffer, size_t tamanho) {
             if (pOpcoes.tamanhoDeclarado >= 0) {
                 pContexto->DefineLimiteDoArquivo(static_cast<uint64_t>(pOpcoes.tamanhoDeclarado));
             }
+            pContexto->ObservaDados(pObservador);
         }
         uint32_t consumidos = 0;
         if (pContexto->Confere(buffer, static_cast<uint32_t>(tamanho), consumidos) != 0) {
             pMotivo = TStatusDecodificacao::DadosInvalidos;
             return false;
         }
+    } else if (pObservador && tamanho > 0) {
+        pObservador(buffer, static_cast<uint32_t>(tamanho), static_cast<uint64_t>(pGravados));
     }
     if (pOpcoes.somaCrc) {
         pCrc = Crc32(pCrc, buffer, tamanho);

@@ -10,7 +10,10 @@
 
 class TSaidaNula final : public TSaidaDeEntrada {
   public:
-    TSaidaNula(WideString destino, const TOpcoesDaSaida& opcoes);
+    // observador: recebe o conteúdo do arquivo com a posição de cada pedaço (os
+    // bytes recebidos, ou os dados do fluxo de backup), já conferido.
+    using TObservador = plataforma::ContextoBackupWrite::ObservadorDosDados;
+    TSaidaNula(WideString destino, const TOpcoesDaSaida& opcoes, TObservador observador = {});
     ~TSaidaNula() override;
     TSaidaNula(const TSaidaNula&) = delete;
     TSaidaNula& operator=(const TSaidaNula&) = delete;
@@ -37,6 +40,7 @@ class TSaidaNula final : public TSaidaDeEntrada {
   private:
     WideString pDestino;
     TOpcoesDaSaida pOpcoes;
+    TObservador pObservador;
     std::unique_ptr<plataforma::ContextoBackupWrite> pContexto;
     plataforma::PerdasDoBackup pPerdas;  // sempre vazia: nada foi gravado
     uint32_t pCrc = 0;

@@ -322,6 +322,8 @@ uint32_t ContextoBackupWrite::ConsomeDados(const uint8_t* p, uint32_t n, uint32_
             if (uint32_t r = GravaDados(p, k, pPosicao)) {
                 return Falha(r);
             }
+        } else if (pObservador && k > 0) {
+            pObservador(p, k, pPosicao);
         }
         pPosicao += k;
         pFim = std::max(pFim, pPosicao);

@@ -37,6 +37,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,12 @@ class ContextoBackupWrite {
     // de Grava para um fluxo malformado, e nada é aplicado nem gravado (nem fluxos
     // alternativos, nem segurança). Um contexto usa só uma das duas.
     uint32_t Confere(const void* dados, uint32_t n, uint32_t& consumidos);
+    // Em Confere: recebe os bytes do conteúdo do arquivo (dados e blocos esparsos)
+    // com a posição deles no arquivo, como seriam aplicados (a comparação com um
+    // arquivo no disco).
+    using ObservadorDosDados =
+        std::function<void(const uint8_t* dados, uint32_t n, uint64_t posicao)>;
+    void ObservaDados(ObservadorDosDados observador) { pObservador = std::move(observador); }
     // Libera o contexto (como a chamada com "abortar"); depois disso Grava responde 6.
     void Aborta();
     // Se parou entre registros, sem erro: o backup recebido está completo.
@@ -184,6 +191,7 @@ class ContextoBackupWrite {
     std::unique_ptr<ChamadaDeBackupDoSistema, LiberaChamadaDeBackup> pSistema;
     bool pAplica = true;
     bool pSemChamadaDoSistema = false;
+    ObservadorDosDados pObservador;
 };
 
 // A chamada inteira, no formato da gravação de backup do sistema: o contexto é

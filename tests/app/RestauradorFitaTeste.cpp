@@ -201,6 +201,22 @@ TEST_F(RestauradorFita, EscolhaDeArquivosEDestinoCancelados) {
     EXPECT_FALSE(fs::exists(Restaurado("b.txt")));
 }
 
+// Restaurando o volume inteiro, cancelar o destino encerra o volume: nem as pastas
+// gravadas vão para os locais originais (o destino vazio).
+TEST_F(RestauradorFita, VolumeInteiroComDestinoCanceladoNaoCriaPastas) {
+    plataforma::MapaDeUnidades::Global().DefineUnidade(u'Z', "/");
+    Carrega({VolumeDeTeste(u"Um", {ItemDeTeste(pasta.Programa() + u"\\orig\\"),
+                                   ItemDeTeste(pasta.Programa() + u"\\orig\\vazia\\"),
+                                   ItemDeTeste(pasta.Programa() + u"\\orig\\a.txt", "a")})});
+    Porta().RespondeVolumes(VolumeTodos(0));
+    Porta().RespondeDestino([](TModeloDestino&) { return false; });
+    Porta().RespondeVolumes([](TModeloListaDeVolumes&) { return false; });
+    EXPECT_FALSE(Restaura());
+    EXPECT_EQ(Porta().AberturasDeProgresso(), 0);
+    EXPECT_FALSE(fs::exists(pasta / "orig"));
+    EXPECT_TRUE(resumo.Cancelado());
+}
+
 // No local original de uma fita, a mensagem de parada nomeia a pasta que não existe
 // (uma unidade fora do mapa, ou um nome sem unidade), nunca uma pasta vazia; o que
 // veio antes, numa unidade liberada, fica restaurado.

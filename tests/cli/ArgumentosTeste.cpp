@@ -61,6 +61,15 @@ TEST(ArgumentosCli, Aceitos) {
     o = LeArgumentos(Partes("fita volumes --unidade 0"));
     EXPECT_EQ(*o.unidade, 0u);
 
+    o = LeArgumentos(Partes("comparar b.zip --com /p --senha s docs\\ --excluir *.tmp"));
+    EXPECT_EQ(o.comando, TComandoCli::Comparar);
+    EXPECT_EQ(*o.com, "/p");
+    EXPECT_EQ(o.entradas, (std::vector<std::string>{"docs\\"}));
+    EXPECT_EQ(o.exclusoes, (std::vector<std::string>{"*.tmp"}));
+    o = LeArgumentos(Partes("fita comparar --imagem a.tap --volume 2 --com=/p"));
+    EXPECT_EQ(o.comando, TComandoCli::FitaComparar);
+    EXPECT_EQ(*o.com, "/p");
+
     for (const char* versao : {"--version", "--versao"}) {
         EXPECT_EQ(LeArgumentos(Partes(versao)).comando, TComandoCli::Versao);
     }
@@ -168,6 +177,18 @@ TEST(ArgumentosCli, UsoErrado) {
         "restaurar b.zip --destino /d --sobrescrever talvez",
         "restaurar b.zip --destino /d --em-erro ignorar",
         "testar b.zip --destino /d",
+        // --saida-padrao: sem destino, sem JSON em stdout, só onde se restaura.
+        "restaurar b.zip --saida-padrao --destino /d",
+        "restaurar b.zip --saida-padrao --local-original",
+        "restaurar b.zip --saida-padrao --json",
+        "restaurar b.zip --saida-padrao=sim",
+        "testar b.zip --saida-padrao",
+        "fita restaurar --imagem a.tap --volume 1 --saida-padrao --destino /d",
+        // --relatorio só onde se restaura ou testa, e com o nome do arquivo.
+        "listar b.zip --relatorio r.jsonl",
+        "fita volumes --unidade 0 --relatorio r.jsonl",
+        "testar b.zip --relatorio",
+        "testar b.zip --relatorio=",
         "fita",
         "fita girar --unidade 0",
         "fita volumes",  // sem fonte
@@ -180,6 +201,13 @@ TEST(ArgumentosCli, UsoErrado) {
         "fita volumes --imagem a.tap --bloco 0",
         "fita volumes --imagem a.tap --bloco 16777216",
         "fita restaurar --imagem a.tap --volume 1",
+        // comparar pede --com, que só ele aceita, e não grava (sem --destino).
+        "comparar b.zip",
+        "comparar b.zip --com",
+        "comparar b.zip --com /p --destino /d",
+        "testar b.zip --com /p",
+        "fita comparar --imagem a.tap --com /p",
+        "fita comparar --imagem a.tap --volume 1",
         "restaurar b.zip --destino /d --opcao-nova",
         // "=" sem valor, e valor numa opção que não leva.
         "restaurar b.zip --destino=",

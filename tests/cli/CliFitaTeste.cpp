@@ -10,6 +10,7 @@
 #include "PastaTemporaria.h"
 #include "ProcessoCli.h"
 #include "ProgramaComUnidades.h"
+#include "RelatorioLido.h"
 #include "gera/VolumeFita.h"
 #include "gera/VolumeMultiFita.h"
 
@@ -35,6 +36,35 @@ std::string Variado(size_t n) {
         c = static_cast<char>(x >> 24);
     }
     return r;
+}
+
+// O volume "Docs" (docs\, docs\a.txt com o conteúdo dado, b.txt), guardado ou
+// comprimido, em blocos de 4096.
+gera::FitasDoVolume VolumeDeDocs(const std::string& a, bool comprimida) {
+    gera::FitasDoVolume f;
+    f.tamanhoBloco = 4096;
+    f.volume = VolumeDeTeste(u"Docs", {ItemDeTeste(u"docs\\"), ItemDeTeste(u"docs\\a.txt", a),
+                                       ItemDeTeste(u"b.txt", "bb")});
+    if (comprimida) {
+        f.volume.cabecalho.compressao = 2;
+        f.volume.cabecalho.algoritmo = 8;
+        f.compressor = gera::DeflateCru;
+    }
+    return f;
+}
+
+// Um byte no meio dos dados do arquivo, na primeira fita.
+void DanificaOMeio(gera::FitasGeradas& fitas, const WideString& nome, uint32_t tamanhoBloco) {
+    const auto& entradas = fitas.diretorio.entradas;
+    const auto it = std::find_if(entradas.begin(), entradas.end(),
+                                 [&](const auto& x) { return x.nome == nome; });
+    ASSERT_NE(it, entradas.end());
+    const int64_t meio = it->tamanhoNaFita / 2;
+    fitas.fitas.at(0)
+        .Objetos()
+        .at(static_cast<size_t>(fitas.primeiroBlocoDeDados.at(0) + it->deslocamentoEmBlocos +
+                                meio / tamanhoBloco))
+        .bytes.at(static_cast<size_t>(meio % tamanhoBloco)) ^= 0x01;
 }
 
 class CliFita : public ::testing::Test {
@@ -153,30 +183,10 @@ TEST_F(CliFita, TestarSemPastaTemporariaNaoCriaNada) {
     GravaArquivoInteiro(pasta / "tmp", "não é uma pasta");
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        gera::FitasDoVolume f;
-        f.tamanhoBloco = 4096;
-        f.volume = VolumeDeTeste(
-            u"Docs", {ItemDeTeste(u"docs\\"), ItemDeTeste(u"docs\\a.txt", Variado(9000)),
-                      ItemDeTeste(u"b.txt", "bb")});
-        if (c.comprimida) {
-            f.volume.cabecalho.compressao = 2;
-            f.volume.cabecalho.algoritmo = 8;
-            f.compressor = gera::DeflateCru;
-        }
+        const gera::FitasDoVolume f = VolumeDeDocs(Variado(9000), c.comprimida);
         auto fitas = gera::MontaFitasDoVolume(f);
         if (c.danificada) {
-            // Um byte no meio dos dados de docs\a.txt.
-            const auto& entradas = fitas.diretorio.entradas;
-            const auto it = std::find_if(entradas.begin(), entradas.end(),
-                                         [](const auto& x) { return x.nome == u"docs\\a.txt"; });
-            ASSERT_NE(it, entradas.end());
-            const auto& a = *it;
-            const int64_t meio = a.tamanhoNaFita / 2;
-            fitas.fitas.at(0)
-                .Objetos()
-                .at(static_cast<size_t>(fitas.primeiroBlocoDeDados.at(0) + a.deslocamentoEmBlocos +
-                                        meio / f.tamanhoBloco))
-                .bytes.at(static_cast<size_t>(meio % f.tamanhoBloco)) ^= 0x01;
+            ASSERT_NO_FATAL_FAILURE(DanificaOMeio(fitas, u"docs\\a.txt", f.tamanhoBloco));
         }
         gera::GravaImagemSimh(fitas.fitas.at(0), fs::path(Imagem()));
         const auto antes = fs::file_size(Imagem());
@@ -197,6 +207,75 @@ TEST_F(CliFita, TestarSemPastaTemporariaNaoCriaNada) {
         EXPECT_EQ(nomes, (std::vector<std::string>{"cli.err", "cli.out", "f.tap", "tmp"}));
         EXPECT_EQ(fs::file_size(Imagem()), antes);
     }
+}
+
+// --saida-padrao: os bytes do arquivo escolhido, exatos, em stdout, guardado ou
+// comprimido; nada no disco; o danificado sai com 1 e a mensagem da CRC.
+TEST_F(CliFita, SaidaPadraoDaOsBytesDoArquivo) {
+    struct Caso {
+        const char* nome;
+        bool comprimida;
+        bool danificada;
+        int codigo;
+    };
+    const Caso casos[] = {
+        {"guardada", false, false, 0},
+        {"comprimida", true, false, 0},
+        {"comprimida danificada", true, true, 1},
+    };
+    const std::string conteudo = Variado(9000);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const gera::FitasDoVolume f = VolumeDeDocs(conteudo, c.comprimida);
+        auto fitas = gera::MontaFitasDoVolume(f);
+        if (c.danificada) {
+            ASSERT_NO_FATAL_FAILURE(DanificaOMeio(fitas, u"docs\\a.txt", f.tamanhoBloco));
+        }
+        gera::GravaImagemSimh(fitas.fitas.at(0), fs::path(Imagem()));
+        auto e = Roda({"fita", "restaurar", "--imagem", Imagem(), "--volume", "1", "--saida-padrao",
+                       "docs\\a.txt"});
+        EXPECT_EQ(e.codigo, c.codigo) << e.erros;
+        if (c.danificada) {
+            EXPECT_NE(e.erros.find("CRC"), std::string::npos) << e.erros;
+        } else {
+            EXPECT_TRUE(e.saida == conteudo) << e.saida.size() << " bytes";
+            EXPECT_NE(e.erros.find("1 arquivo(s) restaurado(s), 0 falha(s)"), std::string::npos)
+                << e.erros;
+        }
+        EXPECT_FALSE(fs::exists(pasta / "docs"));
+    }
+    // Só o que a seleção deixa.
+    auto e = Roda({"fita", "restaurar", "--imagem", Imagem(), "--volume", "1", "--saida-padrao",
+                   "--excluir", "docs\\a.txt"});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_EQ(e.saida, "bb");
+}
+
+// --relatorio: uma linha por arquivo do volume, o danificado com o motivo, e o
+// resumo no fim.
+TEST_F(CliFita, RelatorioUmaLinhaPorArquivo) {
+    const std::string conteudo = Variado(9000);
+    const gera::FitasDoVolume f = VolumeDeDocs(conteudo, true);
+    auto fitas = gera::MontaFitasDoVolume(f);
+    ASSERT_NO_FATAL_FAILURE(DanificaOMeio(fitas, u"docs\\a.txt", f.tamanhoBloco));
+    gera::GravaImagemSimh(fitas.fitas.at(0), fs::path(Imagem()));
+    const std::string relatorio = (pasta / "rel.jsonl").string();
+    auto e = Roda({"fita", "restaurar", "--imagem", Imagem(), "--volume", "1", "--destino",
+                   Destino(), "--em-erro", "continuar", "--relatorio", relatorio});
+    EXPECT_EQ(e.codigo, 1) << e.erros;
+    const auto linhas = LeRelatorio(relatorio);
+    ASSERT_EQ(linhas.size(), 3u);
+    EXPECT_EQ(linhas[0]["nome"].texto, "docs\\a.txt");
+    EXPECT_EQ(linhas[0]["tamanho"].Inteiro(), 9000);
+    EXPECT_EQ(linhas[0]["crc"].texto, CrcEmHexa(conteudo));
+    EXPECT_EQ(linhas[0]["resultado"].texto, "falhou");
+    EXPECT_NE(linhas[0]["motivo"].texto.find("CRC"), std::string::npos);
+    EXPECT_EQ(linhas[1]["nome"].texto, "b.txt");
+    EXPECT_EQ(fs::path(linhas[1]["destino"].texto), Restaurado("b.txt"));
+    EXPECT_EQ(linhas[1]["crc"].texto, CrcEmHexa("bb"));
+    EXPECT_EQ(linhas[1]["resultado"].texto, "restaurado");
+    EXPECT_EQ(linhas[2]["resumo"]["comando"].texto, "restaurar");
+    EXPECT_EQ(linhas[2]["resumo"]["falhas"].Inteiro(), 1);
 }
 
 TEST_F(CliFita, SenhaDoVolume) {

@@ -13,6 +13,7 @@
 #include "ProcessoCli.h"
 #include "ProgramaComUnidades.h"
 #include "PulaNoWindows.h"
+#include "RelatorioLido.h"
 #include "gera/FluxoBackup.h"
 #include "gera/ZipDanos.h"
 #include "gera/ZipEntrada.h"
@@ -70,6 +71,141 @@ TEST_F(CliZip, TestarAchaOErroDeCrc) {
     EXPECT_EQ(e.codigo, 1);
     EXPECT_NE(e.erros.find("problemas no CRC"), std::string::npos);
     EXPECT_NE(e.saida.find("2 arquivo(s) conferido(s), 1 falha(s)"), std::string::npos);
+}
+
+// --saida-padrao: os bytes exatos das entradas escolhidas em stdout, na ordem do
+// backup (guardada e comprimida), o resumo em stderr e nada no disco.
+TEST_F(CliZip, SaidaPadraoDaOsBytesDasEntradas) {
+    std::string variado(70000, '\0');
+    for (size_t i = 0; i < variado.size(); ++i) {
+        variado[i] = static_cast<char>((i * 7919) >> 3);
+    }
+    const std::string texto = "linha 1\r\nlinha 2\n" + std::string(5000, 'x');
+    const auto mapa = gera::GravaZip(
+        pasta / "b.zip",
+        {gera::PastaZip(u"docs\\"),
+         gera::ArquivoZip(u"docs\\guardado.bin", variado, gera::MetodoZip::Armazenado),
+         gera::ArquivoZip(u"docs\\comprimido.txt", texto, gera::MetodoZip::Deflate),
+         gera::ArquivoZip(u"c.txt", "c")});
+    struct Caso {
+        std::vector<std::string> selecao;
+        std::string bytes;
+    };
+    const Caso casos[] = {
+        {{"docs\\guardado.bin"}, variado},
+        {{"docs\\comprimido.txt"}, texto},
+        // A ordem é a do backup, não a da linha de comando.
+        {{"c.txt", "docs\\"}, variado + texto + "c"},
+        {{}, variado + texto + "c"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.selecao.empty() ? "tudo" : c.selecao.front());
+        std::vector<std::string> args{"restaurar", Zip(), "--saida-padrao"};
+        args.insert(args.end(), c.selecao.begin(), c.selecao.end());
+        auto e = Roda(args);
+        EXPECT_EQ(e.codigo, 0) << e.erros;
+        EXPECT_TRUE(e.saida == c.bytes) << e.saida.size() << " bytes de " << c.bytes.size();
+        EXPECT_NE(e.erros.find("restaurar: "), std::string::npos) << e.erros;
+        EXPECT_FALSE(fs::exists(pasta / "docs"));
+    }
+    // O membro danificado: 1, e a CRC dita pelo nome no backup.
+    gera::AplicaDano(mapa, gera::Dano::DadoAlterado, 2);
+    auto e = Roda({"restaurar", Zip(), "--saida-padrao", "docs\\comprimido.txt"});
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_NE(e.erros.find("problemas no CRC"), std::string::npos) << e.erros;
+    EXPECT_NE(e.erros.find("docs\\comprimido.txt"), std::string::npos) << e.erros;
+    EXPECT_EQ(e.erros.find("kap-restaura-cli-testar"), std::string::npos) << e.erros;
+}
+
+// Um pipe fechado na saída padrão para a execução como um cancelamento; junto com
+// --destino, a saída padrão é uso errado.
+TEST_F(CliZip, SaidaPadraoNumPipeFechadoEUsoErrado) {
+    gera::GravaZip(pasta / "b.zip", {gera::ArquivoZip(u"g.bin", std::string(1 << 20, 'g'))});
+    auto e = RodaCli({"restaurar", Zip(), "--saida-padrao"}, pasta.Nativa(),
+                     TOpcoesProcessoCli().PipesFechados(true, false));
+    EXPECT_EQ(e.codigo, 3) << e.erros;
+    e = Roda({"restaurar", Zip(), "--saida-padrao", "--destino", Destino()});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_NE(e.erros.find("--saida-padrao"), std::string::npos) << e.erros;
+    EXPECT_TRUE(e.saida.empty());
+    EXPECT_FALSE(fs::exists(Restaurado("")));
+}
+
+// Um arquivo gravado como fluxo de backup não vai para a saída padrão: a entrada
+// falha com o motivo, e nada sai.
+TEST_F(CliZip, SaidaPadraoRecusaOFluxoDeBackup) {
+    gera::OpcoesZip opcoes;
+    opcoes.marcador.backupACL = true;
+    auto arquivo = gera::ArquivoZip(u"f.bin", "");
+    arquivo.conteudo = gera::FluxoBackup().Dados("dados").ComoConteudo();
+    gera::GravaZip(pasta / "b.zip", {arquivo}, opcoes);
+    auto e = Roda({"restaurar", Zip(), "--saida-padrao"});
+    EXPECT_EQ(e.codigo, 1) << e.erros;
+    EXPECT_NE(e.erros.find("gravação de backup"), std::string::npos) << e.erros;
+    EXPECT_TRUE(e.saida.empty());
+}
+
+// --relatorio: uma linha por entrada tratada (a danificada também, com o motivo) e
+// o resumo no fim, no teste e na restauração.
+TEST_F(CliZip, RelatorioUmaLinhaPorEntrada) {
+    gera::AplicaDano(Grava(), gera::Dano::DadoAlterado, 2);
+    const std::string relatorio = (pasta / "rel.jsonl").string();
+    auto e = Roda({"testar", Zip(), "--relatorio", relatorio});
+    EXPECT_EQ(e.codigo, 1) << e.erros;
+    auto linhas = LeRelatorio(relatorio);
+    ASSERT_EQ(linhas.size(), 4u);
+    const struct {
+        const char* nome;
+        std::string conteudo;
+        const char* resultado;
+    } esperadas[] = {
+        {"docs\\a.txt", "aaaa", "restaurado"},
+        {"docs\\b.txt", std::string(3000, 'b'), "falhou"},
+        {"c.txt", "c", "restaurado"},
+    };
+    for (size_t i = 0; i < std::size(esperadas); ++i) {
+        SCOPED_TRACE(esperadas[i].nome);
+        const TJsonLido& l = linhas[i];
+        EXPECT_EQ(l["nome"].texto, esperadas[i].nome);
+        EXPECT_EQ(l["destino"].tipo, TJsonLido::Tipo::Nulo);
+        EXPECT_EQ(l["tamanho"].Inteiro(), static_cast<int64_t>(esperadas[i].conteudo.size()));
+        EXPECT_EQ(l["crc"].texto, CrcEmHexa(esperadas[i].conteudo));
+        EXPECT_EQ(l["resultado"].texto, esperadas[i].resultado);
+        EXPECT_EQ(l.objeto.count("motivo"), i == 1 ? 1u : 0u);
+    }
+    EXPECT_NE(linhas[1]["motivo"].texto.find("problemas no CRC"), std::string::npos);
+    EXPECT_EQ(linhas[3]["resumo"]["falhas"].Inteiro(), 1);
+    EXPECT_EQ(linhas[3]["resumo"]["codigo"].Inteiro(), 1);
+
+    // Na restauração, o destino de cada uma; um relatório que já existe ou dentro do
+    // destino é uso errado, e o que existia não muda.
+    const std::string outro = (pasta / "rel2.jsonl").string();
+    e = Roda({"restaurar", Zip(), "--destino", Destino(), "--em-erro", "continuar",
+              "--relatorio=" + outro});
+    EXPECT_EQ(e.codigo, 1) << e.erros;
+    linhas = LeRelatorio(outro);
+    ASSERT_EQ(linhas.size(), 4u);
+    EXPECT_EQ(fs::path(linhas[0]["destino"].texto), Restaurado("docs/a.txt"));
+    EXPECT_EQ(linhas[1]["resultado"].texto, "falhou");
+    EXPECT_EQ(linhas[2]["resultado"].texto, "restaurado");
+    const std::string antes = LeArquivoInteiro(outro);
+    for (const std::string& r : {outro, (Restaurado("docs") / "rel.jsonl").string()}) {
+        SCOPED_TRACE(r);
+        e = Roda({"restaurar", Zip(), "--destino", Destino(), "--sobrescrever", "sempre",
+                  "--relatorio", r});
+        EXPECT_EQ(e.codigo, 2);
+        EXPECT_NE(e.erros.find("--relatorio"), std::string::npos) << e.erros;
+        EXPECT_FALSE(fs::exists(Restaurado("docs") / "rel.jsonl"));
+    }
+    EXPECT_EQ(LeArquivoInteiro(outro), antes);
+    // Com --sobrescrever nunca, as que já estavam no destino são puladas.
+    const std::string terceiro = (pasta / "rel3.jsonl").string();
+    e = Roda({"restaurar", Zip(), "--destino", Destino(), "--sobrescrever", "nunca", "c.txt",
+              "--relatorio", terceiro});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    linhas = LeRelatorio(terceiro);
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0]["resultado"].texto, "pulado");
 }
 
 // Tudo o que está abaixo da pasta, com o tamanho de cada arquivo (menos as saídas
@@ -152,9 +288,13 @@ TEST_F(CliZip, FluxoAlternativoGuardadoOuContado) {
 
     fs::remove_all(Restaurado(""));
     fs::create_directories(Restaurado("f.bin:grande"));
-    e = Roda({"restaurar", Zip(), "--destino", Destino()});
+    const std::string relatorio = (pasta / "rel.jsonl").string();
+    e = Roda({"restaurar", Zip(), "--destino", Destino(), "--relatorio", relatorio});
     EXPECT_EQ(e.codigo, 1) << e.erros;
     EXPECT_EQ(LeArquivoInteiro(Restaurado("f.bin")), "dados");
+    const auto linhas = LeRelatorio(relatorio);
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0]["resultado"].texto, "restaurado sem metadados");
     EXPECT_NE(e.saida.find("1 arquivo(s) restaurado(s), 0 falha(s), 1 restaurado(s) sem fluxo "
                            "alternativo ou segurança"),
               std::string::npos)
