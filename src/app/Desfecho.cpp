@@ -92,6 +92,18 @@ WideString TextoDoAvisoDoTeste(const TResumoRestauracao& resumo) {
 }
 
 WideString TextoDasPerdas(const WideString& arquivo, const plataforma::PerdasDoBackup& perdas) {
+    return u"\"" + arquivo + W("\" ") + MotivoDasPerdas(perdas);
+}
+
+WideString LinhaDoDesfecho(const TResumoRestauracao& resumo) {
+    const auto n = [](int64_t v) { return texto::Decimal(static_cast<uint64_t>(v)); };
+    return W("Fim da restauração: ") + n(resumo.restaurados - resumo.naoSobrescritos) +
+           W(" restaurado(s), ") + n(resumo.naoSobrescritos) + W(" não sobrescrito(s), ") +
+           n(resumo.NaoRestaurados()) + W(" falha(s), ") + n(resumo.restauradosSemMetadados) +
+           W(" sem parte dos dados.");
+}
+
+WideString MotivoDasPerdas(const plataforma::PerdasDoBackup& perdas) {
     WideString oque;
     const auto junta = [&oque](const WideString& parte) {
         if (!oque.empty()) {
@@ -105,7 +117,7 @@ WideString TextoDasPerdas(const WideString& arquivo, const plataforma::PerdasDoB
     for (const WideString& fluxo : perdas.fluxos) {
         junta(W("o fluxo alternativo \"") + fluxo + u"\"");
     }
-    return u"\"" + arquivo + W("\" restaurado sem ") + oque + u".";
+    return W("restaurado sem ") + oque + u".";
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/RelatoDasFalhas.h"
 #include "base/Texto.h"
 #include "platform/BackupStreams.h"
 
@@ -27,7 +28,10 @@ struct TResumoRestauracao {
     // Arquivos restaurados (contados também em restaurados) sem algum fluxo
     // alternativo ou sem os dados de segurança: pesam ComFalhas.
     int64_t restauradosSemMetadados = 0;
+    int64_t naoSobrescritos = 0;   // pulados a pedido do usuário (contados em restaurados)
     bool formatoInvalido = false;  // a fita não está no formato do produto
+    // As entradas que falharam e os arquivos sem parte dos dados, com o motivo.
+    TRelatoDasFalhas relato;
 
     // Guarda d se for mais grave que o já registrado.
     void Registra(TDesfecho d);
@@ -73,6 +77,12 @@ WideString TextoDoAvisoDoTeste(const TResumoRestauracao& resumo);
 // A linha do log de um arquivo restaurado sem parte dos seus dados: o arquivo e o
 // que ficou de fora.
 WideString TextoDasPerdas(const WideString& arquivo, const plataforma::PerdasDoBackup& perdas);
+// Só o que ficou de fora ("restaurado sem os dados de segurança."): o motivo no relato.
+WideString MotivoDasPerdas(const plataforma::PerdasDoBackup& perdas);
+
+// A linha do log com o desfecho: restaurados, não sobrescritos, falhas e sem parte
+// dos dados.
+WideString LinhaDoDesfecho(const TResumoRestauracao& resumo);
 
 // Veredito de uma entrada que falhou: o que a pergunta de continuar mostra.
 struct TVeredito {

@@ -23,6 +23,7 @@ TRestaurador::~TRestaurador() {
 bool TRestaurador::PerguntaContinuar(const WideString& arquivo, const WideString& detalhe,
                                      bool& simParaTodos) {
     ++pResumo.falhas;
+    pResumo.relato.Anota(arquivo, detalhe);
     if (simParaTodos) {
         return true;
     }
@@ -45,7 +46,7 @@ bool TRestaurador::TrataFalhaDeArquivo(const WideString& arquivo, const WideStri
             const WideString texto = TextoPastaNaoExiste(
                 PastaQueFalta(v.caminho, origem, destino, arquivo), destino.empty());
             RelataFalha(texto);
-            porta.ExibeErro(texto);
+            FalhaQueParou(texto, arquivo);
             ++pResumo.falhas;
             return false;
         }
@@ -95,6 +96,7 @@ void TRestaurador::EntradaRestaurada(const WideString& arquivo,
         return;
     }
     ++pResumo.restauradosSemMetadados;
+    pResumo.relato.Anota(arquivo, MotivoDasPerdas(perdas));
     RegistraSemFalhar(_WARNING, u"Restauracao", TextoDasPerdas(arquivo, perdas));
 }
 
@@ -106,16 +108,18 @@ bool TRestaurador::RestauraPastas(const WideString& destino, const std::function
         pResumo.Registra(TDesfecho::Cancelado);
         return false;
     } catch (const EFileNameTooLong&) {
-        // O usuário já viu a pergunta e disse Não.
+        // O usuário já viu a pergunta e disse Não (a pasta já está no relato).
     } catch (const EPathError&) {
         // idem
     } catch (const EFileExists& e) {
-        porta.ExibeErro(TextoPastaNaoExiste(
-            PastaQueFalta(e.FileName(), WideString(), destino, WideString()), destino.empty()));
+        FalhaQueParou(
+            TextoPastaNaoExiste(PastaQueFalta(e.FileName(), WideString(), destino, WideString()),
+                                destino.empty()),
+            destino);
     } catch (const EFile& e) {
-        porta.ExibeErro(W("Não foi possível criar \"") + e.Message() + u"\".");
+        FalhaQueParou(W("Não foi possível criar \"") + e.Message() + u"\".", destino);
     } catch (const WideException& e) {
-        porta.ExibeErro(e.Message());
+        FalhaQueParou(e.Message(), destino);
     }
     AcumulaLimitado(pResumo.falhasDePasta, 1);
     return false;
@@ -132,10 +136,28 @@ WideString TRestaurador::TextoFinal(const WideString& textoDeExito) const {
     return pTextoDoAviso ? pTextoDoAviso(pResumo) : TextoDoAvisoFinal(pResumo, textoDeExito);
 }
 
+TAoFalharPasta TRestaurador::AnotaPasta() {
+    return [this](const WideString& pasta, const WideString& detalhe) {
+        pResumo.relato.Anota(pasta, detalhe);
+    };
+}
+
+void TRestaurador::FalhaQueParou(const WideString& texto, const WideString& entrada) {
+    porta.ExibeErro(texto);
+    pResumo.relato.Anota(entrada, texto);
+}
+
+void TRestaurador::RegistraDesfechoNoLog() const {
+    RegistraSemFalhar(_LOG, u"Restauracao", LinhaDoDesfecho(pResumo));
+    for (const WideString& linha : pResumo.relato.Linhas()) {
+        RegistraSemFalhar(_WARNING, u"Restauracao", linha);
+    }
+}
+
 bool TRestaurador::AvisoFinal(const WideString& texto, bool usarTimeout, double tempoDeEspera) {
     bool ocorreuTimeout = false;
-    porta.ExibeMensagemComTimeout(texto, kTituloAplicacao, estilo::kAviso, usarTimeout,
-                                  tempoDeEspera, ocorreuTimeout, false);
+    porta.ExibeAvisoFinal(texto, pResumo.relato.Linhas(), usarTimeout, tempoDeEspera,
+                          ocorreuTimeout);
     return ocorreuTimeout;
 }
 

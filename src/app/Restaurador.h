@@ -16,6 +16,7 @@
 #include "dialogs/ModeloDestino.h"
 #include "foundation/Utilitarios.h"
 #include "interacao/Interacao.h"
+#include "interacao/Perguntas.h"
 #include "nucleo/SaidaDeEntrada.h"
 #include "tape/format/TipoDoItem.h"
 
@@ -126,6 +127,12 @@ class TRestaurador {
     std::optional<TResultadoDestino> Destino(bool pathCompleto, bool esconderACL);
     // O texto do aviso final: o do teste, ou o da restauração com textoDeExito.
     WideString TextoFinal(const WideString& textoDeExito) const;
+    // Para o motor: cada pasta que falhou vai para o relato.
+    TAoFalharPasta AnotaPasta();
+    // Uma falha que parou a restauração: mostrada e posta no relato.
+    void FalhaQueParou(const WideString& texto, const WideString& entrada);
+    // No log principal: a linha do desfecho e uma por entrada do relato.
+    void RegistraDesfechoNoLog() const;
     // O aviso final; devolve se ele se fechou sozinho.
     bool AvisoFinal(const WideString& texto, bool usarTimeout, double tempoDeEspera);
     void FechaProgresso();

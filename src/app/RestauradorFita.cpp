@@ -187,6 +187,10 @@ bool TRestaurador::RestoreTapeBackup(TTipoDoItem tipoBackup, bool servidorRede,
     } catch (const EUserCancel&) {
         pResumo.Registra(TDesfecho::Cancelado);
     }
+    if (leitor) {
+        pResumo.naoSobrescritos = leitor->NaoSobrescritos();
+    }
+    RegistraDesfechoNoLog();
     return resultado;
 }
 
@@ -198,6 +202,7 @@ bool TRestaurador::RestoreBV(TTipoDoItem tipoBackup, bool& ocorreuTimeout, bool 
                              const std::vector<WideString>* arquivosARest, bool todosOsArquivos,
                              bool restaurarTodosVolumes) {
     kapTapeReader.DefineSaidas(*pSaidas);
+    kapTapeReader.DefineAoFalharPasta(AnotaPasta());
     TBVHeader& header = kapTapeReader.BVHeaderEntry(bvSelecionado);
     TBVDirReader& dir = LeDiretorioDoVolume(kapTapeReader, bvSelecionado);
     const TTipoDoItem tipo = restaurarTodosVolumes ? TIPO_GENERICO : dir.pTipoBackup;

@@ -128,12 +128,17 @@ bool TRestaurador::RestauraBackup(TTipoDoItem tipoBackup, bool servidorRede,
     restauracao.restaurandoACL = zip->BackupACL();
     restauracao.naoUsarBackupWrite = !restauracao.restaurandoACL;
     zip->DefineSaidas(*pSaidas);
+    zip->DefineAoFalharPasta(AnotaPasta());
 
     // Limpeza: janela fechada e aviso final (um arquivo pela metade já foi apagado
     // pelo motor).
     auto limpeza = [&] {
         FechaProgresso();
+        if (zip) {
+            pResumo.naoSobrescritos = zip->NaoSobrescritos();
+        }
         zip.reset();
+        RegistraDesfechoNoLog();
         if (sucesso) {
             AvisoFinal(TextoFinal(W("Restauração realizada com êxito.")), true, kDezMinutos);
         }

@@ -39,7 +39,10 @@ std::string DocumentoDoResumo(const TResumoRestauracao& r, const TInteracaoCli& 
            ",\"codigo\":" + std::to_string(CodigoDeSaida(r, porta)) + "}\n";
 }
 
-void ImprimeResumo(const TResumoRestauracao& r, const TInteracaoCli& porta, bool testar) {
+namespace {
+
+// A linha do resumo (ou o documento JSON).
+void ImprimeContagens(const TResumoRestauracao& r, const TInteracaoCli& porta, bool testar) {
     if (TSaidaCli::Global().Json()) {
         // O documento do resumo só quando a execução foi até o fim (0 ou 1); nas
         // outras saídas vale o documento de erro.
@@ -69,6 +72,23 @@ void ImprimeResumo(const TResumoRestauracao& r, const TInteracaoCli& porta, bool
     } else {
         TSaidaCli::Global().Texto(linha + "\n");
     }
+}
+
+// Depois do resumo, em stderr: uma linha por entrada do relato (com --quieto, nada).
+void ImprimeRelato(const TResumoRestauracao& r, const TInteracaoCli& porta) {
+    if (porta.Quieto()) {
+        return;
+    }
+    for (const WideString& linha : r.relato.Linhas()) {
+        TSaidaCli::Global().Aviso(linha);
+    }
+}
+
+}  // namespace
+
+void ImprimeResumo(const TResumoRestauracao& r, const TInteracaoCli& porta, bool testar) {
+    ImprimeContagens(r, porta, testar);
+    ImprimeRelato(r, porta);
 }
 
 void AcrescentaLinhaDeLista(std::string& destino, int64_t tamanho, std::string_view data,

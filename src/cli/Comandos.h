@@ -38,6 +38,7 @@ int CodigoDeSaida(const TResumoRestauracao& resumo, const TInteracaoCli& porta);
 
 // A linha final em stdout: arquivos restaurados (ou conferidos), não
 // sobrescritos e falhas. Com --json, o documento do resumo (DocumentoDoResumo).
+// Depois, sem --quieto, em stderr, uma linha por entrada que falhou, com o motivo.
 void ImprimeResumo(const TResumoRestauracao& resumo, const TInteracaoCli& porta, bool testar);
 
 // {"comando", "restaurados" (sem os não sobrescritos), "naoSobrescritos", "falhas"

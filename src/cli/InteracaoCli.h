@@ -38,6 +38,7 @@ class TInteracaoCli : public TInteracao {
     const std::string& ErroDeUso() const { return pErroDeUso; }
     bool SenhaErrada() const { return pSenhaErrada; }
     int64_t NaoSobrescritos() const { return pNaoSobrescritos; }
+    bool Quieto() const { return pOpcoes.quieto; }
     // O arquivo ou uma cópia de disco foi recusado: não é do produto ou está danificado.
     bool BackupRecusado() const { return pBackupRecusado; }
     // Faltou a cópia de um disco pedido.

@@ -11,21 +11,40 @@ TFiguraAviso FiguraDosFlags(uint32_t flags) {
 
 TModeloAvisoComTempo::TModeloAvisoComTempo(const WideString& texto, const WideString& caption,
                                            uint32_t flags, double tempoDeEspera, bool botaoCancel,
-                                           TRelogio relogio)
+                                           TRelogio relogio, std::vector<WideString> lista)
     : pTexto(texto),
       pCaption(caption),
       pFigura(FiguraDosFlags(flags)),
       pBotaoCancel(botaoCancel),
       pRelogio(relogio ? std::move(relogio) : RelogioDoSistema()),
       pHoraInicio(pRelogio()),
-      pTempoDeEspera(tempoDeEspera) {}
+      pTempoDeEspera(tempoDeEspera),
+      pLista(std::move(lista)) {}
 
 int TModeloAvisoComTempo::LarguraCliente() const {
+    if (TemLista()) {
+        return kLarguraComLista;
+    }
     return pBotaoCancel ? kLarguraCliente : kLarguraCliente - kLarguraBotaoCancel;
 }
 
+int TModeloAvisoComTempo::AlturaCliente() const {
+    return TemLista() ? kAlturaComLista : kAlturaCliente;
+}
+
+WideString TModeloAvisoComTempo::TextoDaLista() const {
+    WideString r;
+    for (const WideString& linha : pLista) {
+        if (!r.empty()) {
+            r += u"\n";
+        }
+        r += linha;
+    }
+    return r;
+}
+
 bool TModeloAvisoComTempo::Tick() {
-    if (Fechada()) {
+    if (Fechada() || !FechaSozinho()) {
         return false;
     }
     if (pRelogio() > pHoraInicio + pTempoDeEspera) {

@@ -6,6 +6,12 @@ void TInteracao::ExibeErro(const WideString& texto) {
     ExibeMensagem(texto, kTituloAplicacao, estilo::kErro);
 }
 
+int TInteracao::ExibeAvisoFinal(const WideString& texto, const std::vector<WideString>& falhas,
+                                bool usarTimeout, double tempoDeEspera, bool& ocorreuTimeout) {
+    return ExibeMensagemComTimeout(texto, kTituloAplicacao, estilo::kAviso, usarTimeout,
+                                   tempoDeEspera, ocorreuTimeout, false);
+}
+
 bool TInteracao::PedeDisco(const TPedidoDeDisco& pedido) {
     TrazAplicacaoParaFrente();
     return ExibeMensagem(pedido.texto, kTituloAplicacao, estilo::kAvisoOKCancelar) == botao::kOK;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/EstadoGlobal.h"
 #include "base/Texto.h"
@@ -148,6 +149,11 @@ class TInteracao {
     virtual int ExibeMensagemComTimeout(const WideString& texto, const WideString& caption,
                                         uint32_t flags, bool usarTimeout, double tempoDeEspera,
                                         bool& ocorreuTimeout, bool botaoCancel) = 0;
+    // O aviso final de uma restauração com as linhas das entradas que falharam
+    // (vazia: nada falhou). Padrão: o aviso com tempo, sem a lista (a porta que a
+    // mostra a sobrepõe).
+    virtual int ExibeAvisoFinal(const WideString& texto, const std::vector<WideString>& falhas,
+                                bool usarTimeout, double tempoDeEspera, bool& ocorreuTimeout);
     virtual void TrazAplicacaoParaFrente() {}
 
     // Pedido de disco: true para OK. Padrão: traz a aplicação para a frente e

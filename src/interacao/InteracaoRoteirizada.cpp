@@ -182,6 +182,21 @@ int TInteracaoRoteirizada::ExibeMensagemComTimeout(const WideString& texto,
     return resposta.first;
 }
 
+int TInteracaoRoteirizada::ExibeAvisoFinal(const WideString& texto,
+                                           const std::vector<WideString>& falhas, bool usarTimeout,
+                                           double tempoDeEspera, bool& ocorreuTimeout) {
+    {
+        std::lock_guard<std::recursive_mutex> trava(pTrava);
+        pFalhasDosAvisosFinais.push_back(falhas);
+    }
+    return TInteracao::ExibeAvisoFinal(texto, falhas, usarTimeout, tempoDeEspera, ocorreuTimeout);
+}
+
+std::vector<std::vector<WideString>> TInteracaoRoteirizada::FalhasDosAvisosFinais() const {
+    std::lock_guard<std::recursive_mutex> trava(pTrava);
+    return pFalhasDosAvisosFinais;
+}
+
 bool TInteracaoRoteirizada::PedeDisco(const TPedidoDeDisco& pedido) {
     auto resposta = Proxima(
         pDiscos, {TTipoPergunta::Disco, pedido.texto, kTituloAplicacao, estilo::kAvisoOKCancelar});

@@ -95,11 +95,15 @@ class TInteracaoRoteirizada : public TInteracao {
     std::vector<std::pair<bool, double>> TemposDosAvisos() const;
     // Quantas vezes a janela de progresso foi aberta.
     int AberturasDeProgresso() const;
+    // As linhas de falha de cada aviso final, em ordem.
+    std::vector<std::vector<WideString>> FalhasDosAvisosFinais() const;
 
     int ExibeMensagem(const WideString& texto, const WideString& caption, uint32_t flags) override;
     int ExibeMensagemComTimeout(const WideString& texto, const WideString& caption, uint32_t flags,
                                 bool usarTimeout, double tempoDeEspera, bool& ocorreuTimeout,
                                 bool botaoCancel) override;
+    int ExibeAvisoFinal(const WideString& texto, const std::vector<WideString>& falhas,
+                        bool usarTimeout, double tempoDeEspera, bool& ocorreuTimeout) override;
     bool PedeDisco(const TPedidoDeDisco& pedido) override;
     bool PerguntaTrocaDeFita(const TPedidoDeFita& pedido, bool& ocorreuTimeout) override;
     bool PerguntaJuntarDuplicados() override;
@@ -137,6 +141,7 @@ class TInteracaoRoteirizada : public TInteracao {
     std::deque<std::pair<bool, std::function<void()>>> pDiscos;
     std::deque<std::pair<bool, bool>> pTrocasDeFita;
     std::vector<TPedidoDeFita> pPedidosDeFita;
+    std::vector<std::vector<WideString>> pFalhasDosAvisosFinais;
     std::deque<bool> pJuntarDuplicados;
     std::deque<TRespostaSobrescrita> pSobrescritas;
     std::deque<TRespostaContinuar> pContinuar;

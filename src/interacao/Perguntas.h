@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/Utilitarios.h"
 #include "interacao/Interacao.h"
@@ -44,6 +45,9 @@ struct TTextosContinuar {
 WideString MensagemContinuar(const WideString& detalhe);
 // true: continua. "Sim para todos" liga simParaTodos; Não devolve false.
 bool AplicaRespostaContinuar(TRespostaContinuar resposta, bool& simParaTodos);
+// Quem quer saber de cada pasta que falhou (a pasta e o detalhe da pergunta de
+// continuar), perguntada ou não.
+using TAoFalharPasta = std::function<void(const WideString& pasta, const WideString& detalhe)>;
 
 // TSenhaForm: a senha digitada é comparada exatamente (maiúsculas contam).
 class TModeloSenha {

@@ -93,6 +93,19 @@ int TInteracaoQt::ExibeMensagemComTimeout(const WideString& texto, const WideStr
     return r;
 }
 
+int TInteracaoQt::ExibeAvisoFinal(const WideString& texto, const std::vector<WideString>& falhas,
+                                  bool usarTimeout, double tempoDeEspera, bool& ocorreuTimeout) {
+    if (falhas.empty()) {
+        return TInteracao::ExibeAvisoFinal(texto, falhas, usarTimeout, tempoDeEspera,
+                                           ocorreuTimeout);
+    }
+    TMessageComTimeoutForm janela(Dono(), texto, kTituloAplicacao, estilo::kAviso, tempoDeEspera,
+                                  false, RelogioDoSistema(), intervaloDoAvisoMs, falhas);
+    const int r = janela.exec();
+    ocorreuTimeout = janela.ocorreuTimeout();
+    return r;
+}
+
 void TInteracaoQt::TrazAplicacaoParaFrente() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible()) {

@@ -23,6 +23,9 @@ class TInteracaoQt : public TInteracao {
     int ExibeMensagemComTimeout(const WideString& texto, const WideString& caption, uint32_t flags,
                                 bool usarTimeout, double tempoDeEspera, bool& ocorreuTimeout,
                                 bool botaoCancel) override;
+    // Com falhas, o aviso com a lista delas, que não se fecha sozinho.
+    int ExibeAvisoFinal(const WideString& texto, const std::vector<WideString>& falhas,
+                        bool usarTimeout, double tempoDeEspera, bool& ocorreuTimeout) override;
     void TrazAplicacaoParaFrente() override;
 
     TRespostaSobrescrita PerguntaSobrescrita(const TPerguntaSobrescrita& pergunta) override;

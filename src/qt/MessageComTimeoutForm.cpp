@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -13,9 +14,11 @@
 TMessageComTimeoutForm::TMessageComTimeoutForm(QWidget* owner, const WideString& texto,
                                                const WideString& _caption, uint32_t flags,
                                                double _tempoDeEspera, bool botaoCancel,
-                                               TRelogio relogio, int intervaloMs)
+                                               TRelogio relogio, int intervaloMs,
+                                               std::vector<WideString> lista)
     : QDialog(owner),
-      pModelo(texto, _caption, flags, _tempoDeEspera, botaoCancel, std::move(relogio)) {
+      pModelo(texto, _caption, flags, _tempoDeEspera, botaoCancel, std::move(relogio),
+              std::move(lista)) {
     setObjectName("TMessageComTimeoutForm");
     // Borda simples, sem ícones de borda, sempre no topo.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -38,7 +41,14 @@ TMessageComTimeoutForm::TMessageComTimeoutForm(QWidget* owner, const WideString&
     btnCancel->setVisible(pModelo.BotaoCancelVisivel());
 
     MontaMensagemComFigura(this, imgFlag, lblMessage, botoes);
-    FixaTamanho(this, QSize(pModelo.LarguraCliente(), TModeloAvisoComTempo::kAlturaCliente));
+    if (pModelo.TemLista()) {
+        MontaLista();
+        TamanhoInicial(
+            this, QSize(pModelo.LarguraCliente(), pModelo.AlturaCliente()),
+            QSize(TModeloAvisoComTempo::kLarguraCliente, TModeloAvisoComTempo::kAlturaCliente));
+    } else {
+        FixaTamanho(this, QSize(pModelo.LarguraCliente(), pModelo.AlturaCliente()));
+    }
 
     connect(btnOK, &QPushButton::clicked, this, [this] {
         pModelo.PressionaOK();
@@ -53,7 +63,23 @@ TMessageComTimeoutForm::TMessageComTimeoutForm(QWidget* owner, const WideString&
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(intervaloMs);
     connect(Timer1, &QTimer::timeout, this, &TMessageComTimeoutForm::Timer1Timer);
-    Timer1->start();
+    if (pModelo.FechaSozinho()) {
+        Timer1->start();
+    }
+}
+
+void TMessageComTimeoutForm::MontaLista() {
+    lblLista = Cria<QLabel>(this, "lblLista");
+    DefineCaptionEHint(lblLista, TModeloAvisoComTempo::CaptionLista());
+    memLista = Cria<QPlainTextEdit>(this, "memLista");
+    memLista->setReadOnly(true);
+    memLista->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memLista->setPlainText(QS(pModelo.TextoDaLista()));
+    lblLista->setBuddy(memLista);
+    // Entre a mensagem e os botões.
+    auto* principal = static_cast<QVBoxLayout*>(layout());
+    principal->insertWidget(1, lblLista);
+    principal->insertWidget(2, memLista, 3);
 }
 
 void TMessageComTimeoutForm::Timer1Timer() {

@@ -7,6 +7,7 @@
 
 class QDialogButtonBox;
 class QLabel;
+class QPlainTextEdit;
 class TFigura;
 class QPushButton;
 class QTimer;
@@ -14,16 +15,21 @@ class QTimer;
 class TMessageComTimeoutForm : public QDialog {
     Q_OBJECT
   public:
-    // tempoDeEspera em dias; relogio e intervaloMs trocáveis pelos testes.
+    // tempoDeEspera em dias; relogio e intervaloMs trocáveis pelos testes. Com a
+    // lista (as entradas que falharam), ela aparece numa caixa de texto só de
+    // leitura, de onde se copia, e o aviso não se fecha sozinho.
     TMessageComTimeoutForm(QWidget* owner, const WideString& texto, const WideString& _caption,
                            uint32_t flags, double _tempoDeEspera, bool botaoCancel,
                            TRelogio relogio = RelogioDoSistema(),
-                           int intervaloMs = TModeloAvisoComTempo::kIntervaloMs);
+                           int intervaloMs = TModeloAvisoComTempo::kIntervaloMs,
+                           std::vector<WideString> lista = {});
 
     bool ocorreuTimeout() const { return pModelo.OcorreuTimeout(); }
     const TModeloAvisoComTempo& Modelo() const { return pModelo; }
 
     QLabel* lblMessage;
+    QLabel* lblLista = nullptr;          // só com a lista
+    QPlainTextEdit* memLista = nullptr;  // idem
     TFigura* imgFlag;
     QDialogButtonBox* botoes;
     QPushButton* btnOK;
@@ -35,5 +41,6 @@ class TMessageComTimeoutForm : public QDialog {
 
   private:
     void Timer1Timer();
+    void MontaLista();
     TModeloAvisoComTempo pModelo;
 };

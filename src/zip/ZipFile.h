@@ -14,6 +14,7 @@
 #include "base/Texto.h"
 #include "foundation/Utilitarios.h"
 #include "interacao/Interacao.h"
+#include "interacao/Perguntas.h"
 #include "nucleo/Descompressao.h"
 #include "nucleo/NomeNoDestino.h"
 #include "nucleo/SaidaDeEntrada.h"
@@ -86,6 +87,10 @@ class TZIPFile {
     // Onde os membros restaurados vão (o coordenador escolhe; padrão: no disco). A
     // fábrica vive mais que as extrações.
     void DefineSaidas(TFabricaDeSaidas& saidas) { pSaidas = &saidas; }
+    // Avisado de cada pasta que falhou na criação das pastas.
+    void DefineAoFalharPasta(TAoFalharPasta aviso) { pAoFalharPasta = std::move(aviso); }
+    // Arquivos que o usuário não quis sobrescrever (pulados, contados como restaurados).
+    int64_t NaoSobrescritos() const { return pNaoSobrescritos; }
     // O último membro lido tem tamanhos ZIP64 (descritor de dados de 20 bytes).
     bool RestArqCorrente64() const { return restArqCorrente64; }
 
@@ -93,6 +98,8 @@ class TZIPFile {
     plataforma::PerdasDoBackup pPerdasDoUltimo;
     TSaidasNoDisco pSaidasNoDisco;
     TFabricaDeSaidas* pSaidas = &pSaidasNoDisco;
+    TAoFalharPasta pAoFalharPasta;
+    int64_t pNaoSobrescritos = 0;
     TLeitorDeDiscos Discos();
     // O disco n tem, onde o diretório central diz, o cabeçalho local do primeiro
     // membro que começa nele (nenhum: nada a conferir); volta ao começo do disco.

@@ -37,6 +37,8 @@ bool TZIPFile::ConfirmaSobrescrita(const WideString& arquivoOriginal, const Wide
     const auto novo = [dataNovo, tamanhoNovo] {
         return DescricaoArquivoNovo(dataNovo, false, tamanhoNovo);
     };
-    return ::ConfirmaSobrescrita(porta, arquivoOriginal, arquivoNovo, novo, pSobrescreverTodos,
-                                 pSubstituiExistente);
+    const bool grava = ::ConfirmaSobrescrita(porta, arquivoOriginal, arquivoNovo, novo,
+                                             pSobrescreverTodos, pSubstituiExistente);
+    pNaoSobrescritos += grava ? 0 : 1;
+    return grava;
 }

@@ -56,6 +56,9 @@ void TZIPFile::SetDirectoryAttributes(const WideString& folder, const WideString
 
 bool TZIPFile::ContinuaComPasta(const WideString& pasta, const WideString& detalhe,
                                 bool& simParaTodos) {
+    if (pAoFalharPasta) {
+        pAoFalharPasta(pasta, detalhe);
+    }
     if (simParaTodos) {
         return true;
     }

@@ -187,6 +187,13 @@ TEST_F(FluxosDeBackup, FluxoQueNaoPodeSerGuardadoEContado) {
         EXPECT_NE(log.find("f.bin\" restaurado sem o fluxo alternativo \"grande\"."),
                   std::string::npos)
             << nome << ": " << log;
+        // No relato (e por ele no aviso final e no fim do log), com o que faltou.
+        const auto& relato = resumo.relato.Entradas();
+        ASSERT_EQ(relato.size(), 1u) << nome;
+        EXPECT_NE(relato[0].entrada.find(u"f.bin"), WideString::npos) << nome;
+        EXPECT_EQ(relato[0].motivo, W("restaurado sem o fluxo alternativo \"grande\".")) << nome;
+        EXPECT_NE(log.find(texto::ParaUtf8(LinhaDoRelato(relato[0]))), std::string::npos)
+            << nome << ": " << log;
     }
 }
 

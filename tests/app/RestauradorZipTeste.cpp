@@ -6,8 +6,10 @@
 #include "RestauradorApoio.h"
 #include "app/Restaurador.h"
 #include "foundation/Erros.h"
+#include "foundation/Log.h"
 #include "gera/ZipDanos.h"
 #include "gera/ZipEntrada.h"
+#include "interacao/Perguntas.h"
 #include "nucleo/EstadoDaRestauracao.h"
 #include "platform/Caminhos.h"
 
@@ -160,6 +162,29 @@ TEST_F(RestauradorZip, CancelarNaSobrescritaNaoApagaOArquivoQueExistia) {
     EXPECT_TRUE(Do(TTipoPergunta::MensagemComTimeout).empty());
 }
 
+// O arquivo que o usuário não quis sobrescrever fica como estava e é contado à
+// parte na linha do desfecho no log.
+TEST_F(RestauradorZip, NaoSobrescritoContadoNoLog) {
+    fs::remove(pasta / "logs/KAPRestaura.log");
+    logger.Cria<TLoggerSingle>(u"KAPRestaura.log");
+    Grava();
+    fs::create_directories(pasta / "rest/docs");
+    GravaArquivoInteiro(Restaurado("docs/a.txt"), "meu");
+    Porta().RespondeArvore(Todos());
+    Porta().RespondeDestino(Pasta(Destino()));
+    Porta().RespondeSobrescrita(TRespostaSobrescrita::Nao);
+    Porta().RespondeMensagemComTimeout(botao::kOK, false);
+    EXPECT_TRUE(Restaura());
+    EXPECT_EQ(LeArquivoInteiro(Restaurado("docs/a.txt")), "meu");
+    EXPECT_EQ(resumo.naoSobrescritos, 1);
+    EXPECT_TRUE(resumo.relato.Vazio());
+    const std::string log = LeArquivoInteiro(pasta / "logs/KAPRestaura.log");
+    EXPECT_NE(log.find(texto::ParaUtf8(W("Fim da restauração: 2 restaurado(s), 1 não "
+                                         "sobrescrito(s), 0 falha(s), 0 sem parte dos dados."))),
+              std::string::npos)
+        << log;
+}
+
 TEST_F(RestauradorZip, ErroDeCrcPerguntaEOArquivoFica) {
     const auto mapa = Grava();
     gera::AplicaDano(mapa, gera::Dano::DadoAlterado, 2);  // docs\b.txt
@@ -193,6 +218,39 @@ TEST_F(RestauradorZip, SimParaTodosNaoPerguntaDeNovoEApagaOIncompleto) {
     EXPECT_FALSE(fs::exists(Restaurado("docs/a.txt")));
     EXPECT_FALSE(fs::exists(Restaurado("c.txt")));
     EXPECT_TRUE(fs::exists(Restaurado("docs/b.txt")));
+}
+
+// Cada arquivo que falhou fica no relato com o detalhe da pergunta de continuar
+// (também os que o Sim para todos não perguntou): no aviso final, e no log com a
+// linha do desfecho.
+TEST_F(RestauradorZip, FalhasNoRelatoNoAvisoFinalENoLog) {
+    fs::remove(pasta / "logs/KAPRestaura.log");
+    logger.Cria<TLoggerSingle>(u"KAPRestaura.log");
+    const auto mapa = Grava();
+    gera::AplicaDano(mapa, gera::Dano::TamanhoOriginalErrado, 1);  // docs\a.txt
+    gera::AplicaDano(mapa, gera::Dano::DadoAlterado, 2);           // docs\b.txt
+    Porta().RespondeArvore(Todos());
+    Porta().RespondeDestino(Pasta(Destino()));
+    Porta().RespondeContinuar(TRespostaContinuar::SimParaTodos);
+    Porta().RespondeMensagemComTimeout(botao::kOK, false);
+    EXPECT_TRUE(Restaura());
+    const auto q = Do(TTipoPergunta::Continuar);
+    ASSERT_EQ(q.size(), 1u);
+    const auto& relato = resumo.relato.Entradas();
+    ASSERT_EQ(relato.size(), 2u);
+    EXPECT_NE(relato[0].entrada.find(u"a.txt"), WideString::npos);
+    EXPECT_EQ(MensagemContinuar(relato[0].motivo), q[0].texto);
+    EXPECT_NE(relato[1].entrada.find(u"b.txt"), WideString::npos);
+    EXPECT_EQ(relato[1].motivo, W("problemas no CRC. O arquivo não foi restaurado corretamente."));
+    const auto avisos = Porta().FalhasDosAvisosFinais();
+    ASSERT_EQ(avisos.size(), 1u);
+    EXPECT_EQ(avisos[0], resumo.relato.Linhas());
+    const std::string log = LeArquivoInteiro(pasta / "logs/KAPRestaura.log");
+    EXPECT_NE(log.find(texto::ParaUtf8(LinhaDoDesfecho(resumo))), std::string::npos) << log;
+    EXPECT_NE(log.find("2 falha(s)"), std::string::npos) << log;
+    for (const WideString& linha : resumo.relato.Linhas()) {
+        EXPECT_NE(log.find(texto::ParaUtf8(linha)), std::string::npos) << log;
+    }
 }
 
 TEST_F(RestauradorZip, ArquivoDanificadoPerguntaComONomeDoArquivoZip) {

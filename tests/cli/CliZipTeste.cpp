@@ -448,13 +448,53 @@ TEST_F(CliZip, EmErroPararOuContinuar) {
     }
 }
 
-// Uma pasta recusada (fora do destino) conta no resumo, como no código de saída.
+// Depois do resumo, em stderr, cada arquivo que falhou com o motivo; com --quieto, não.
+TEST_F(CliZip, FalhasListadasDepoisDoResumo) {
+    const auto mapa = Grava();
+    gera::AplicaDano(mapa, gera::Dano::TamanhoOriginalErrado, 1);  // docs\a.txt
+    gera::AplicaDano(mapa, gera::Dano::DadoAlterado, 2);           // docs\b.txt
+    for (const bool quieto : {false, true}) {
+        SCOPED_TRACE(quieto);
+        fs::remove_all(Restaurado(""));
+        std::vector<std::string> args = {"restaurar", Zip(),       "--destino",
+                                         Destino(),   "--em-erro", "continuar"};
+        if (quieto) {
+            args.push_back("--quieto");
+        }
+        const auto e = Roda(args);
+        EXPECT_EQ(e.codigo, 1) << e.erros;
+        EXPECT_NE(e.saida.find("2 falha(s)"), std::string::npos) << e.saida;
+        const std::string crc =
+            "b.txt: problemas no CRC. O arquivo não foi restaurado corretamente.";
+        const size_t linhaB = e.erros.rfind(crc);
+        EXPECT_EQ(linhaB != std::string::npos, !quieto) << e.erros;
+        if (!quieto) {
+            // As duas por último, em ordem, uma por linha.
+            const size_t linhaA = e.erros.rfind("a.txt: ");
+            ASSERT_NE(linhaA, std::string::npos) << e.erros;
+            EXPECT_LT(linhaA, linhaB);
+            EXPECT_EQ(e.erros.compare(e.erros.size() - crc.size() - 1, crc.size() + 1, crc + "\n"),
+                      0)
+                << e.erros;
+            const std::string fim = e.erros.substr(linhaA);
+            EXPECT_EQ(std::count(fim.begin(), fim.end(), '\n'), 2) << e.erros;
+        }
+    }
+}
+
+// Uma pasta recusada (fora do destino) conta no resumo, como no código de saída, e
+// é a última linha de stderr, com o motivo.
 TEST_F(CliZip, PastaRecusadaContaNasFalhas) {
     gera::GravaZip(pasta / "b.zip",
                    {gera::PastaZip(u"..\\fora\\"), gera::ArquivoZip(u"c.txt", "c")});
     const auto e = Roda({"restaurar", Zip(), "--destino", Destino(), "--em-erro", "continuar"});
     EXPECT_EQ(e.codigo, 1) << e.erros;
     EXPECT_EQ(e.saida, "restaurar: 1 arquivo(s) restaurado(s), 1 falha(s)\n");
+    const size_t ultima = e.erros.rfind("kap-restaura-cli: ");
+    ASSERT_NE(ultima, std::string::npos) << e.erros;
+    EXPECT_NE(e.erros.find("fora", ultima), std::string::npos) << e.erros;
+    // A do relato, não a da pergunta.
+    EXPECT_EQ(e.erros.find("Continuar", ultima), std::string::npos) << e.erros;
     EXPECT_FALSE(fs::exists(pasta / "fora"));
 }
 

@@ -153,4 +153,38 @@ TEST(AvisoComTempo, CancelarSoComOBotao) {
     EXPECT_FALSE(com.OcorreuTimeout());
 }
 
+// Com a lista das falhas o aviso espera por alguém; sem ela, fecha-se no tempo.
+TEST(AvisoComTempo, ComAListaNaoFechaSozinho) {
+    struct Caso {
+        std::vector<WideString> lista;
+        bool fechaSozinho;
+        int largura, altura;
+        WideString texto;
+    };
+    const Caso casos[] = {
+        {{}, true, 276, 91, WideString()},
+        {{u"a.txt: unidade de destino cheia."},
+         false,
+         560,
+         320,
+         u"a.txt: unidade de destino cheia."},
+        {{u"a: x", u"b: y", W("… e mais 3.")}, false, 560, 320, W("a: x\nb: y\n… e mais 3.")},
+    };
+    for (const Caso& c : casos) {
+        TRelogioFalso r;
+        TModeloAvisoComTempo aviso(u"fim", u"c", 0x40030, 1.0 / 1440, false, r.Relogio(), c.lista);
+        SCOPED_TRACE(texto::ParaUtf8(c.texto));
+        EXPECT_EQ(aviso.FechaSozinho(), c.fechaSozinho);
+        EXPECT_EQ(aviso.TemLista(), !c.lista.empty());
+        EXPECT_EQ(aviso.LarguraCliente(), c.largura);
+        EXPECT_EQ(aviso.AlturaCliente(), c.altura);
+        EXPECT_EQ(aviso.TextoDaLista(), c.texto);
+        r.AvancaSegundos(3600);
+        EXPECT_EQ(aviso.Tick(), c.fechaSozinho);
+        EXPECT_EQ(aviso.OcorreuTimeout(), c.fechaSozinho);
+        aviso.PressionaOK();
+        EXPECT_EQ(aviso.Resultado(), c.fechaSozinho ? 2 : 1);
+    }
+}
+
 }  // namespace

@@ -2,9 +2,12 @@
 // perguntou. Um temporizador responde às janelas modais como o usuário faria.
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -125,6 +128,43 @@ TEST_F(Dialogos, AvisoComTempoRespondidoComOK) {
     QTimer::singleShot(30, [&] { janela.btnOK->click(); });
     EXPECT_EQ(janela.exec(), 1);
     EXPECT_FALSE(janela.ocorreuTimeout());
+}
+
+// O aviso final com falhas: a lista numa caixa só de leitura, de onde se copia, e
+// sem o timer (com tempo zero, sem a lista, fecharia no primeiro tique).
+TEST_F(Dialogos, AvisoFinalComFalhasMostraAListaENaoFechaSozinho) {
+    porta.intervaloDoAvisoMs = 5;
+    const std::vector<WideString> falhas = {W("Z:\\rest\\a.txt: unidade de destino cheia."),
+                                            W("… e mais 2.")};
+    QuandoAparecer([](QWidget* janela) {
+        auto* aviso = qobject_cast<TMessageComTimeoutForm*>(janela);
+        ASSERT_NE(aviso, nullptr);
+        EXPECT_FALSE(aviso->Timer1->isActive());
+        ASSERT_NE(aviso->memLista, nullptr);
+        EXPECT_TRUE(aviso->memLista->isReadOnly());
+        EXPECT_EQ(aviso->memLista->toPlainText(),
+                  QString::fromUtf8("Z:\\rest\\a.txt: unidade de destino cheia.\n… e mais 2."));
+        EXPECT_EQ(aviso->lblLista->text(), QS(TModeloAvisoComTempo::CaptionLista()));
+        EXPECT_EQ(aviso->lblLista->buddy(), aviso->memLista);
+        aviso->memLista->selectAll();
+        aviso->memLista->copy();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), aviso->memLista->toPlainText());
+        QTimer::singleShot(100, aviso, [aviso] {
+            EXPECT_TRUE(aviso->isVisible());
+            aviso->btnOK->click();
+        });
+    });
+    bool timeout = true;
+    EXPECT_EQ(porta.ExibeAvisoFinal(u"fim", falhas, true, 0, timeout), 1);
+    EXPECT_FALSE(timeout);
+}
+
+// Sem falhas, o aviso de sempre: fecha-se sozinho.
+TEST_F(Dialogos, AvisoFinalSemFalhasFechaSozinho) {
+    porta.intervaloDoAvisoMs = 5;
+    bool timeout = false;
+    EXPECT_EQ(porta.ExibeAvisoFinal(u"fim", {}, true, 0, timeout), 2);
+    EXPECT_TRUE(timeout);
 }
 
 TEST_F(Dialogos, AvisoSemTempoEhACaixaDoSistema) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/RegrasDeCaminho.h"
+#include "interacao/Perguntas.h"
 #include "nucleo/NomeNoDestino.h"
 #include "nucleo/SaidaDeEntrada.h"
 #include "platform/BackupStreams.h"
@@ -89,6 +90,10 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     // Onde os arquivos restaurados vão (o coordenador escolhe; padrão: no disco). A
     // fábrica vive mais que a restauração.
     void DefineSaidas(TFabricaDeSaidas& saidas) { pSaidas = &saidas; }
+    // Avisado de cada pasta que falhou na criação das pastas.
+    void DefineAoFalharPasta(TAoFalharPasta aviso) { pAoFalharPasta = std::move(aviso); }
+    // Arquivos que o usuário não quis sobrescrever (pulados, contados como restaurados).
+    int64_t NaoSobrescritos() const { return pNaoSobrescritos; }
     // Aplicar às pastas os dados de segurança (escolha do usuário; padrão: sim).
     void SetFazerBackupACL(bool fazer) { pFazerBackupACL = fazer; }
 
@@ -173,6 +178,8 @@ class TKAPTapeReader : public TFonteDeBlocosDeFita {
     WideString pMensagemDeEspera;
     TSaidasNoDisco pSaidasNoDisco;
     TFabricaDeSaidas* pSaidas = &pSaidasNoDisco;
+    TAoFalharPasta pAoFalharPasta;
+    int64_t pNaoSobrescritos = 0;
     TPastasDoDestino pPastas;  // as pastas dos arquivos restaurados, conferidas uma vez
     plataforma::PerdasDoBackup pPerdasDoUltimo;
 };

@@ -17,6 +17,9 @@ bool PastaExiste(const WideString& pasta) {
 
 bool TKAPTapeReader::ContinuaComPasta(const WideString& pasta, const WideString& detalhe,
                                       bool& simParaTodos) {
+    if (pAoFalharPasta) {
+        pAoFalharPasta(pasta, detalhe);
+    }
     if (simParaTodos) {
         return true;
     }

@@ -76,8 +76,10 @@ bool TKAPTapeReader::ConfirmaSobrescrita(const WideString& dest, const TBVDirEnt
                                               : TextoDataHoraDoFileTime(entry.pFileLastWriteTime)) +
                u" - " + FormataTamanho(static_cast<uint64_t>(entry.pFileSize), false);
     };
-    return ::ConfirmaSobrescrita(pPorta, dest, entry.pFileName, novo, pSobrescreverTodos,
-                                 pSubstituiExistente);
+    const bool grava = ::ConfirmaSobrescrita(pPorta, dest, entry.pFileName, novo,
+                                             pSobrescreverTodos, pSubstituiExistente);
+    pNaoSobrescritos += grava ? 0 : 1;
+    return grava;
 }
 
 // Põe a fita no primeiro bloco do arquivo, pedindo a fita certa num volume particionado.
