@@ -10,9 +10,8 @@
 #include "cli/Interrupcao.h"
 #include "cli/Json.h"
 #include "cli/OrigemEDestino.h"
-#include "cli/Relatorio.h"
 #include "cli/Saida.h"
-#include "cli/SaidaPadrao.h"
+#include "cli/SaidasDaExecucao.h"
 #include "cli/Sistema.h"
 #include "foundation/DataHoraTexto.h"
 #include "foundation/Erros.h"
@@ -291,25 +290,14 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar, TComparacaoCli* compa
         return codigo;
     }
     TRestaurador restaurador(porta);
-    if (relatorio) {
-        restaurador.DefineRelato(*relatorio);
-    }
-    TSaidasNaSaidaPadrao naSaidaPadrao;
-    if (comparacao) {
-        comparacao->Prepara(porta, restaurador);
-    } else if (testar) {
-        restaurador.SoConfere();
-    } else if (o.saidaPadrao) {
-        restaurador.DefineSaidas(naSaidaPadrao);
-    }
+    const TSaidasDaExecucao saidas(restaurador, porta, o, testar, comparacao, relatorio.get());
     try {
         restaurador.RestoreTapeBackup(TIPO_GENERICO, false, WideString(), false, WideString(), 0,
                                       static_cast<int32_t>(*unidade), Bloco(o, *unidade), true,
                                       _UsarSlots, nullptr);
     } catch (const WideException& e) {
         porta.ExibeErro(e.Message());
-        codigo = saida::kBackupInvalido;
-        return relatorio ? relatorio->Conclui(restaurador.Resumo(), codigo) : codigo;
+        return saidas.Conclui(restaurador.Resumo(), saida::kBackupInvalido);
     }
     const TResumoRestauracao& r = restaurador.Resumo();
     if (!porta.ErroDeUso().empty()) {
@@ -325,9 +313,5 @@ int ExecutaRestaurarFita(const TOpcoesCli& o, bool testar, TComparacaoCli* compa
             ImprimeResumo(r, porta, testar);
         }
     }
-    codigo = CodigoDeSaida(r, porta);
-    if (comparacao) {
-        codigo = comparacao->Codigo(codigo);
-    }
-    return relatorio ? relatorio->Conclui(r, codigo) : codigo;
+    return saidas.Conclui(r, CodigoDeSaida(r, porta));
 }

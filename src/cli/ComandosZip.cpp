@@ -8,9 +8,8 @@
 #include "cli/Interrupcao.h"
 #include "cli/Json.h"
 #include "cli/OrigemEDestino.h"
-#include "cli/Relatorio.h"
 #include "cli/Saida.h"
-#include "cli/SaidaPadrao.h"
+#include "cli/SaidasDaExecucao.h"
 #include "cli/Sistema.h"
 #include "foundation/Aritmetica.h"
 #include "foundation/DataHoraTexto.h"
@@ -196,17 +195,7 @@ int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar, TComparacaoCli* compar
         return codigo;
     }
     TRestaurador restaurador(porta);
-    if (relatorio) {
-        restaurador.DefineRelato(*relatorio);
-    }
-    TSaidasNaSaidaPadrao naSaidaPadrao;
-    if (comparacao) {
-        comparacao->Prepara(porta, restaurador);
-    } else if (testar) {
-        restaurador.SoConfere();
-    } else if (o.saidaPadrao) {
-        restaurador.DefineSaidas(naSaidaPadrao);
-    }
+    const TSaidasDaExecucao saidas(restaurador, porta, o, testar, comparacao, relatorio.get());
     restaurador.RestauraBackup(TIPO_GENERICO, false, WideString(), origem.arquivo, false, nullptr,
                                0);
     const TResumoRestauracao& r = restaurador.Resumo();
@@ -223,6 +212,5 @@ int ExecutaRestaurarZip(const TOpcoesCli& o, bool testar, TComparacaoCli* compar
             ImprimeResumo(r, porta, testar);
         }
     }
-    codigo = comparacao ? comparacao->Codigo(codigo) : codigo;
-    return relatorio ? relatorio->Conclui(r, codigo) : codigo;
+    return saidas.Conclui(r, codigo);
 }
